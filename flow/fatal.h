@@ -1,0 +1,10 @@
+// The fatal exit: clear the screen in the console's colour of the moment,
+// make the cursor normal, print the message at the cursor without a line end
+// and end the process with status 255. Nothing is restored first.
+#pragma once
+
+inline constexpr const char* kFatalNoMemory = "ERROR: Not enuff memory!";
+inline constexpr const char* kFatalUnknown = "ERROR: Unknown error!";
+inline constexpr const char* kFatalNoExport = "ERROR: Could not create ASCII.DOX!";
+
+[[noreturn]] void fatal_exit(const char* message);

@@ -1,0 +1,37 @@
+// Key set membership and the filtered key reader.
+#include "input/keys.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+int16_t key_in_set(int8_t key, const char* set) {
+    const int n = static_cast<int>(std::strlen(set));
+    int i = 0;
+    while (i < n) {
+        const char c = set[i];
+        if (c == '.' && i < n - 2 && set[i + 1] == '.' && i > 0) {
+            const auto low = static_cast<int8_t>(set[i - 1]);
+            const auto high = static_cast<int8_t>(set[i + 2]);
+            if (low < key && key < high) return static_cast<int16_t>(i + 1);
+            i += 2;
+        } else {
+            if (static_cast<int8_t>(c) == key) return static_cast<int16_t>(i + 1);
+            i += 1;
+        }
+    }
+    return 0;
+}
+
+KeyCode read_key_in_sets(const char* normal_set, const char* extended_set, int16_t upcase) {
+    for (;;) {
+        int c = kbd_read_char();
+        if (c != 0) {
+            if (upcase != 0 && c >= 'a' && c <= 'z') c -= 32;
+            if (key_in_set(static_cast<int8_t>(c), normal_set) != 0) return static_cast<KeyCode>(c);
+        } else {
+            const int s = kbd_read_char();
+            if (key_in_set(static_cast<int8_t>(s), extended_set) != 0) return static_cast<KeyCode>(100 + s);
+        }
+    }
+}

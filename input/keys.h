@@ -1,0 +1,30 @@
+// Key codes and key sets.
+//
+// KeyCode: an ordinary key is its character code 1..255; an extended key is
+// 100 + its scan code (F1 = 159, Up = 172, PgDn = 181 ...). The two ranges
+// overlap; only the caller's key sets tell them apart.
+//
+// KeySet: a NUL-terminated byte string of accepted codes, in which two dots
+// between two bytes also accept every code strictly between them (compared as
+// signed 8-bit values). Ranges chain ("a..c..e"); a final ".." is two dots.
+#pragma once
+
+#include <cstdint>
+
+using KeyCode = int16_t;
+
+enum : KeyCode {
+    kKeyBackspace = 8, kKeyEnter = 13, kKeyCtrlX = 24, kKeyEsc = 27, kKeySpace = 32,
+    kKeyF1 = 159, kKeyF2 = 160, kKeyF3 = 161, kKeyF4 = 162, kKeyF5 = 163, kKeyF6 = 164,
+    kKeyHome = 171, kKeyUp = 172, kKeyPgUp = 173, kKeyLeft = 175, kKeyRight = 177,
+    kKeyEnd = 179, kKeyDown = 180, kKeyPgDn = 181, kKeyDel = 183
+};
+
+// The 1-based position of the byte that admits key (for a range, that of its
+// first dot), or 0.
+int16_t key_in_set(int8_t key, const char* set);
+// Reads key presses until one is admitted: an ordinary key by normal_set
+// (a..z upper-cased first when upcase is set), an extended key by its scan
+// code in extended_set. Others are dropped silently, both bytes of an
+// extended key included.
+KeyCode read_key_in_sets(const char* normal_set, const char* extended_set, int16_t upcase);

@@ -1,0 +1,4 @@
+// Placeholder until the export lands.
+#include "output/export.h"
+
+void export_ascii() {}

@@ -1,0 +1,122 @@
+// The one interface through which the system reaches the machine: video
+// memory, the text console, the keyboard, the mouse driver, the printer,
+// files, the pause, the heap and the process exit.
+//
+// The services keep the shape of the PC services they stand for (video
+// memory at a 16-bit offset, a character stream with extended keys as 0 and a
+// scan code, a printer status byte), so the rest of the system is written as
+// if it ran on that machine. Two backends implement the machine-dependent
+// half: platform/terminal (the reader) and platform/headless (the tests). The
+// video memory and the console emulation over it are shared by both.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- Video memory ---------------------------------------------------------
+// 64 KiB addressed by a 16-bit offset, like a real-mode segment: every offset
+// wraps inside it, so no access can ever leave it. Page 0 (offset 0, 4000
+// bytes) is the screen; offset 1000h is the undisplayed second page.
+constexpr uint16_t kVideoPage0 = 0x0000;
+constexpr uint16_t kVideoPage1 = 0x1000;
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+constexpr int kScreenBytes = kScreenColumns * kScreenRows * 2;
+
+uint8_t vmem_read(uint16_t offset);
+void vmem_write(uint16_t offset, uint8_t value);
+// Copies count bytes from src to dst, each offset wrapping on its own.
+void vmem_copy(uint16_t dst, uint16_t src, uint16_t count);
+// Page 0 as one contiguous block of 4000 bytes, for the backends that show it.
+const uint8_t* vmem_page0();
+
+// ---- Text console ---------------------------------------------------------
+// A small emulation of the DOS text console over page 0. It starts as DOS
+// leaves a program: colour 7 on 0, the screen blank in that colour, the
+// cursor at the top left, the whole screen the active text area.
+constexpr int kCursorHidden = 0;
+constexpr int kCursorNormal = 1;
+
+// Active text area in 1-based screen columns and rows.
+void con_set_area(int left, int top, int right, int bottom);
+void con_set_text_color(int fg);
+void con_set_background(int bg);
+void con_set_attribute(uint8_t attribute);
+uint8_t con_attribute();
+// Clears the active area in the current colour; the cursor to its top left.
+void con_clear();
+// Cursor position, 1-based within the active area; off the area it is ignored.
+void con_goto(int column, int row);
+int con_cursor_column();  // absolute screen column, 1-based
+int con_cursor_row();     // absolute screen row, 1-based
+void con_set_cursor_shape(int shape);
+int con_cursor_shape();
+// Writes text at the cursor in the current colour, moving the cursor; CR, LF
+// and the bell (7) act as on the console, the area scrolls at its bottom.
+void con_write(const char* text);
+void con_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void con_put_char(char ch);
+// Moves the rectangle of cells (left, top)-(right, bottom), 1-based screen
+// positions, so that its corner lands on (dest_left, dest_top). Overlapping
+// rows are copied in the order that keeps them intact. Returns 1, or 0 when
+// the rectangle does not lie on the screen (nothing moved).
+int con_move_rect(int left, int top, int right, int bottom, int dest_left, int dest_top);
+
+// ---- Keyboard --------------------------------------------------------------
+// The DOS character stream: an ordinary key is its code page 437 byte, an
+// extended key is 0 followed by its scan code.
+// Reads the next character without echo, waiting for one (0..255).
+int kbd_read_char();
+// 1 when a character can be read without waiting, else 0; reads nothing.
+int kbd_char_waiting();
+// Waits until a character or mouse motion is waiting (the viewer's poll).
+void kbd_wait_input();
+
+// ---- Mouse driver (interrupt 33h) -------------------------------------------
+// The interrupt 33h vector and the byte it points at.
+void mdrv_vector(uint16_t* segment, uint16_t* offset);
+uint8_t mdrv_vector_byte();
+// Reset and status: returns AX (0 = no mouse, FFFFh = driver present).
+uint16_t mdrv_reset();
+// Motion counters since the previous read, in mickeys; the read clears them.
+void mdrv_read_motion(int16_t* horizontal, int16_t* vertical);
+void mdrv_set_sensitivity(int16_t horizontal, int16_t vertical, int16_t threshold);
+
+// ---- Printer (interrupt 17h, port 0; the printer device) -----------------------
+// Status bits: 0 time-out, 3 I/O error, 4 selected, 5 out of paper,
+// 6 acknowledge, 7 not busy.
+uint8_t lpt_status();
+// Initialises the port and returns the status that follows.
+uint8_t lpt_initialise();
+// The printer stream, opened before its first byte and closed after the last.
+// Bytes go out unchanged. Results are 1 or 0.
+int lpt_open();
+int lpt_write(const char* bytes, size_t count);
+int lpt_close();
+
+// ---- Files (text mode, current directory) -----------------------------------
+// Creates or replaces the regular file name in the current directory. The
+// bytes go to a temporary file beside it; dosfile_close puts it in place only
+// when every byte was written. Anything but a regular file in name's place is
+// refused. Returns a handle (>= 0) or -1.
+int dosfile_create(const char* name);
+// Writes in text mode (LF becomes CR LF). Returns 1, or 0 when a byte failed.
+int dosfile_write(int handle, const char* bytes, size_t count);
+// Returns 1 when the file is complete and in place, else 0 (the temporary
+// file is removed and a previous file of that name stays as it was).
+int dosfile_close(int handle);
+
+// ---- Time, memory, exit ---------------------------------------------------------
+// Shows the screen, then waits the given milliseconds.
+void pause_ms(int milliseconds);
+// nullptr when the heap is exhausted.
+void* heap_alloc(size_t size);
+void heap_free(void* block);
+[[noreturn]] void process_exit(int status);
+
+// ---- Backend hooks used by the shared console ---------------------------------
+// Sounds the bell (character 7 written to the console).
+void backend_bell();
+// Rows top..bottom (1-based) of page 0 moved by one row up (dy -1) or down
+// (dy +1): a hint the terminal backend may turn into a terminal scroll.
+void backend_scrolled(int top, int bottom, int dy);

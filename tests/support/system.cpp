@@ -1,0 +1,58 @@
+#include "tests/support/system.h"
+
+#include <gtest/gtest.h>
+
+#include "document/document.h"
+#include "document/image_source.h"
+#include "flow/entry.h"
+#include "flow/reset.h"
+#include "platform/headless/headless.h"
+#include "tools/image/image_builder.h"
+
+namespace {
+std::vector<uint8_t> image;
+}
+
+void load_document(const std::string& manual) {
+    ImageDiagnostic fault;
+    if (!image_build(manual, image, fault)) {
+        ADD_FAILURE() << "manual rejected at " << fault.line << ":" << fault.column << ": " << fault.message;
+        return;
+    }
+    document_use_image(image.data());
+    init_document();
+}
+
+void fresh_system(const std::string& manual) {
+    headless_reset();
+    zoqdox_reset();
+    load_document(manual);
+}
+
+std::string numbered_manual(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "Line " + std::to_string(i) + "\n";
+    return text;
+}
+
+RunResult run_step(void (*step)()) {
+    RunResult result;
+    try {
+        step();
+        result.ended = true;
+        result.status = 0;
+    } catch (const HeadlessExit& e) {
+        result.ended = true;
+        result.status = e.status;
+    } catch (const HeadlessInputExhausted&) {
+        result.out_of_keys = true;
+    }
+    return result;
+}
+
+RunResult run_program() {
+    static int status = 0;
+    RunResult r = run_step([] { status = zoqdox_main(); });
+    if (r.ended && r.status == 0) r.status = status;
+    return r;
+}

@@ -1,0 +1,24 @@
+// A fresh system on the headless backend for each test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Resets the platform and every module, and makes the document the image
+// built from manual (UTF-8 text, one line per line). The image stays valid
+// until the next call.
+void fresh_system(const std::string& manual = "");
+// A manual of count lines "Line 0", "Line 1", ...
+std::string numbered_manual(int count);
+// Builds the image from manual and reads its header, as the entry sequence does.
+void load_document(const std::string& manual);
+
+struct RunResult {
+    int status = -1;         // the exit status when the program ended
+    bool ended = false;      // zoqdox_main returned or process_exit was called
+    bool out_of_keys = false;  // the program waited for a key the script lacked
+};
+// Runs the whole program from its entry point.
+RunResult run_program();
+// Runs any step of the system the same way, catching the end of the run.
+RunResult run_step(void (*step)());

@@ -1,0 +1,102 @@
+// Lines are checked and converted one by one; the first fault stops the build,
+// so an author never gets an image that silently differs from the text.
+#include "tools/image/image_builder.h"
+
+#include <cstdio>
+
+#include "codepage/cp437.h"
+
+namespace {
+
+constexpr size_t kImageSize = 300000;
+constexpr int kMaxLineCharacters = 80;
+constexpr int kMaxLines = 32767;
+
+std::string code_point_name(char32_t cp) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+    return buffer;
+}
+
+void put_u32(std::vector<uint8_t>& image, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Converts one line (without its line end) to code page 437 bytes.
+bool convert_line(const std::string& text, int line, std::string& out, ImageDiagnostic& fault) {
+    size_t at = 0;
+    int column = 0;
+    while (at < text.size()) {
+        ++column;
+        char32_t cp = 0;
+        const int used = cp437_utf8_decode(text.data() + at, text.size() - at, &cp);
+        if (used < 0) {
+            fault = {line, column, "byte sequence is not UTF-8"};
+            return false;
+        }
+        at += static_cast<size_t>(used);
+        if (cp == '\t') {
+            fault = {line, column, "tab character (lines hold printable characters only)"};
+            return false;
+        }
+        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+            fault = {line, column, "control character " + code_point_name(cp)};
+            return false;
+        }
+        const int byte = cp437_from_unicode(cp);
+        if (byte < 0) {
+            fault = {line, column, "character " + code_point_name(cp) + " is not in code page 437"};
+            return false;
+        }
+        if (byte < 0x20) {
+            fault = {line, column,
+                     "character " + code_point_name(cp) + " is a control code in code page 437 (below 32)"};
+            return false;
+        }
+        if (column > kMaxLineCharacters) {
+            fault = {line, column, "line is longer than 80 characters"};
+            return false;
+        }
+        out += static_cast<char>(byte);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool image_build(const std::string& utf8, std::vector<uint8_t>& image, ImageDiagnostic& fault) {
+    image.clear();
+    std::vector<uint8_t> built(kImageSize, 0);
+    std::vector<uint32_t> offsets;
+    size_t text_end = 6;
+    size_t start = 0;
+    int line = 0;
+    while (start < utf8.size()) {
+        ++line;
+        size_t end = utf8.find('\n', start);
+        const size_t next = end == std::string::npos ? utf8.size() : end + 1;
+        if (end == std::string::npos) end = utf8.size();
+        if (end > start && utf8[end - 1] == '\r' && end < utf8.size()) --end;  // CR LF
+        if (line > kMaxLines) {
+            fault = {line, 1, "more than 32767 lines"};
+            return false;
+        }
+        std::string bytes;
+        if (!convert_line(utf8.substr(start, end - start), line, bytes, fault)) return false;
+        // Lines, their NULs and the table entries must all fit the image.
+        if (text_end + bytes.size() + 1 + 4 * (offsets.size() + 1) > kImageSize) {
+            fault = {line, 1, "document does not fit the 300000-byte image"};
+            return false;
+        }
+        offsets.push_back(static_cast<uint32_t>(text_end));
+        for (char c : bytes) built[text_end++] = static_cast<uint8_t>(c);
+        built[text_end++] = 0;
+        start = next;
+    }
+    put_u32(built, 0, static_cast<uint32_t>(text_end));
+    built[4] = static_cast<uint8_t>(offsets.size() & 0xFF);
+    built[5] = static_cast<uint8_t>(offsets.size() >> 8);
+    for (size_t i = 0; i < offsets.size(); ++i) put_u32(built, text_end + 4 * i, offsets[i]);
+    image = std::move(built);
+    return true;
+}

@@ -1,0 +1,2 @@
+// Interim: the packer's logic lands here.
+#include "tools/pack/packer.h"

@@ -3,8 +3,10 @@
 #include "flow/entry.h"
 #include "flow/menu.h"
 #include "mouse/mouse.h"
+#include "search/search.h"
 #include "screen/text.h"
 #include "screen/window.h"
+#include "viewer/viewer.h"
 
 void zoqdox_reset() {
     window_module_reset();
@@ -12,4 +14,6 @@ void zoqdox_reset() {
     entry_module_reset();
     mouse_module_reset();
     menu_module_reset();
+    viewer_module_reset();
+    search_module_reset();
 }

@@ -29,6 +29,11 @@ uint32_t read_u32(const uint8_t* p) {
 
 void document_use_image(const uint8_t* image) { image_in_use = image; }
 
+void document_module_reset() {
+    image_in_use = nullptr;
+    document = Document{};
+}
+
 void init_document() {
     document.base = image_in_use != nullptr ? image_in_use : builtin_document_image;
     document.table = document.base + read_u32(document.base);

@@ -1,8 +1,10 @@
 #include "flow/reset.h"
 
+#include "document/document.h"
 #include "flow/entry.h"
 #include "flow/menu.h"
 #include "mouse/mouse.h"
+#include "screen/editor.h"
 #include "search/search.h"
 #include "screen/text.h"
 #include "screen/window.h"
@@ -11,7 +13,9 @@
 void zoqdox_reset() {
     window_module_reset();
     text_module_reset();
+    editor_module_reset();
     entry_module_reset();
+    document_module_reset();
     mouse_module_reset();
     menu_module_reset();
     viewer_module_reset();

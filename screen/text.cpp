@@ -64,13 +64,13 @@ int16_t centered_column(const TextWindow* w, const char* text) {
 
 void window_write(TextWindow* w, const char* text, int16_t col, int16_t row) {
     if (col == 0) col = centered_column(w, text);
-    for (int16_t i = 0; text[i] != '\0'; ++i)
+    for (int i = 0; text[i] != '\0'; ++i)
         window_put_char(w, static_cast<uint8_t>(text[i]), static_cast<int16_t>(col + i), row);
 }
 
 void window_write_colored(TextWindow* w, const char* text, int16_t col, int16_t row, int16_t fg, int16_t bg) {
     if (col == 0) col = centered_column(w, text);
-    for (int16_t i = 0; text[i] != '\0'; ++i)
+    for (int i = 0; text[i] != '\0'; ++i)
         window_put_char_colored(w, static_cast<uint8_t>(text[i]), static_cast<int16_t>(col + i), row, fg, bg);
 }
 
@@ -87,8 +87,8 @@ void window_write_markup(TextWindow* w, const char* text, int16_t col, int16_t r
     if (col == 0) {
         int16_t bars = 0;
         for (const char* p = text; *p != '\0'; ++p) bars = static_cast<int16_t>(bars + (*p == '|'));
-        const int visible = text_length(text) - 3 * bars;
-        col = static_cast<int16_t>((w->width - visible) / 2 + 1);
+        const auto visible = static_cast<int16_t>(text_length(text) - 3 * bars);
+        col = static_cast<int16_t>(static_cast<int16_t>(w->width - visible) / 2 + 1);
     }
     int16_t colour = window_foreground(w);
     for (const char* p = text; *p != '\0'; ++p) {

@@ -38,7 +38,8 @@ TextWindow* window_create(TextWindow* record, int16_t x, int16_t y, int16_t widt
     }
     record->width = width;
     record->height = height;
-    if (x == 0 && y != 0) x = static_cast<int16_t>((78 - width) / 2 + 1);
+    // The difference is taken on 16 bits before the signed halving.
+    if (x == 0 && y != 0) x = static_cast<int16_t>(static_cast<int16_t>(78 - width) / 2 + 1);
     record->x = x;
     record->y = y;
     record->right = static_cast<int16_t>(x + width + 1);
@@ -69,9 +70,10 @@ void window_save_area(TextWindow* window, int16_t slot) {
     auto* area = static_cast<uint8_t*>(heap_alloc(area_cells(window) * 2 + 1));
     if (area == nullptr) fatal_exit(kFatalNoMemory);
     save_slots[slot].area = area;
-    for (int16_t row = window->y; row <= window->bottom; ++row) {
-        for (int16_t column = window->x; column <= window->right; ++column) {
-            const int16_t index = cell_index(column, row);
+    // Wider counters than the fields, so a bound of 32767 still ends the walk.
+    for (int row = window->y; row <= window->bottom; ++row) {
+        for (int column = window->x; column <= window->right; ++column) {
+            const int16_t index = cell_index(static_cast<int16_t>(column), static_cast<int16_t>(row));
             *area++ = cell_char(index);
             *area++ = cell_attribute(index);
         }
@@ -80,9 +82,9 @@ void window_save_area(TextWindow* window, int16_t slot) {
 
 void window_restore_area(TextWindow* window, int16_t slot) {
     const uint8_t* area = save_slots[slot].area;
-    for (int16_t row = window->y; row <= window->bottom; ++row) {
-        for (int16_t column = window->x; column <= window->right; ++column) {
-            cell_store(cell_index(column, row), area[0], area[1]);
+    for (int row = window->y; row <= window->bottom; ++row) {
+        for (int column = window->x; column <= window->right; ++column) {
+            cell_store(cell_index(static_cast<int16_t>(column), static_cast<int16_t>(row)), area[0], area[1]);
             area += 2;
         }
     }
@@ -99,19 +101,19 @@ void window_close(TextWindow* window) {
 }
 
 void window_draw(TextWindow* window) {
-    for (int16_t i = 0; i < window->width; ++i)
+    for (int i = 0; i < window->width; ++i)
         window_put_char_colored(screen_window(), 223, static_cast<int16_t>(window->x + 1 + i), window->y,
                                 kWhite, window->bg);
-    for (int16_t i = 0; i < window->width; ++i)
+    for (int i = 0; i < window->width; ++i)
         window_put_char_colored(screen_window(), 220, static_cast<int16_t>(window->x + 1 + i),
                                 window->bottom, kDarkGrey, window->bg);
     window_clear(window);
 }
 
 void window_clear(TextWindow* window) {
-    for (int16_t row = 1; row <= window->height; ++row)
-        for (int16_t column = 1; column <= window->width; ++column)
-            window_put_char(window, ' ', column, row);
+    for (int row = 1; row <= window->height; ++row)
+        for (int column = 1; column <= window->width; ++column)
+            window_put_char(window, ' ', static_cast<int16_t>(column), static_cast<int16_t>(row));
 }
 
 void window_set_background(TextWindow* window, int16_t bg) {

@@ -21,6 +21,7 @@ struct Headless {
     uint16_t reset_ax = 0xFFFF;
     std::deque<std::pair<int16_t, int16_t>> motion;
     std::vector<std::string> mouse_calls;
+    std::function<void(const std::string&)> on_mouse_call;
     uint8_t printer_status = 0x90;
     uint8_t printer_after_init = 0x90;
     std::vector<std::string> printer_calls;
@@ -86,6 +87,8 @@ void headless_queue_motion(int16_t horizontal, int16_t vertical) {
 
 const std::vector<std::string>& headless_mouse_calls() { return state.mouse_calls; }
 
+void headless_on_mouse_call(std::function<void(const std::string&)> hook) { state.on_mouse_call = std::move(hook); }
+
 void headless_set_printer(uint8_t status, uint8_t after_initialise) {
     state.printer_status = status;
     state.printer_after_init = after_initialise;
@@ -100,6 +103,15 @@ void headless_fail_alloc_from(int allocation) { state.fail_alloc_from = allocati
 int headless_allocations() { return state.allocations; }
 
 // ---- The platform services -------------------------------------------------
+
+namespace {
+
+void record_mouse_call(std::string call) {
+    if (state.on_mouse_call) state.on_mouse_call(call);
+    state.mouse_calls.push_back(std::move(call));
+}
+
+}  // namespace
 
 int kbd_read_char() {
     if (state.on_read) state.on_read(state.keys_read);
@@ -117,7 +129,7 @@ void kbd_wait_input() {
 }
 
 void mdrv_vector(uint16_t* segment, uint16_t* offset) {
-    state.mouse_calls.emplace_back("vector");
+    record_mouse_call("vector");
     *segment = state.mouse == HeadlessMouse::None ? 0 : 0xC800;
     *offset = state.mouse == HeadlessMouse::None ? 0 : 0x0010;
 }
@@ -125,12 +137,12 @@ void mdrv_vector(uint16_t* segment, uint16_t* offset) {
 uint8_t mdrv_vector_byte() { return state.mouse == HeadlessMouse::BareIret ? 0xCF : 0x55; }
 
 uint16_t mdrv_reset() {
-    state.mouse_calls.emplace_back("reset");
+    record_mouse_call("reset");
     return state.reset_ax;
 }
 
 void mdrv_read_motion(int16_t* horizontal, int16_t* vertical) {
-    state.mouse_calls.emplace_back("motion");
+    record_mouse_call("motion");
     *horizontal = 0;
     *vertical = 0;
     if (!state.motion.empty()) {
@@ -141,8 +153,8 @@ void mdrv_read_motion(int16_t* horizontal, int16_t* vertical) {
 }
 
 void mdrv_set_sensitivity(int16_t horizontal, int16_t vertical, int16_t threshold) {
-    state.mouse_calls.push_back("speed " + std::to_string(horizontal) + " " + std::to_string(vertical) +
-                                " " + std::to_string(threshold));
+    record_mouse_call("speed " + std::to_string(horizontal) + " " + std::to_string(vertical) + " " +
+                      std::to_string(threshold));
 }
 
 uint8_t lpt_status() {

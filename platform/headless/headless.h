@@ -44,6 +44,9 @@ void headless_set_mouse(HeadlessMouse kind, uint16_t reset_ax = 0xFFFF);
 void headless_queue_motion(int16_t horizontal, int16_t vertical);
 // Every driver call, in order: "vector", "reset", "motion", "speed h v t".
 const std::vector<std::string>& headless_mouse_calls();
+// Called at every driver call with its record as above, before it answers;
+// a test sees here what the program had shown before it asked the driver.
+void headless_on_mouse_call(std::function<void(const std::string&)> hook);
 
 // Printer: the byte the status call answers and the one initialising answers.
 void headless_set_printer(uint8_t status, uint8_t after_initialise);

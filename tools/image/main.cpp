@@ -1,12 +1,26 @@
 // zoqdox-image INPUT OUTPUT: builds the document image from a UTF-8 manual.
 // A fault is reported as FILE:LINE:COLUMN: error: MESSAGE; no OUTPUT is left.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tools/image/image_builder.h"
 #include "tools/write_file.h"
+
+namespace {
+
+// The whole file, or false when any read fails (a directory, an I/O error).
+bool read_whole_file(const char* path, std::string& text) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return false;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return !failed;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -14,12 +28,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::remove(argv[2]);  // a stale image must never satisfy the build
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!read_whole_file(argv[1], text)) {
         std::fprintf(stderr, "%s: error: cannot read the file\n", argv[1]);
         return 1;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
     std::vector<uint8_t> image;
     ImageDiagnostic fault;
     if (!image_build(text, image, fault)) {

@@ -1,0 +1,121 @@
+// The search dialog and its state. The box (interior 38 x 5, black on light
+// grey, centred: frame column 21, rows 10-16) holds the prompt on row 1, the
+// input field (columns 4-35, yellow on blue, "\xB0" fill) on row 2, the
+// question on row 4 and the YES/NO choice on row 5 from column 16.
+#include "search/dialog.h"
+
+#include <cstring>
+
+#include "input/keys.h"
+#include "platform/platform.h"
+#include "screen/cells.h"
+#include "screen/editor.h"
+#include "screen/text.h"
+#include "screen/window.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr int16_t kTextLength = 32;
+constexpr int16_t kFieldColumn = 4;
+constexpr int16_t kFieldRow = 2;
+constexpr int16_t kChoiceColumn = 16;
+constexpr int16_t kChoiceRow = 5;
+constexpr int16_t kShadeFill = 176;
+
+struct DialogState {
+    char input[kTextLength + 1] = "";
+    char pattern[kTextLength + 1] = "";
+    int16_t case_sensitive = 0;
+    TextWindow* window = nullptr;  // the box, only while it is open
+};
+
+DialogState state;
+
+// The pattern: the accepted text, a-z in capitals unless case counts. No
+// other character changes, so code page 437 letters keep their case.
+void make_pattern() {
+    std::strcpy(state.pattern, state.input);
+    if (state.case_sensitive != 0) return;
+    for (char* c = state.pattern; *c != '\0'; ++c)
+        if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 32);
+}
+
+// Field and choice until the text is accepted with a choice (1) or the field
+// is left with Esc (0). A text without a visible character keeps the field.
+int16_t dialog_edit() {
+    for (;;) {
+        if (edit_line(state.window, state.input, kFieldColumn, kFieldRow, kTextLength, 0) == 0) return 0;
+        if (search_text_valid() == 0) continue;
+        if (choose_case(kChoiceColumn, kChoiceRow) == 1) return 1;
+    }
+}
+
+}  // namespace
+
+int16_t search_dialog() {
+    state.window = window_create(nullptr, 0, 10, 38, 5, kBlack, kLightGrey);
+    window_open(state.window, 1);
+    editor_set_input_background(kBlue);
+    text_set_fill_char(kShadeFill);
+    window_write(state.window, "Enter text string to search for:", 0, 1);
+    window_write(state.window, "Case-sensitive search?", 0, 4);
+    draw_case_choice(kChoiceColumn, kChoiceRow);
+    const int16_t result = dialog_edit();
+    if (result == 1) make_pattern();
+    window_close(state.window);
+    window_destroy(state.window);
+    state.window = nullptr;
+    return result;
+}
+
+void draw_case_choice(int16_t column, int16_t row) {
+    TextWindow* w = state.window;
+    const auto no_column = static_cast<int16_t>(column + 5);
+    if (state.case_sensitive != 0) {
+        window_write_colored(w, "YES", column, row, kYellow, kBlue);
+        window_write_colored(w, "no", no_column, row, w->fg, w->bg);
+    } else {
+        window_write_colored(w, "NO", no_column, row, kYellow, kBlue);
+        window_write_colored(w, "yes", column, row, w->fg, w->bg);
+    }
+    // The cursor takes the colour of its cell: yellow behind the choice.
+    const auto cursor_column = static_cast<int16_t>(column + 7);
+    window_put_char_colored(w, ' ', cursor_column, row, kYellow, w->bg);
+    window_goto(w, cursor_column, row);
+}
+
+int16_t choose_case(int16_t column, int16_t row) {
+    con_set_cursor_shape(kCursorNormal);
+    int key = 0;
+    for (;;) {
+        draw_case_choice(column, row);
+        key = kbd_read_char();
+        if (key == kKeyEnter || key == kKeyEsc) break;
+        state.case_sensitive = state.case_sensitive == 0 ? 1 : 0;
+    }
+    con_set_cursor_shape(kCursorHidden);
+    return key == kKeyEnter ? 1 : 0;
+}
+
+int16_t search_text_valid() {
+    for (const char* c = state.input; *c != '\0'; ++c)
+        if (key_in_set(static_cast<int8_t>(*c), "!..~") != 0) return 1;
+    return 0;
+}
+
+const char* search_input() { return state.input; }
+
+const char* search_pattern() { return state.pattern; }
+
+int16_t case_sensitive() { return state.case_sensitive; }
+
+void search_forget() {
+    state.input[0] = '\0';
+    state.case_sensitive = 0;
+}
+
+void search_module_reset() {
+    // A box left open by an ended run belongs to that run's heap.
+    state = DialogState{};
+}

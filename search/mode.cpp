@@ -1,0 +1,102 @@
+// The search mode: from the page on the screen towards the end, page by page,
+// the last full page always searched last. Pages without a match cost no
+// screen output; a page with matches is drawn with them highlighted and
+// waits for Space (go on) or Esc (stay there). After the last page the end
+// report; the view is then where the search began.
+#include "search/mode.h"
+
+#include <cstring>
+
+#include "document/document.h"
+#include "flow/entry.h"
+#include "input/keys.h"
+#include "screen/cells.h"
+#include "screen/text.h"
+#include "screen/window.h"
+#include "search/dialog.h"
+#include "search/search.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+constexpr int kLineBufferSize = 82;
+
+// Fills screen row 2: "[ SEARCH MODE ]", "Space bar" and "ESC " in red.
+constexpr const char* kSearchStatus =
+    " |04[ SEARCH MODE ]|00           \xB3 Find Again |04Space bar|00 \xB3"
+    "              End Search |04ESC ";
+
+char line_buffer[kLineBufferSize];
+
+// Line i in the buffer, folded to capitals when case is ignored. A line
+// longer than the buffer holds is cut: document lines are at most 80.
+const char* buffer_line(int16_t i) {
+    std::strncpy(line_buffer, line_text(i), kLineBufferSize - 1);
+    line_buffer[kLineBufferSize - 1] = '\0';
+    if (case_sensitive() == 0) {
+        for (char* c = line_buffer; *c != '\0'; ++c)
+            if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 32);
+    }
+    return line_buffer;
+}
+
+int16_t page_end(int16_t first) { return static_cast<int16_t>(first + page_rows() - 1); }
+
+// Draws the page without padding over a cleared content area, highlights it
+// and returns the key that ends its showing: Space or Esc.
+KeyCode show_matches(int16_t page) {
+    TextWindow* content = content_window();
+    window_clear(content);
+    for (int16_t r = 1; r <= page_rows(); ++r)
+        window_write(content, line_text(static_cast<int16_t>(page + r - 1)), 1, r);
+    highlight_matches(page);
+    return read_key_in_sets(" \x1b", "", 0);
+}
+
+// The next page start: a whole page on, or the last full page.
+int16_t next_page(int16_t page) {
+    const int rows = page_rows();
+    if (page + 2 * rows - 1 < last_line()) return static_cast<int16_t>(page + rows);
+    return static_cast<int16_t>(last_line() - rows + 1);
+}
+
+}  // namespace
+
+int16_t page_has_match(int16_t first) {
+    const char* pattern = search_pattern();
+    if (pattern[0] == '\0') return 0;
+    for (int i = first; i <= page_end(first); ++i)
+        if (std::strstr(buffer_line(static_cast<int16_t>(i)), pattern) != nullptr) return 1;
+    return 0;
+}
+
+void highlight_matches(int16_t first) {
+    const char* pattern = search_pattern();
+    const auto length = static_cast<int16_t>(std::strlen(pattern));
+    if (length == 0) return;
+    for (int i = first; i <= page_end(first); ++i) {
+        const char* line = buffer_line(static_cast<int16_t>(i));
+        const auto row = static_cast<int16_t>(i - first + 1);
+        for (const char* hit = std::strstr(line, pattern); hit != nullptr; hit = std::strstr(hit + length, pattern))
+            window_recolor_background(content_window(), static_cast<int16_t>(hit - line + 1), row, kRed, length);
+    }
+}
+
+void search_mode() {
+    if (search_dialog() == 0) return;
+    int16_t page = viewer_top_line();
+    int16_t last_page_mark = 0;
+    window_write_markup(status_window(), kSearchStatus, 1, 1);
+    for (;;) {
+        if (page_has_match(page) == 1 && show_matches(page) == kKeyEsc) {
+            viewer_set_top_line(page);
+            return;
+        }
+        if (last_page_mark != 0) {
+            message_box("  End of Search!  ", 0, 12, kBlack, kLightGrey, 1500);
+            return;
+        }
+        page = next_page(page);
+        if (page_end(page) >= last_line()) last_page_mark = 1;
+    }
+}

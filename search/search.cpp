@@ -1,8 +1,0 @@
-// Placeholder until the search lands.
-#include "search/search.h"
-
-void search_forget() {}
-
-void search_mode() {}
-
-void search_module_reset() {}

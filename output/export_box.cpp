@@ -1,0 +1,46 @@
+// Drawing the export's progress box; see export_box.h for its cells.
+#include "output/export_box.h"
+
+#include <cstdio>
+
+#include "screen/cells.h"
+#include "screen/text.h"
+#include "screen/window.h"
+
+namespace {
+
+// i x 100 / (count - 1) in floating point. One line has no span to divide:
+// it is the whole document, so it reads as done.
+double export_percentage(int16_t line, int16_t count) {
+    if (count == 1) return 100.0;
+    return static_cast<double>(line) * 100.0 / static_cast<double>(count - 1);
+}
+
+}  // namespace
+
+void export_box_open(TextWindow* box) {
+    window_open(box, 1);
+    window_write(box, "Creating ASCII DoX...", 4, 1);
+    window_write(box, "[ Please wait ]", 0, 6);
+    window_put_char(box, '%', 43, 2);
+    for (int16_t c = 0; c < kExportBarCells; ++c)
+        window_put_char_colored(box, text_fill_char(), static_cast<int16_t>(kExportBarFirst + c), 3, kYellow,
+                                kBlue);
+}
+
+int16_t export_box_progress(TextWindow* box, int16_t line, int16_t count, int16_t bar_done) {
+    const double percentage = export_percentage(line, count);
+    char text[4];
+    std::snprintf(text, sizeof text, "%3.0f", percentage);
+    window_write(box, text, 39, 2);
+    // The number is rounded by the format, the bar truncated toward zero.
+    const auto bar_end = static_cast<int16_t>(kExportBarFirst + static_cast<int>(percentage * 40 / 100));
+    for (int16_t column = bar_done; column < bar_end; ++column)
+        window_put_char_colored(box, ' ', column, 3, kBlue, kBlue);
+    return bar_end > bar_done ? bar_end : bar_done;
+}
+
+void export_box_done(TextWindow* box) {
+    window_write_markup(box, "All done, ASCII.DOX Created in current dir.", 3, 5);
+    window_write(box, "[ Press any key to continue ]", 0, 6);
+}

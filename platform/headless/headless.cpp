@@ -17,6 +17,7 @@ struct Headless {
     std::function<void(size_t)> on_read;
     int bells = 0;
     std::vector<int> pauses;
+    std::function<void(int)> on_pause;
     HeadlessMouse mouse = HeadlessMouse::None;
     uint16_t reset_ax = 0xFFFF;
     std::deque<std::pair<int16_t, int16_t>> motion;
@@ -75,6 +76,8 @@ std::string headless_row_bytes(int row) {
 int headless_bells() { return state.bells; }
 
 const std::vector<int>& headless_pauses() { return state.pauses; }
+
+void headless_on_pause(std::function<void(int)> hook) { state.on_pause = std::move(hook); }
 
 void headless_set_mouse(HeadlessMouse kind, uint16_t reset_ax) {
     state.mouse = kind;
@@ -182,7 +185,10 @@ int lpt_close() {
     return 1;
 }
 
-void pause_ms(int milliseconds) { state.pauses.push_back(milliseconds); }
+void pause_ms(int milliseconds) {
+    if (state.on_pause) state.on_pause(milliseconds);
+    state.pauses.push_back(milliseconds);
+}
 
 void* heap_alloc(size_t size) {
     ++state.allocations;

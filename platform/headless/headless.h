@@ -36,6 +36,9 @@ uint8_t headless_attr_at(int column, int row);
 
 int headless_bells();
 const std::vector<int>& headless_pauses();
+// Called at every pause with its length, before it is recorded: a test looks
+// at a timed message box here.
+void headless_on_pause(std::function<void(int)> hook);
 
 // Mouse driver: the interrupt 33h vector.
 enum class HeadlessMouse { None, BareIret, Driver };

@@ -1,14 +1,69 @@
-// Placeholder until the viewer lands: returns with the screen untouched.
+// The viewer's loop: it keeps the figure read up to date, reads a key and
+// acts on it through a table of keys, each with the guard that keeps top_line
+// in range. The screen it was entered on waits meanwhile in the second video
+// page, which nothing else uses.
 #include "viewer/viewer.h"
 
+#include "flow/entry.h"
+#include "output/print.h"
+#include "platform/platform.h"
+#include "screen/window.h"
+#include "search/search.h"
+
 namespace {
-int16_t top_line = 0;
+
+struct ViewerKey {
+    KeyCode key;
+    int (*acts)();    // the guard: 1 when the action may run
+    void (*action)();
+};
+
+int always() { return 1; }
+
+// The status bar and the page after a search, which leaves both to us; the
+// redraw also takes away its highlighting.
+void search_then_redraw() {
+    search_mode();
+    viewer_write_status();
+    draw_page(viewer_top_line());
 }
 
-void run_viewer() {}
+constexpr ViewerKey kKeys[] = {
+    {kKeyF1, always, search_then_redraw},
+    {kKeyF2, always, print_document},
+    {kKeyHome, viewer_can_go_back, viewer_home},
+    {kKeyUp, viewer_can_go_back, line_up},
+    {kKeyPgUp, viewer_can_go_back, page_up},
+    {kKeyEnd, viewer_can_go_on, viewer_end},
+    {kKeyDown, viewer_can_go_on, line_down},
+    {kKeyPgDn, viewer_can_go_on, page_down},
+};
 
-int16_t viewer_top_line() { return top_line; }
+// Keys without a meaning, and keys whose guard fails, do nothing at all.
+void act_on(KeyCode key) {
+    for (const ViewerKey& k : kKeys)
+        if (k.key == key && k.acts() == 1) k.action();
+}
 
-void viewer_set_top_line(int16_t line) { top_line = line; }
+}  // namespace
 
-void viewer_module_reset() { top_line = 0; }
+void save_screen() { vmem_copy(kVideoPage1, kVideoPage0, kScreenBytes); }
+
+void restore_screen() { vmem_copy(kVideoPage0, kVideoPage1, kScreenBytes); }
+
+void run_viewer() {
+    search_forget();
+    save_screen();
+    viewer_set_top_line(0);
+    // Without saving: the whole screen is saved already.
+    window_open(status_window(), 0);
+    viewer_write_status();
+    draw_page(viewer_top_line());
+    KeyCode key = 0;
+    do {
+        show_percent_read(viewer_percent_read());
+        key = viewer_read_key();
+        act_on(key);
+    } while (key != kKeyEsc);
+    restore_screen();
+}

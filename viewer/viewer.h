@@ -1,4 +1,10 @@
-// The reading screen: status bar, paging, line scrolling, "% Read".
+// The reading screen: a status bar on screen rows 1-3 (status_window) over
+// the document shown page by page in content rows 1-22, screen rows 4-25
+// (content_window, yellow on blue).
+//
+// top_line, the document line in the first content row, is the viewer's one
+// piece of state. Every move keeps 0 <= top_line <= last_line - page_rows + 1;
+// the moves themselves do not test it: run_viewer's key table guards them.
 #pragma once
 
 #include <cstdint>
@@ -6,11 +12,48 @@
 #include "input/keys.h"
 
 // Shows the document from its first line until Esc; the screen comes back
-// as it was on entry.
+// as it was on entry (kept meanwhile in the second video page).
 void run_viewer();
+// The next key: with a mouse, vertical motion first (Up or Down), then a
+// waiting key, else it waits for input; an extended key as 100 + scan code.
+KeyCode viewer_read_key();
+
+// ---- Navigation (viewer/navigation.cpp) --------------------------------------
 // The first document line shown in the first content row.
 int16_t viewer_top_line();
 // Moves the view; the search uses it to stay on a page with a match.
 void viewer_set_top_line(int16_t line);
+// 1 when the view can move back (top_line > 0), else 0.
+int viewer_can_go_back();
+// 1 when the last line shown is before last_line, else 0.
+int viewer_can_go_on();
+// Content rows 1..page_rows with lines first.. each padded with blanks to 80.
+void draw_page(int16_t first);
+// One line on or back: 21 rows moved by the rectangle move, one line written.
+// Only for documents longer than one page.
+void line_down();
+void line_up();
+// One page on (at most to the last full page, last_line - 21) or back (at
+// most to line 0), then the page redrawn.
+void page_down();
+void page_up();
+// The first page and the last full page.
+void viewer_home();
+void viewer_end();
+
+// ---- Status bar (viewer/status.cpp) -------------------------------------------
+// The status text over the 80 columns of screen row 2.
+void viewer_write_status();
+// The last line shown as a percentage of last_line; 100 for a one-line
+// document, whose only line is on screen.
+double viewer_percent_read();
+// The figure at screen columns 77-79 of row 2, "%3.0f", black on light grey;
+// the console's text colour stays 70h afterwards.
+void show_percent_read(double percent);
+
+// ---- Screen copy (viewer/viewer.cpp) -------------------------------------------
+// The 4000 bytes of page 0 to the second video page and back.
+void save_screen();
+void restore_screen();
 
 void viewer_module_reset();

@@ -1,0 +1,80 @@
+// top_line and the moves over it. A page is drawn whole through
+// window_write_padded; a one-line step moves the 21 other content rows with
+// the console's rectangle move (which copies overlapping rows in the safe
+// order) and writes the one new line.
+#include <cstdint>
+
+#include "document/document.h"
+#include "flow/entry.h"
+#include "platform/platform.h"
+#include "screen/text.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+constexpr int16_t kBlank = ' ';
+constexpr int16_t kLineWidth = 80;
+// The content area on the screen: the rows of content_window's interior.
+constexpr int kFirstContentRow = 4;
+constexpr int kLastContentRow = 25;
+
+int16_t top_line = 0;
+
+void write_line(int16_t line, int16_t content_row) {
+    window_write_padded(content_window(), line_text(line), 1, content_row, kLineWidth, kBlank);
+}
+
+}  // namespace
+
+int16_t viewer_top_line() { return top_line; }
+
+void viewer_set_top_line(int16_t line) { top_line = line; }
+
+void viewer_module_reset() { top_line = 0; }
+
+int viewer_can_go_back() { return top_line > 0 ? 1 : 0; }
+
+int viewer_can_go_on() { return top_line + page_rows() - 1 < last_line() ? 1 : 0; }
+
+void draw_page(int16_t first) {
+    for (int16_t i = 0; i < page_rows(); ++i)
+        write_line(static_cast<int16_t>(first + i), static_cast<int16_t>(i + 1));
+}
+
+void line_down() {
+    ++top_line;
+    con_move_rect(1, kFirstContentRow + 1, kScreenColumns, kLastContentRow, 1, kFirstContentRow);
+    write_line(static_cast<int16_t>(top_line + page_rows() - 1), page_rows());
+}
+
+void line_up() {
+    --top_line;
+    con_move_rect(1, kFirstContentRow, kScreenColumns, kLastContentRow - 1, 1, kFirstContentRow + 1);
+    write_line(top_line, 1);
+}
+
+void page_down() {
+    // Summed in int: near line 32767 a 16-bit sum would wrap negative, pass
+    // the test and page past the end of the document.
+    if (top_line + 2 * page_rows() - 1 < last_line()) {
+        top_line = static_cast<int16_t>(top_line + page_rows());
+    } else {
+        top_line = static_cast<int16_t>(last_line() - 21);
+    }
+    draw_page(top_line);
+}
+
+void page_up() {
+    top_line = top_line > page_rows() ? static_cast<int16_t>(top_line - page_rows()) : int16_t{0};
+    draw_page(top_line);
+}
+
+void viewer_home() {
+    top_line = 0;
+    draw_page(top_line);
+}
+
+void viewer_end() {
+    top_line = static_cast<int16_t>(last_line() - page_rows() + 1);
+    draw_page(top_line);
+}

@@ -1,0 +1,37 @@
+// The status bar: its colour-markup text on screen row 2 and the "% Read"
+// figure printed over columns 77-79 through the console.
+#include <cstdint>
+
+#include "document/document.h"
+#include "flow/entry.h"
+#include "platform/platform.h"
+#include "screen/cells.h"
+#include "screen/text.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// 80 visible columns: the markup codes take none. B3h is the bar, 18h and
+// 19h the arrows of code page 437.
+constexpr const char* kStatusText =
+    " |00Quit |04ESC|00\xB3|00Search |04F1|00\xB3Print |04F2|00\xB3 Scroll"
+    "|04 [Mouse \x18 \x19 PgUp-PgDn Home-End]|00 \xB3% Read     ";
+
+}  // namespace
+
+void viewer_write_status() { window_write_markup(status_window(), kStatusText, 1, 1); }
+
+double viewer_percent_read() {
+    // 0 / 0 otherwise; the one line there is stands on screen.
+    if (last_line() == 0) return 100.0;
+    const auto shown = static_cast<int16_t>(viewer_top_line() + page_rows() - 1);
+    const long double percent =
+        static_cast<long double>(shown) * 100.0f / static_cast<long double>(last_line());
+    return static_cast<double>(percent);
+}
+
+void show_percent_read(double percent) {
+    window_goto(status_window(), 77, 1);
+    con_set_attribute(static_cast<uint8_t>(make_attribute(kBlack, kLightGrey)));
+    con_printf("%3.0f", percent);
+}

@@ -1,0 +1,164 @@
+// Printing on the headless printer: the readiness rule over status bytes, the
+// byte stream, the Ctrl-X test between lines, the boxes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/output/output_support.h"
+#include "output/print.h"
+#include "platform/headless/headless.h"
+#include "tests/support/system.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// The stream for the first `printed` lines "Line 0", "Line 1", ...
+std::string numbered_stream(int printed) {
+    std::string s = "\r";
+    for (int i = 0; i < printed; ++i) s += "Line " + std::to_string(i) + "\n\r";
+    return s + "\f";
+}
+
+TEST(PrinterReady, FollowsTheStatusBits) {
+    struct Case {
+        const char* name;
+        uint8_t status, after_init;
+        int16_t ready;
+        Calls calls;
+    } cases[] = {
+        {"selected, not busy", 0x90, 0x90, 1, {"status", "init"}},
+        {"busy is not looked at", 0x10, 0x10, 1, {"status", "init"}},
+        {"acknowledge and unused bits are not looked at", 0x46, 0x00, 1, {"status", "init"}},
+        {"time-out", 0x91, 0x90, 0, {"status"}},
+        {"I/O error", 0x88, 0x90, 0, {"status"}},
+        {"out of paper never initialises", 0xB0, 0x90, 0, {"status"}},
+        {"I/O error after initialising", 0x90, 0x98, 0, {"status", "init"}},
+        {"only bit 3 counts after initialising", 0x90, 0x21, 1, {"status", "init"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_system(numbered_manual(1));
+        headless_set_printer(c.status, c.after_init);
+        EXPECT_EQ(printer_ready(), c.ready);
+        EXPECT_EQ(headless_printer_calls(), c.calls);
+    }
+}
+
+TEST(PrintDocument, SendsEveryLineAsStoredBetweenOneCrAndOneFormFeed) {
+    struct Case {
+        const char* name;
+        std::string manual, stream;
+    } cases[] = {
+        {"one line", "Hello\n", "\rHello\n\r\f"},
+        {"empty lines send only their line end", "AB\n\n\nC\n", "\rAB\n\r\n\r\n\rC\n\r\f"},
+        {"code page 437 bytes unchanged", "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90 \xe2\x94\x82x\xe2\x94\x82\n",
+         "\r\xda\xc4\xbf \xb3x\xb3\n\r\f"},
+        {"a full line of 80 is not cut", std::string(80, 'w') + "\n", "\r" + std::string(80, 'w') + "\n\r\f"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_system(c.manual);
+        paint_pattern();
+        const std::vector<uint8_t> before = headless_screen();
+        EXPECT_TRUE(run_step(print_document).ended);
+        EXPECT_EQ(headless_printer_stream(), c.stream);
+        EXPECT_EQ(headless_printer_calls(), (Calls{"status", "init", "open", "close"}));
+        EXPECT_EQ(headless_screen(), before);
+    }
+}
+
+TEST(PrintDocument, LooksAtOneCharacterAfterEachLine) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        int printed;  // lines sent before the form feed
+        size_t keys_left;
+    } cases[] = {
+        {"Ctrl-X during the first line", "\x18", 1, 0},
+        {"other keys are read and lost", "ab", 5, 0},
+        {"keys are consumed one per line", "a\x18", 2, 0},
+        {"a second Ctrl-X stays waiting", "\x18\x18", 1, 1},
+        {"an extended key is two characters", std::string("\0\x18", 2), 2, 0},
+        {"an extended key's 0 is not Ctrl-X", std::string("\0;", 2), 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_system(numbered_manual(5));
+        headless_feed(c.keys);
+        // The k-th read comes after exactly k + 1 lines have gone out.
+        std::vector<size_t> sent_at_read;
+        headless_on_read([&](size_t) { sent_at_read.push_back(headless_printer_stream().size()); });
+        EXPECT_TRUE(run_step(print_document).ended);
+        EXPECT_EQ(headless_printer_stream(), numbered_stream(c.printed));
+        EXPECT_EQ(headless_keys_left(), c.keys_left);
+        for (size_t k = 0; k < sent_at_read.size(); ++k)
+            EXPECT_EQ(sent_at_read[k], numbered_stream(static_cast<int>(k) + 1).size() - 1) << "read " << k;
+    }
+}
+
+TEST(PrintDocument, ShowsItsBoxWhileTheStreamIsOpen) {
+    fresh_system(numbered_manual(3));
+    paint_pattern();
+    const std::vector<uint8_t> before = headless_screen();
+    headless_feed("a");
+    bool looked = false;
+    headless_on_read([&](size_t) {
+        looked = true;
+        EXPECT_EQ(headless_printer_calls(), (Calls{"status", "init", "open"}));
+        EXPECT_EQ(screen_text(12, 21, 59), "  Now Printing... Press [^X] to Abort  ");
+        for (int col = 21; col <= 59; ++col) {
+            SCOPED_TRACE(col);
+            EXPECT_EQ(headless_attr_at(col, 12), 0x70);
+            EXPECT_EQ(headless_char_at(col, 11), 223);
+            EXPECT_EQ(headless_attr_at(col, 11), 0x7F);
+            EXPECT_EQ(headless_char_at(col, 13), 220);
+            EXPECT_EQ(headless_attr_at(col, 13), 0x78);
+        }
+        EXPECT_EQ(headless_char_at(20, 12), before[(11 * 80 + 19) * 2]);
+        EXPECT_EQ(headless_char_at(60, 12), before[(11 * 80 + 59) * 2]);
+    });
+    EXPECT_TRUE(run_step(print_document).ended);
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(headless_screen(), before);
+}
+
+TEST(PrintDocument, NotReadyShowsTheMessageAndSendsNothing) {
+    struct Case {
+        const char* name;
+        uint8_t status, after_init;
+        Calls calls;
+    } cases[] = {
+        {"out of paper", 0x30, 0x90, {"status"}},
+        {"I/O error after initialising", 0x90, 0x08, {"status", "init"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_system(numbered_manual(3));
+        headless_set_printer(c.status, c.after_init);
+        paint_pattern();
+        const std::vector<uint8_t> before = headless_screen();
+        int bells_at_pause = -1;
+        headless_on_pause([&](int) {
+            bells_at_pause = headless_bells();
+            EXPECT_EQ(screen_text(12, 29, 50), "  Printer not ready!  ");
+            for (int col = 29; col <= 50; ++col) {
+                SCOPED_TRACE(col);
+                EXPECT_EQ(headless_attr_at(col, 12), 0x70);
+                EXPECT_EQ(headless_char_at(col, 11), 223);
+                EXPECT_EQ(headless_char_at(col, 13), 220);
+            }
+            EXPECT_EQ(headless_char_at(28, 12), before[(11 * 80 + 27) * 2]);
+            EXPECT_EQ(headless_char_at(51, 12), before[(11 * 80 + 50) * 2]);
+        });
+        EXPECT_TRUE(run_step(print_document).ended);
+        EXPECT_EQ(bells_at_pause, 1);
+        EXPECT_EQ(headless_pauses(), std::vector<int>{1500});
+        EXPECT_EQ(headless_printer_calls(), c.calls);
+        EXPECT_EQ(headless_printer_stream(), "");
+        EXPECT_EQ(headless_screen(), before);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// The line editor on the headless backend: a field at interior (2, 1) of a
+// window framed at (10, 5), so its first cell is screen column 12, row 6.
+#include "screen/editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "input/keys.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "screen/cells.h"
+#include "screen/text.h"
+#include "screen/window.h"
+#include "tests/support/golden.h"
+#include "tests/support/system.h"
+
+namespace {
+
+constexpr int16_t kFieldCol = 2;
+constexpr int16_t kFieldRow = 1;
+constexpr int kScreenCol = 12;
+constexpr int kScreenRow = 6;
+constexpr uint8_t kYellowOnRed = 0x4E;
+
+std::string ext(KeyCode key) { return std::string(1, '\0') + static_cast<char>(key - 100); }
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+const std::string kForty = repeat("0123456789", 4);
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fresh_system();
+        window_create(&window, 10, 5, 60, 3, kBlack, kLightGrey);
+        headless_on_read([this](size_t) {
+            cursor_offsets.push_back(con_cursor_column() - kScreenCol);
+            cursor_rows.push_back(con_cursor_row());
+            cursor_shapes.push_back(con_cursor_shape());
+        });
+    }
+
+    // Edits buffer (room for 100 bytes) with the keys; -1 when they ran out.
+    int16_t edit(char* buffer, int16_t width, int16_t pad, const std::string& keys) {
+        headless_feed(keys);
+        try {
+            return edit_line(&window, buffer, kFieldCol, kFieldRow, width, pad);
+        } catch (const HeadlessInputExhausted&) {
+            ADD_FAILURE() << "the editor wanted more keys";
+            return -1;
+        }
+    }
+
+    TextWindow window{};
+    std::vector<int> cursor_offsets;
+    std::vector<int> cursor_rows;
+    std::vector<int> cursor_shapes;
+};
+
+TEST_F(EditorTest, ReturnsTheTextAndTheKeyOfEachWayOut) {
+    struct Case {
+        const char* name;
+        std::string initial;
+        int16_t width;
+        int16_t pad;
+        std::string keys;
+        int16_t result;
+        std::string text;
+        uint8_t last_key;
+    } cases[] = {
+        {"typed into an empty text", "", 10, 0, "abc\r", 1, "abc", 13},
+        {"Esc as first key", "abc", 10, 0, "\x1b", 0, "abc", 27},
+        {"Esc with padding", "abc", 5, 1, "\x1b", 0, "abc  ", 27},
+        {"Enter with padding", "ab", 5, 1, "\r", 1, "ab   ", 13},
+        {"Esc after edits keeps the caller's text", "abc", 10, 0, "xy\b\x1b", 0, "abc", 27},
+        {"a tab empties the text, also on Esc", "a\tb", 10, 0, "\x1b", 0, "", 27},
+        {"byte 128 empties the text", "ab\x80", 10, 0, "\x1b", 0, "", 27},
+        {"byte 127 empties the text", "\x7f", 10, 0, "\r", 1, "", 13},
+        {"F1 as first key", "abc", 10, 0, ext(kKeyF1), 1, "abc", 159},
+        {"PgDn as first key", "abc", 10, 0, ext(kKeyPgDn), 1, "abc", 181},
+        {"F1 after the first key is ignored", "abc", 10, 0, "x" + ext(kKeyF1) + "\r", 1, "xbc", 13},
+        {"Home as first key goes on editing", "abc", 10, 0, ext(kKeyHome) + "z\r", 1, "zbc", 13},
+        {"typing inside the text overwrites", "abcd", 10, 0, ext(kKeyRight) + "XY\r", 1, "aXYd", 13},
+        {"typing at the end appends", "ab", 10, 0, ext(kKeyEnd) + "cd\r", 1, "abcd", 13},
+        {"Backspace removes before the cursor", "abc", 10, 0, ext(kKeyRight) + ext(kKeyRight) + "\b\r", 1,
+         "ac", 13},
+        {"Del removes under the cursor", "abc", 10, 0, ext(kKeyRight) + ext(kKeyDel) + "\r", 1, "ac", 13},
+        {"Backspace at the start does nothing", "abc", 10, 0, "\b\r", 1, "abc", 13},
+        {"Del at the end does nothing", "abc", 10, 0, ext(kKeyEnd) + ext(kKeyDel) + "\r", 1, "abc", 13},
+        {"Left at the start does nothing", "abc", 10, 0, ext(kKeyLeft) + "z\r", 1, "zbc", 13},
+        {"keys outside the sets are dropped", "xyz", 10, 0, "a\t\xC8" + ext(kKeyUp) + ext(kKeyF2) + "\r", 1,
+         "ayz", 13},
+        {"the 33rd character replaces the 32nd", "", 32, 0, repeat("a", 32) + "b\r", 1, repeat("a", 31) + "b",
+         13},
+        {"End in a 40-character text types over its 32nd", kForty, 32, 0, ext(kKeyEnd) + "x\r", 1,
+         kForty.substr(0, 31) + "x" + kForty.substr(32), 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buffer[100];
+        std::strcpy(buffer, c.initial.c_str());
+        EXPECT_EQ(edit(buffer, c.width, c.pad, c.keys), c.result);
+        EXPECT_EQ(std::string(buffer), c.text);
+        EXPECT_EQ(editor_last_key(), c.last_key);
+        EXPECT_EQ(headless_keys_left(), 0u);
+    }
+}
+
+// Where the cursor stands when the final Enter is read.
+TEST_F(EditorTest, KeepsTheCursorWithinTheTextAndTheField) {
+    struct Case {
+        const char* name;
+        std::string initial;
+        int16_t width;
+        std::string keys;
+        int offset;
+    } cases[] = {
+        {"32 characters typed: on the 32nd cell", "", 32, repeat("a", 32), 31},
+        {"33 characters typed: still on the 32nd", "", 32, repeat("a", 33), 31},
+        {"typing moves on", "", 10, "ab", 2},
+        {"Right stops at the end of the text", "abc", 10, repeat(ext(kKeyRight), 5), 3},
+        {"Right stops at the last cell", "abcd", 4, repeat(ext(kKeyRight), 5), 3},
+        {"Left at the start", "abc", 10, ext(kKeyLeft), 0},
+        {"Backspace at the start", "abc", 10, "\b", 0},
+        {"End of a short text", "abc", 10, ext(kKeyEnd), 3},
+        {"End of a 40-character text in 32 cells", kForty, 32, ext(kKeyEnd), 31},
+        {"Home", "abc", 10, ext(kKeyEnd) + ext(kKeyHome), 0},
+        {"Backspace moves back", "abc", 10, ext(kKeyEnd) + "\b", 2},
+        {"Del stays", "abc", 10, ext(kKeyRight) + ext(kKeyDel), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cursor_offsets.clear();
+        cursor_rows.clear();
+        char buffer[100];
+        std::strcpy(buffer, c.initial.c_str());
+        edit(buffer, c.width, 0, c.keys + "\r");
+        ASSERT_FALSE(cursor_offsets.empty());
+        EXPECT_EQ(cursor_offsets.back(), c.offset);
+        EXPECT_EQ(cursor_rows.back(), kScreenRow);
+    }
+}
+
+// The field as it stands after the edit: always the text Enter returned.
+TEST_F(EditorTest, ShowsTheEditedTextInTheInputColours) {
+    struct Case {
+        const char* name;
+        std::string initial;
+        int16_t width;
+        std::string keys;
+        std::string field;
+    } cases[] = {
+        {"the text, then fill", "abc", 6, "", "abc\xB0\xB0\xB0"},
+        {"a character typed over the text", "abc", 6, "X", "Xbc\xB0\xB0\xB0"},
+        {"Backspace at the end", "abc", 6, ext(kKeyEnd) + "\b", "ab\xB0\xB0\xB0\xB0"},
+        {"Del at the start", "abc", 6, ext(kKeyDel), "bc\xB0\xB0\xB0\xB0"},
+        {"Del in a full field", "abcd", 4, ext(kKeyDel), "bcd\xB0"},
+        {"Del in a text longer than the field", "abcdefgh", 4, ext(kKeyDel), "bcdefgh\xB0"},
+        {"Backspace in a text longer than the field", kForty, 32, ext(kKeyEnd) + "\b",
+         kForty.substr(0, 30) + kForty.substr(31) + "\xB0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buffer[100];
+        std::strcpy(buffer, c.initial.c_str());
+        edit(buffer, c.width, 0, c.keys + "\r");
+        EXPECT_TRUE(cells_hold(headless_screen(), kScreenCol, kScreenRow, c.field, kYellowOnRed));
+        EXPECT_EQ(std::string(buffer) + std::string(c.field.size() - std::strlen(buffer), '\xB0'), c.field);
+    }
+}
+
+TEST_F(EditorTest, RestoresTheWindowAndTheCursorWhileTheFieldKeepsItsColours) {
+    editor_set_input_foreground(kWhite);
+    editor_set_input_background(kBlue);
+    text_set_fill_char('.');
+    char buffer[100] = "ab";
+    edit(buffer, 4, 0, "\r");
+    EXPECT_TRUE(cells_hold(headless_screen(), kScreenCol, kScreenRow, "ab..", 0x1F));
+    EXPECT_EQ(window.attribute, make_attribute(kBlack, kLightGrey));
+    ASSERT_EQ(cursor_shapes.size(), 1u);
+    EXPECT_EQ(cursor_shapes[0], kCursorNormal);
+    EXPECT_EQ(con_cursor_shape(), kCursorHidden);
+    // A later write goes out in the window's own colours again.
+    window_put_char(&window, 'z', 1, 2);
+    EXPECT_EQ(headless_attr_at(11, 7), 0x70);
+}
+
+TEST(EditorText, FindsControlCharactersAsSignedBytes) {
+    struct Case {
+        const char* text;
+        int16_t result;
+    } cases[] = {{"", 0}, {" ~abc", 0}, {"a\tb", 1}, {"\x1f", 1}, {"\x7f", 1}, {"x\x80", 1}, {"\xff", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
+        EXPECT_EQ(has_control_chars(c.text), c.result);
+    }
+}
+
+TEST(EditorText, PadsShortTextsWithBlanks) {
+    struct Case {
+        const char* text;
+        int16_t n;
+        const char* result;
+    } cases[] = {{"abc", 5, "abc  "}, {"", 2, "  "}, {"abc", 3, "abc"}, {"abcde", 3, "abcde"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" to " << c.n);
+        char buffer[16];
+        std::memset(buffer, 'x', sizeof buffer);
+        std::strcpy(buffer, c.text);
+        EXPECT_EQ(pad_with_spaces(buffer, c.n), buffer);
+        EXPECT_STREQ(buffer, c.result);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// DOS text-mode files on POSIX: the translation of LF to CR LF, the
+// temporary file that only becomes the name at a good close, and what is
+// left when something goes wrong.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tests/output/output_support.h"
+
+namespace {
+
+using DosFile = InTempDir;
+
+TEST_F(DosFile, WritesLineFeedsAsCrLfAndEverythingElseUnchanged) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> writes;
+        std::string bytes;
+    } cases[] = {
+        {"one line", {"abc\n"}, "abc\r\n"},
+        {"empty lines", {"\n", "\n"}, "\r\n\r\n"},
+        {"a CR alone and the end-of-file byte stay", {"a\rb\x1a"}, "a\rb\x1a"},
+        {"nothing written", {}, ""},
+        {"across the write buffer", {std::string(3000, '\n'), "x"}, [] {
+             std::string s;
+             for (int i = 0; i < 3000; ++i) s += "\r\n";
+             return s + "x";
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int file = dosfile_create("OUT.TXT");
+        ASSERT_GE(file, 0);
+        for (const std::string& w : c.writes) EXPECT_EQ(dosfile_write(file, w.data(), w.size()), 1);
+        EXPECT_EQ(dosfile_close(file), 1);
+        EXPECT_EQ(file_bytes("OUT.TXT"), c.bytes);
+        EXPECT_EQ(directory_names(), std::set<std::string>{"OUT.TXT"});
+    }
+}
+
+TEST_F(DosFile, TheNameShowsThePreviousFileUntilTheClose) {
+    write_file("OUT.TXT", "old");
+    const int file = dosfile_create("OUT.TXT");
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(dosfile_write(file, std::string(10000, 'n').data(), 10000), 1);
+    EXPECT_EQ(file_bytes("OUT.TXT"), "old");
+    EXPECT_EQ(dosfile_close(file), 1);
+    EXPECT_EQ(file_bytes("OUT.TXT"), std::string(10000, 'n'));
+}
+
+TEST_F(DosFile, ALinkThatAppearsBeforeTheCloseIsNotReplaced) {
+    write_file("target", "keep");
+    const int file = dosfile_create("OUT.TXT");
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(dosfile_write(file, "new\n", 4), 1);
+    ASSERT_EQ(symlink("target", "OUT.TXT"), 0);
+    EXPECT_EQ(dosfile_close(file), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("OUT.TXT"));
+    EXPECT_EQ(file_bytes("target"), "keep");
+    EXPECT_EQ(directory_names(), (std::set<std::string>{"OUT.TXT", "target"}));
+}
+
+TEST_F(DosFile, ANewFileGetsTheModeOfAPlainCreate) {
+    const mode_t previous = umask(027);
+    const int file = dosfile_create("OUT.TXT");
+    umask(previous);
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(dosfile_close(file), 1);
+    struct stat st {};
+    ASSERT_EQ(stat("OUT.TXT", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(DosFile, HandlesThatAreNotOpenFail) {
+    const int file = dosfile_create("OUT.TXT");
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(dosfile_close(file), 1);
+    for (int handle : {file, -1, 4, 1000}) {
+        SCOPED_TRACE(handle);
+        EXPECT_EQ(dosfile_write(handle, "x", 1), 0);
+        EXPECT_EQ(dosfile_close(handle), 0);
+    }
+    EXPECT_EQ(file_bytes("OUT.TXT"), "");
+}
+
+TEST_F(DosFile, AnExitWithAFileStillOpenLeavesNothingBehind) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int file = dosfile_create("OUT.TXT");
+        dosfile_write(file, "partial\n", 8);
+        std::exit(file >= 0 ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(directory_names(), std::set<std::string>{});
+}
+
+}  // namespace

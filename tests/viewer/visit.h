@@ -38,15 +38,18 @@ struct Visit {
     int16_t last_top_line() const { return top_line.rbegin()->second; }
 };
 
+// setup runs before the program starts (to script the mouse driver, say);
 // before_enter runs (and may change the screen) before the menu's Enter is
 // read; at(n) runs before the viewer reads its key byte n.
 struct VisitHooks {
+    std::function<void()> setup;
     std::function<void()> before_enter;
     std::function<void(size_t)> at;
 };
 
 inline Visit visit_viewer(const std::string& manual, const std::string& keys, const VisitHooks& hooks = {}) {
     fresh_system(manual);
+    if (hooks.setup) hooks.setup();
     Visit visit;
     headless_feed("\r" + keys + "\x1b\x1b" + "x");
     headless_on_read([&](size_t read) {

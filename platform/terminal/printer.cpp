@@ -1,13 +1,180 @@
-// Interim printer: no print service, so every status reads as a time-out.
-// Replaced by the print-service printer.
+// The printer of the terminal backend: the default destination of the print
+// service (CUPS), reached through libcups.
+//
+// Status byte (bits 0 time-out, 3 I/O error, 4 selected, 5 out of paper,
+// 7 not busy), from the destination's state:
+//   no print service, or no default destination       01h
+//   stopped, or not accepting jobs                      08h
+//   media-empty / media-needed among the state reasons  30h (38h when also
+//                                                        stopped or rejecting)
+//   processing                                          10h
+//   idle, anything else                                 90h
+// Initialising is a fresh look-up. The printer stream is one raw job whose
+// document is written as the system writes it, each write sent on before
+// the call returns.
+//
+// Every look-up has a connection of its own with a timeout, never libcups'
+// default connection, which has none: a hung print server then costs about
+// a second (libcups waits a fixed second for "100 Continue" on top of the
+// timeout) instead of a minute. Nothing here writes to the terminal.
+#include <cups/cups.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "platform/platform.h"
 
-uint8_t lpt_status() { return 0x01; }
+namespace {
 
-uint8_t lpt_initialise() { return 0x01; }
+constexpr uint8_t kTimeOut = 0x01;
+constexpr uint8_t kIoError = 0x08;
+constexpr uint8_t kSelected = 0x10;
+constexpr uint8_t kOutOfPaper = 0x20;
+constexpr uint8_t kNotBusy = 0x80;
 
-int lpt_open() { return 0; }
+constexpr int kConnectMs = 1000;
+constexpr double kLookUpTimeout = 0.25;  // seconds
+constexpr double kJobTimeout = 2.0;
 
-int lpt_write(const char*, size_t) { return 0; }
+struct PrintJob {
+    http_t* http = nullptr;  // open from lpt_open to lpt_close
+    std::string destination;
+    int id = 0;
+    bool failed = false;  // a write failed: the rest is not sent
+};
 
-int lpt_close() { return 0; }
+PrintJob job;
+
+// Abandons a wait at its first timeout.
+int give_up(http_t*, void*) { return 0; }
+
+// No password is ever asked for: libcups' own prompt would read the terminal.
+const char* no_password(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+http_t* connect_bounded(double timeout) {
+    cupsSetPasswordCB2(no_password, nullptr);
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs,
+                                nullptr);
+    if (http != nullptr) httpSetTimeout(http, timeout, give_up, nullptr);
+    return http;
+}
+
+const char* dest_option(const cups_dest_t* dest, const char* name) {
+    return cupsGetOption(name, dest->num_options, dest->options);
+}
+
+// 1 when the keyword is media-empty or media-needed, bare or with one of
+// the severity suffixes.
+int paper_keyword(const std::string& keyword) {
+    for (const char* base : {"media-empty", "media-needed"}) {
+        if (keyword.rfind(base, 0) != 0) continue;
+        const std::string rest = keyword.substr(std::strlen(base));
+        if (rest.empty() || rest == "-error" || rest == "-warning" || rest == "-report") return 1;
+    }
+    return 0;
+}
+
+// 1 when the comma-separated printer-state-reasons say paper is out or needed.
+int paper_missing(const char* reasons) {
+    if (reasons == nullptr) return 0;
+    const std::string all = reasons;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(',', start);
+        if (end == std::string::npos) end = all.size();
+        if (paper_keyword(all.substr(start, end - start)) == 1) return 1;
+        start = end + 1;
+    }
+    return 0;
+}
+
+uint8_t dest_status(const cups_dest_t* dest) {
+    const char* state_text = dest_option(dest, "printer-state");
+    const int state = state_text != nullptr ? std::atoi(state_text) : IPP_PSTATE_IDLE;
+    const char* accepting = dest_option(dest, "printer-is-accepting-jobs");
+    const bool halted = state == IPP_PSTATE_STOPPED || (accepting != nullptr && std::strcmp(accepting, "false") == 0);
+    if (paper_missing(dest_option(dest, "printer-state-reasons")) == 1)
+        return static_cast<uint8_t>(kOutOfPaper | kSelected | (halted ? kIoError : 0));
+    if (halted) return kIoError;
+    if (state == IPP_PSTATE_PROCESSING) return kSelected;
+    return kSelected | kNotBusy;
+}
+
+// The status of the default destination asked on http (nullptr: no print
+// service); its name goes to *name when the destination exists.
+uint8_t look_up(http_t* http, std::string* name) {
+    if (http == nullptr) return kTimeOut;
+    cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
+    if (dest == nullptr) return kTimeOut;
+    const uint8_t status = dest_status(dest);
+    if (name != nullptr) *name = dest->name;
+    cupsFreeDests(1, dest);
+    return status;
+}
+
+uint8_t look_up_once() {
+    http_t* http = connect_bounded(kLookUpTimeout);
+    const uint8_t status = look_up(http, nullptr);
+    if (http != nullptr) httpClose(http);
+    return status;
+}
+
+// A job that cannot be finished is cancelled, so it does not linger on the
+// server half-received.
+void cancel_job(const PrintJob& unfinished) {
+    if (unfinished.id <= 0) return;
+    http_t* http = connect_bounded(kLookUpTimeout);
+    if (http == nullptr) return;
+    cupsCancelJob2(http, unfinished.destination.c_str(), unfinished.id, 0);
+    httpClose(http);
+}
+
+void job_end() {
+    if (job.http != nullptr) httpClose(job.http);
+    job = PrintJob{};
+}
+
+}  // namespace
+
+uint8_t lpt_status() { return look_up_once(); }
+
+uint8_t lpt_initialise() { return look_up_once(); }
+
+int lpt_open() {
+    if (job.http != nullptr) lpt_close();
+    job.http = connect_bounded(kLookUpTimeout);
+    if (look_up(job.http, &job.destination) == kTimeOut) {
+        job_end();
+        return 0;
+    }
+    httpSetTimeout(job.http, kJobTimeout, give_up, nullptr);
+    job.id = cupsCreateJob(job.http, job.destination.c_str(), "ZOQ-DoX", 0, nullptr);
+    if (job.id > 0 && cupsStartDocument(job.http, job.destination.c_str(), job.id, "ZOQ-DoX", CUPS_FORMAT_RAW,
+                                        1) == HTTP_STATUS_CONTINUE)
+        return 1;
+    cancel_job(job);
+    job_end();
+    return 0;
+}
+
+int lpt_write(const char* bytes, size_t count) {
+    if (job.http == nullptr || job.failed) return 0;
+    // A write of nothing would end the document early: nothing to send.
+    if (count == 0) return 1;
+    if (cupsWriteRequestData(job.http, bytes, count) != HTTP_STATUS_CONTINUE || httpFlushWrite(job.http) < 0) {
+        job.failed = true;
+        return 0;
+    }
+    return 1;
+}
+
+int lpt_close() {
+    if (job.http == nullptr) return 0;
+    int done = 0;
+    if (!job.failed)
+        done = cupsFinishDocument(job.http, job.destination.c_str()) <= IPP_STATUS_OK_CONFLICTING ? 1 : 0;
+    if (done == 0) cancel_job(job);
+    job_end();
+    return done;
+}

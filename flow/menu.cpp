@@ -1,4 +1,10 @@
 // The menu screen and the closing sequence.
+//
+// The menu is a packed picture with two choice rows, 17 ("Use our own
+// viewer", choice 0) and 18 ("Create ASCII DoX", choice 1). menu_choice is
+// the chosen row; the highlight is painted over the picture's characters as
+// three attribute runs (shades, label, shades) and is the only thing the menu
+// ever repaints: the actions it runs leave the screen as they found it.
 #include "flow/menu.h"
 
 #include <cstddef>
@@ -20,19 +26,29 @@ extern const std::size_t builtin_closing_screen_length;
 namespace {
 
 constexpr int16_t kFirstChoiceRow = 17;
+
+struct ChoiceRun {
+    int16_t column;
+    int16_t count;
+    int16_t selected_fg, selected_bg;
+    int16_t unselected_fg, unselected_bg;
+};
+
+// In painting order. Unselected shades are black on black: they vanish.
+constexpr ChoiceRun kChoiceRuns[] = {
+    {27, 3, kBlue, kBlack, kBlack, kBlack},
+    {30, 22, kWhite, kBlue, kLightRed, kBlack},
+    {52, 3, kBlue, kBlack, kBlack, kBlack},
+};
+
 int16_t menu_choice = 0;
 
-// The three runs of a choice row: shades, label, shades.
 void paint_choice(int16_t choice, bool selected) {
     const auto row = static_cast<int16_t>(kFirstChoiceRow + choice);
-    const int16_t shade_fg = selected ? kBlue : kBlack;
-    paint_attribute_run(27, row, shade_fg, kBlack, 3);
-    if (selected) {
-        paint_attribute_run(30, row, kWhite, kBlue, 22);
-    } else {
-        paint_attribute_run(30, row, kLightRed, kBlack, 22);
+    for (const ChoiceRun& run : kChoiceRuns) {
+        paint_attribute_run(run.column, row, selected ? run.selected_fg : run.unselected_fg,
+                            selected ? run.selected_bg : run.unselected_bg, run.count);
     }
-    paint_attribute_run(52, row, shade_fg, kBlack, 3);
 }
 
 }  // namespace
@@ -47,6 +63,7 @@ KeyCode main_menu() {
     menu_choice = 0;
     int16_t highlighted = 0;
     for (;;) {
+        // The old row loses its highlight before the new one gets it.
         if (highlighted != menu_choice) {
             paint_choice(highlighted, false);
             highlighted = menu_choice;
@@ -55,6 +72,7 @@ KeyCode main_menu() {
         const KeyCode key = read_key_in_sets("\r\x1b", "HP", 1);
         if (key == kKeyEsc) return kKeyEsc;
         if (key == kKeyUp || key == kKeyDown) {
+            // Both keys toggle between the two choices.
             menu_choice = static_cast<int16_t>(1 - menu_choice);
         } else if (menu_choice == 0) {
             run_viewer();
@@ -70,10 +88,12 @@ void show_exit_screen() {
     con_set_background(kBlack);
     con_clear();
     unpack_screen(builtin_closing_screen, 0, static_cast<uint16_t>(builtin_closing_screen_length));
+    // Any key; an extended key's scan code is never read.
     kbd_read_char();
     con_set_cursor_shape(kCursorNormal);
     window_set_background(screen_window(), kBlack);
     con_clear();
     window_write_markup(screen_window(), "|14Thanks for choosing |12Z|15O|09Q|07/|11Quelbrand!", 1, 1);
+    // Without a driver no mouse service is called, here as anywhere.
     if (mouse_present() == 1) mouse_set_speed(50, 50);
 }

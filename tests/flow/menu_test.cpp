@@ -1,0 +1,126 @@
+// The menu's highlight and keys, and the closing sequence.
+#include "flow/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "tests/support/golden.h"
+#include "tests/support/system.h"
+#include "tests/viewer/visit.h"
+
+namespace {
+
+// A whole run with keys; the screen as the program is about to read each key byte.
+struct MenuRun {
+    std::map<size_t, ScreenBytes> screen;
+    RunResult result;
+};
+
+MenuRun run_with_keys(const std::string& keys) {
+    fresh_system(numbered_manual(60));
+    MenuRun run;
+    headless_feed(keys);
+    headless_on_read([&run](size_t read) { run.screen[read] = headless_screen(); });
+    run.result = run_program();
+    headless_on_read({});
+    return run;
+}
+
+// The three runs of choice row 17 + choice, as the highlight paints them.
+::testing::AssertionResult choice_looks(const ScreenBytes& s, int choice, bool selected) {
+    const int row = 17 + choice;
+    const uint8_t shades = selected ? 0x01 : 0x00;  // blue on black, or black on black
+    const uint8_t label = selected ? 0x1F : 0x0C;   // white on blue, or light red on black
+    if (auto r = cells_coloured(s, 27, row, 3, shades); !r) return r;
+    if (auto r = cells_coloured(s, 30, row, 22, label); !r) return r;
+    return cells_coloured(s, 52, row, 3, shades);
+}
+
+}  // namespace
+
+TEST(MenuHighlight, UpAndDownEachToggleTheChoice) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        int choice;
+    } cases[] = {
+        {"first state", "", 0},
+        {"Down", key(kKeyDown), 1},
+        {"Up", key(kKeyUp), 1},
+        {"Down twice", key(kKeyDown) + key(kKeyDown), 0},
+        {"Up twice", key(kKeyUp) + key(kKeyUp), 0},
+        {"Down, Up", key(kKeyDown) + key(kKeyUp), 0},
+        {"Up three times", repeat(key(kKeyUp), 3), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MenuRun run = run_with_keys(c.keys + "\x1bx");
+        const ScreenBytes& s = run.screen.at(c.keys.size());
+        EXPECT_TRUE(choice_looks(s, c.choice, true));
+        // Row 18 shows the unselected look of the picture until it is painted.
+        if (c.keys.empty()) continue;
+        EXPECT_TRUE(choice_looks(s, 1 - c.choice, false));
+    }
+}
+
+TEST(MenuHighlight, OtherKeysChangeNothing) {
+    const std::string others = std::string("aZ hHpP\t\n\b") + key(kKeyF1) + key(kKeyF2) + key(kKeyLeft) +
+                               key(kKeyRight) + key(kKeyHome) + key(kKeyPgDn) + key(kKeyEnd) +
+                               std::string(1, '\0') + "\x44" /* F10 */ + "\xB4" /* ordinary 180 */;
+    for (const std::string& before : {std::string(), key(kKeyDown)}) {
+        SCOPED_TRACE(before.empty() ? "on the first choice" : "on the second choice");
+        const MenuRun run = run_with_keys(before + others + "\x1bx");
+        ASSERT_TRUE(run.result.ended);
+        const ScreenBytes& first = run.screen.at(before.size());
+        for (size_t i = before.size(); i <= before.size() + others.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(run.screen.at(i), first);
+        }
+    }
+}
+
+TEST(MenuHighlight, TheSameChoiceAndScreenAfterTheViewerReturns) {
+    for (const std::string& before : {std::string(), key(kKeyDown) + key(kKeyUp)}) {
+        SCOPED_TRACE(before.empty() ? "straight in" : "after a round of the highlight");
+        const MenuRun run = run_with_keys(before + "\r" + key(kKeyPgDn) + "\x1b" + "\x1bx");
+        const ScreenBytes& on_enter = run.screen.at(before.size());
+        const ScreenBytes& back = run.screen.at(before.size() + 4);
+        EXPECT_TRUE(choice_looks(back, 0, true));
+        EXPECT_EQ(back, on_enter);
+    }
+}
+
+TEST(MenuEsc, EndsTheMenuWhicheverChoiceIsHighlighted) {
+    for (const std::string& before : {std::string(), key(kKeyDown)}) {
+        SCOPED_TRACE(before.empty() ? "first choice" : "second choice");
+        const MenuRun run = run_with_keys(before + "\x1b" + "x");
+        EXPECT_TRUE(run.result.ended);
+        EXPECT_EQ(run.result.status, 0);
+        EXPECT_EQ(headless_keys_left(), 0u);
+    }
+}
+
+TEST(ClosingScreen, AnyKeyEndsItWithTheFarewellLine) {
+    for (const std::string& last : {std::string("x"), key(kKeyF1), key(kKeyUp), std::string("\x1b")}) {
+        SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(static_cast<uint8_t>(last.back())));
+        const MenuRun run = run_with_keys("\x1b" + last);
+        ASSERT_TRUE(run.result.ended);
+        EXPECT_EQ(run.result.status, 0);
+        const ScreenBytes s = headless_screen();
+        struct Part {
+            int column;
+            const char* text;
+            uint8_t attr;
+        } parts[] = {{1, "Thanks for choosing ", 0x0E}, {21, "Z", 0x0C}, {22, "O", 0x0F},
+                     {23, "Q", 0x09},                   {24, "/", 0x07},  {25, "Quelbrand!", 0x0B}};
+        for (const Part& p : parts) EXPECT_TRUE(cells_hold(s, p.column, 1, p.text, p.attr)) << p.text;
+        EXPECT_TRUE(cells_hold(s, 35, 1, std::string(46, ' '), 0x07));
+        for (int r = 2; r <= 25; ++r) EXPECT_TRUE(cells_hold(s, 1, r, std::string(80, ' '), 0x07)) << r;
+        EXPECT_EQ(con_cursor_shape(), kCursorNormal);
+        EXPECT_EQ(con_cursor_column(), 1);
+        EXPECT_EQ(con_cursor_row(), 1);
+    }
+}

@@ -1,0 +1,64 @@
+// A decoder of its own for the build-time tools, which cannot link the
+// reader's (that one writes into the video memory).
+#include "tools/pack/decode.h"
+
+#include <cstddef>
+
+#include "tools/pack/picture.h"
+
+namespace {
+
+struct DecodeState {
+    std::vector<uint8_t>& bin;
+    size_t row_start = 0;  // in cells
+    size_t position = 0;   // in cells
+    uint8_t attribute = 0;
+};
+
+// Writes count cells of ch; false once the screen is full.
+bool write_cells(DecodeState& state, size_t count, uint8_t ch) {
+    for (size_t i = 0; i < count; ++i) {
+        if (state.position >= static_cast<size_t>(kPictureCells)) return false;
+        state.bin[2 * state.position] = ch;
+        state.bin[2 * state.position + 1] = state.attribute;
+        ++state.position;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> pack_decode_to_bin(const std::vector<uint8_t>& packed, uint8_t untouched_attribute) {
+    std::vector<uint8_t> bin(2 * kPictureCells);
+    for (size_t i = 0; i < bin.size(); i += 2) {
+        bin[i] = 0x20;
+        bin[i + 1] = untouched_attribute;
+    }
+    DecodeState state{bin};
+    size_t at = 0;
+    bool room = true;
+    while (room && at < packed.size()) {
+        const uint8_t b = packed[at++];
+        if (b <= 0x0F) {
+            state.attribute = static_cast<uint8_t>((state.attribute & 0xF0) | b);
+        } else if (b <= 0x17) {
+            state.attribute = static_cast<uint8_t>((state.attribute & 0x8F) | ((b - 0x10) << 4));
+        } else if (b == 0x18) {
+            state.row_start += kPictureColumns;
+            state.position = state.row_start;
+        } else if (b == 0x19) {
+            if (at + 1 > packed.size()) break;
+            room = write_cells(state, packed[at] + 1u, 0x20);
+            at += 1;
+        } else if (b == 0x1A) {
+            if (at + 2 > packed.size()) break;
+            room = write_cells(state, packed[at] + 1u, packed[at + 1]);
+            at += 2;
+        } else if (b == 0x1B) {
+            state.attribute ^= 0x80;
+        } else if (b >= 0x20) {
+            room = write_cells(state, 1, b);
+        }
+    }
+    return bin;
+}

@@ -1,0 +1,209 @@
+// The source is read line by line in three phases: the palette up to
+// "glyphs", then 25 glyph rows, then "colours" and 25 colour rows. The layers
+// are taken verbatim, so a glyph row may begin with '#' or be empty.
+#include "tools/pack/source_reader.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "codepage/cp437.h"
+#include "tools/pack/palette.h"
+
+namespace {
+
+struct Line {
+    int number;
+    std::string text;
+};
+
+std::vector<Line> split_lines(const std::string& text) {
+    std::vector<Line> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back({static_cast<int>(lines.size()) + 1, line});
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool is_filler(const std::string& text) {
+    const std::string t = trimmed(text);
+    return t.empty() || t[0] == '#';
+}
+
+std::string code_point_name(char32_t cp) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+    return buffer;
+}
+
+// Decodes a layer row into code points; false at bad UTF-8 or past 80 cells.
+bool row_code_points(const Line& line, std::vector<char32_t>& out, PackDiagnostic& fault) {
+    out.clear();
+    size_t at = 0;
+    while (at < line.text.size()) {
+        const int column = static_cast<int>(out.size()) + 1;
+        char32_t cp = 0;
+        const int used = cp437_utf8_decode(line.text.data() + at, line.text.size() - at, &cp);
+        if (used < 0) {
+            fault = {line.number, column, "byte sequence is not UTF-8"};
+            return false;
+        }
+        if (column > kPictureColumns) {
+            fault = {line.number, column, "row is longer than 80 cells"};
+            return false;
+        }
+        out.push_back(cp);
+        at += static_cast<size_t>(used);
+    }
+    return true;
+}
+
+// One glyph row into the characters of picture row row.
+bool read_glyph_row(const Line& line, int row, Picture& picture, PackDiagnostic& fault) {
+    std::vector<char32_t> glyphs;
+    if (!row_code_points(line, glyphs, fault)) return false;
+    for (size_t c = 0; c < glyphs.size(); ++c) {
+        const char32_t cp = glyphs[c];
+        const int column = static_cast<int>(c) + 1;
+        if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) {
+            fault = {line.number, column, "control character " + code_point_name(cp) + " (draw its glyph instead)"};
+            return false;
+        }
+        const int byte = cp437_from_unicode(cp);
+        if (byte < 0) {
+            fault = {line.number, column, "character " + code_point_name(cp) + " is not in code page 437"};
+            return false;
+        }
+        picture.cells[static_cast<size_t>(row * kPictureColumns) + c].ch = static_cast<uint8_t>(byte);
+    }
+    return true;
+}
+
+std::string key_name(char32_t key) {
+    if (key > 0x20 && key < 0x7F) return std::string("'") + static_cast<char>(key) + "'";
+    return code_point_name(key);
+}
+
+// One colour row into the attributes and written marks of picture row row.
+bool read_colour_row(const Line& line, int row, const Palette& palette, Picture& picture, PackDiagnostic& fault) {
+    std::vector<char32_t> keys;
+    if (!row_code_points(line, keys, fault)) return false;
+    bool gap = false;
+    for (size_t c = 0; c < keys.size(); ++c) {
+        const int column = static_cast<int>(c) + 1;
+        PictureCell& cell = picture.cells[static_cast<size_t>(row * kPictureColumns) + c];
+        if (keys[c] == '.') {
+            gap = true;
+            continue;
+        }
+        if (!palette_key_allowed(keys[c]) || palette.attribute[keys[c]] < 0) {
+            fault = {line.number, column, "colour key " + key_name(keys[c]) + " is not in the palette"};
+            return false;
+        }
+        if (gap) {
+            fault = {line.number, column,
+                     "written cell after an untouched one: a row is written from column 1 without a gap"};
+            return false;
+        }
+        cell.attribute = static_cast<uint8_t>(palette.attribute[keys[c]]);
+        cell.written = true;
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+int end_line(const std::vector<Line>& lines) { return lines.empty() ? 1 : lines.back().number; }
+
+// Skips comments and blank lines; true when a significant line is at at.
+bool next_significant(const std::vector<Line>& lines, size_t& at) {
+    while (at < lines.size() && is_filler(lines[at].text)) ++at;
+    return at < lines.size();
+}
+
+// Reads up to and including the "glyphs" line.
+bool read_palette(const std::vector<Line>& lines, size_t& at, Palette& palette, PackDiagnostic& fault) {
+    bool in_palette = false;
+    while (next_significant(lines, at)) {
+        const Line& line = lines[at++];
+        const std::string word = trimmed(line.text);
+        if (word == "glyphs") return true;
+        if (word == "palette" && !in_palette) {
+            in_palette = true;
+        } else if (!in_palette) {
+            fault = {line.number, 1, "expected \"palette\" or \"glyphs\""};
+            return false;
+        } else if (!palette_read_entry(line.text, line.number, palette, fault)) {
+            return false;
+        }
+    }
+    fault = {end_line(lines), 1, "no \"glyphs\" line: the source ends before its glyph layer"};
+    return false;
+}
+
+// The 25 lines of a layer that starts at at; false when the file ends first.
+bool take_layer(const std::vector<Line>& lines, size_t& at, const char* name, PackDiagnostic& fault) {
+    if (lines.size() - at < static_cast<size_t>(kPictureRows)) {
+        fault = {end_line(lines), 1,
+                 std::string("the ") + name + " layer has " + std::to_string(lines.size() - at) +
+                     " rows, 25 expected"};
+        return false;
+    }
+    at += kPictureRows;
+    return true;
+}
+
+// A glyph other than a blank where the colour layer leaves the cell untouched.
+bool check_untouched_blank(const Picture& picture, const std::vector<Line>& lines, size_t glyph_start,
+                           PackDiagnostic& fault) {
+    for (int i = 0; i < kPictureCells; ++i) {
+        const PictureCell& cell = picture.cells[static_cast<size_t>(i)];
+        if (cell.written || cell.ch == 0x20) continue;
+        fault = {lines[glyph_start + static_cast<size_t>(i / kPictureColumns)].number, i % kPictureColumns + 1,
+                 "glyph in a cell the colour layer leaves untouched ('.')"};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool source_read(const std::string& text, Picture& picture, PackDiagnostic& fault) {
+    picture = Picture{};
+    const std::vector<Line> lines = split_lines(text);
+    size_t at = 0;
+    Palette palette;
+    if (!read_palette(lines, at, palette, fault)) return false;
+    const size_t glyph_start = at;
+    if (!take_layer(lines, at, "glyph", fault)) return false;
+    for (int row = 0; row < kPictureRows; ++row)
+        if (!read_glyph_row(lines[glyph_start + static_cast<size_t>(row)], row, picture, fault)) return false;
+    if (!next_significant(lines, at) || trimmed(lines[at].text) != "colours") {
+        fault = {at < lines.size() ? lines[at].number : end_line(lines), 1,
+                 "expected \"colours\" after the 25 glyph rows"};
+        return false;
+    }
+    const size_t colour_start = ++at;
+    if (!take_layer(lines, at, "colour", fault)) return false;
+    for (int row = 0; row < kPictureRows; ++row)
+        if (!read_colour_row(lines[colour_start + static_cast<size_t>(row)], row, palette, picture, fault))
+            return false;
+    if (next_significant(lines, at)) {
+        fault = {lines[at].number, 1, "text after the 25 colour rows"};
+        return false;
+    }
+    return check_untouched_blank(picture, lines, glyph_start, fault);
+}

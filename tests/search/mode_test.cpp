@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -143,14 +145,16 @@ TEST_F(SearchModeTest, ShowsTheLastPageTwiceWhenTheSearchStartsOnIt) {
 TEST_F(SearchModeTest, PassesOverPagesWithoutAMatchLeavingTheScreenAlone) {
     struct Case {
         const char* name;
+        int lines;
         int16_t top;
         const char* pattern;
-    } cases[] = {{"no occurrence anywhere", 22, "zzz"},
-                 {"occurrences only before the page shown", 44, "line 10"},
-                 {"an occurrence in the line before the page", 45, "line 44"}};
+    } cases[] = {{"no occurrence anywhere", 100, 22, "zzz"},
+                 {"occurrences only before the page shown", 100, 44, "line 10"},
+                 {"an occurrence in the line before the page", 100, 45, "line 44"},
+                 {"an empty document", 0, 0, "line"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        open(numbered_manual(100), c.top);
+        open(numbered_manual(c.lines), c.top);
         search(std::string(c.pattern) + "\r\r", "");
         EXPECT_TRUE(shots.empty());
         ASSERT_FALSE(report.empty());

@@ -77,7 +77,7 @@ TEST(MenuHighlight, OtherKeysChangeNothing) {
         const ScreenBytes& first = run.screen.at(before.size());
         for (size_t i = before.size(); i <= before.size() + others.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(run.screen.at(i), first);
+            EXPECT_TRUE(same_screen(run.screen.at(i), first));
         }
     }
 }
@@ -89,7 +89,7 @@ TEST(MenuHighlight, TheSameChoiceAndScreenAfterTheViewerReturns) {
         const ScreenBytes& on_enter = run.screen.at(before.size());
         const ScreenBytes& back = run.screen.at(before.size() + 4);
         EXPECT_TRUE(choice_looks(back, 0, true));
-        EXPECT_EQ(back, on_enter);
+        EXPECT_TRUE(same_screen(back, on_enter));
     }
 }
 

@@ -228,7 +228,14 @@ int golden_parse(const std::string& text, ScreenBytes& screen, std::string& erro
         return ::testing::AssertionFailure() << "golden screen " << name << " unreadable: " << error;
     if (golden == screen) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "screen differs from golden " << name << ": "
-                                         << differences(screen, golden);
+                                         << differences(screen, golden) << "(ZOQDOX_UPDATE_GOLDEN=1 rewrites it)";
+}
+
+::testing::AssertionResult same_screen(const ScreenBytes& shown, const ScreenBytes& expected) {
+    if (shown.size() != static_cast<size_t>(kScreenBytes) || expected.size() != static_cast<size_t>(kScreenBytes))
+        return ::testing::AssertionFailure() << "a screen was never taken";
+    if (shown == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differences(shown, expected);
 }
 
 ::testing::AssertionResult cells_hold(const ScreenBytes& screen, int column, int row, const std::string& text,

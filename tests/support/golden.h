@@ -47,6 +47,9 @@ int golden_parse(const std::string& text, ScreenBytes& screen, std::string& erro
 // differing glyph rows side by side.
 ::testing::AssertionResult golden_screen_matches(const std::string& name, const ScreenBytes& screen);
 
+// Compares two screens the same way, for screens taken within one run.
+::testing::AssertionResult same_screen(const ScreenBytes& shown, const ScreenBytes& expected);
+
 // SHA-256, in lower-case hex, of tests/golden/NAME.golden ("" when missing):
 // docs/screens/SOURCES records it for each picture made from a golden screen.
 std::string golden_file_digest(const std::string& name);

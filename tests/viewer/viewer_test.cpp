@@ -63,7 +63,7 @@ TEST(ViewerGuards, KeysThatCannotMoveDoNothing) {
         const Visit v = visit_viewer(numbered_manual(c.lines), c.to_start + c.tried);
         EXPECT_EQ(v.top_line.at(c.to_start.size()), c.top_line);
         EXPECT_EQ(v.last_top_line(), c.top_line);
-        EXPECT_EQ(v.last(), v.screen.at(c.to_start.size()));
+        EXPECT_TRUE(same_screen(v.last(), v.screen.at(c.to_start.size())));
         EXPECT_EQ(v.bells, 0);
     }
 }
@@ -179,7 +179,7 @@ TEST(ViewerScreenCopy, EscGivesBackTheScreenAsItWasOnEntry) {
     const Visit v = visit_viewer(numbered_manual(300), keys, hooks);
     ASSERT_FALSE(v.menu_again.empty());
     EXPECT_NE(v.last(), v.menu);
-    EXPECT_EQ(v.menu_again, v.menu);
+    EXPECT_TRUE(same_screen(v.menu_again, v.menu));
 }
 
 TEST(ViewerShortDocument, LeavesTheRowsBelowItsLinesAlone) {
@@ -217,8 +217,8 @@ TEST(ViewerSearchKey, CharacterOneFiftyNineStartsTheSearchLikeF1) {
     const Visit typed = visit_viewer(numbered_manual(100), std::string("\x9F") + tail);
     const Visit other = visit_viewer(numbered_manual(100), std::string("\x9E") + tail);
     ASSERT_TRUE(f1.run.ended && typed.run.ended && other.run.ended);
-    EXPECT_EQ(typed.screen.at(1), f1.screen.at(2));
-    EXPECT_NE(other.screen.at(1), f1.screen.at(2));
+    EXPECT_TRUE(same_screen(typed.screen.at(1), f1.screen.at(2)));
+    EXPECT_FALSE(same_screen(other.screen.at(1), f1.screen.at(2)));
     EXPECT_EQ(typed.menu_again, f1.menu_again);
 }
 

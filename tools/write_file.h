@@ -11,7 +11,8 @@ inline bool tool_write_file(const char* path, const std::vector<uint8_t>& bytes)
     const std::string temp = std::string(path) + ".tmp";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (f == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    // An empty output is a valid result (an empty picture), and fwrite must not see a null buffer.
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed || std::rename(temp.c_str(), path) != 0) {
         std::remove(temp.c_str());

@@ -1,5 +1,5 @@
 // Pseudo-terminal children: spawn, feed, read, and tell when they are idle
-// from /proc (thread states and scheduler run time).
+// from their thread states in /proc and their CPU-time clock.
 #include "bench/pty/pty_child.h"
 
 #include <dirent.h>
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -83,19 +84,12 @@ void pty_send(PtyChild& child, const std::string& bytes) {
 }
 
 uint64_t pty_cpu_ns(const PtyChild& child) {
-    const std::string dir = "/proc/" + std::to_string(child.pid) + "/task";
-    DIR* tasks = opendir(dir.c_str());
-    if (tasks == nullptr) return 0;
-    uint64_t total = 0;
-    while (dirent* t = readdir(tasks)) {
-        if (t->d_name[0] == '.') continue;
-        std::ifstream schedstat(dir + "/" + t->d_name + "/schedstat");
-        uint64_t on_cpu = 0;
-        schedstat >> on_cpu;
-        total += on_cpu;
-    }
-    closedir(tasks);
-    return total;
+    // The process's own CPU-time clock: the scheduler's run time in
+    // nanoseconds, which /proc's tick counts are far too coarse for.
+    clockid_t clock = 0;
+    timespec t{};
+    if (clock_getcpuclockid(child.pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return 0;
+    return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
 }
 
 size_t pty_settle(PtyChild& child, bool need_output) {
@@ -120,8 +114,11 @@ size_t pty_settle(PtyChild& child, bool need_output) {
     return count;
 }
 
-int pty_finish(PtyChild& child, const std::string& quit_keys) {
-    pty_send(child, quit_keys);
+int pty_finish(PtyChild& child, const std::vector<std::string>& quit_keys) {
+    for (size_t i = 0; i < quit_keys.size() && !child.exited; ++i) {
+        pty_send(child, quit_keys[i]);
+        if (i + 1 < quit_keys.size()) pty_settle(child, false);
+    }
     int status = 0;
     for (int idle_polls = 0; idle_polls < 60;) {
         size_t count = 0;

@@ -27,6 +27,8 @@ void pty_send(PtyChild& child, const std::string& bytes);
 size_t pty_settle(PtyChild& child, bool need_output);
 // Processor time of all the program's threads so far, in nanoseconds.
 uint64_t pty_cpu_ns(const PtyChild& child);
-// Sends the keys that end it, reads until it exits (or kills it after a few
-// seconds of no progress); returns its exit status, or -1 when killed.
-int pty_finish(PtyChild& child, const std::string& quit_keys);
+// Sends the keys that end it, one at a time, each once the program is quiet
+// (an Esc is told from the start of a key sequence only by what follows
+// it), reads until it exits (or kills it after a few seconds of no
+// progress); returns its exit status, or -1 when killed.
+int pty_finish(PtyChild& child, const std::vector<std::string>& quit_keys);

@@ -28,7 +28,7 @@ constexpr int kIdleSeconds = 5;
 
 struct Figures {
     size_t startup = 0, enter = 0, down = 0, page_down = 0, end = 0, home = 0, idle_bytes = 0;
-    double idle_cpu_ms = 0;
+    double startup_cpu_ms = 0, idle_cpu_ms = 0;
     bool tracking = false;  // all-motion mouse tracking switched on
     int status = -1;
 };
@@ -53,10 +53,11 @@ void idle(PtyChild& child, Figures& f) {
 
 // Start-up, then each key in turn, then idling, then the keys that end it.
 int measure(const std::vector<std::string>& argv, const std::string& home, const std::string& enter,
-            const std::string& quit, Figures& f) {
+            const std::vector<std::string>& quit, Figures& f) {
     PtyChild child;
     if (pty_spawn(child, argv, environment(home)) == 0) return 0;
     f.startup = pty_settle(child, true);
+    f.startup_cpu_ms = static_cast<double>(pty_cpu_ns(child)) / 1e6;
     if (!enter.empty()) {
         pty_send(child, enter);
         f.enter = pty_settle(child, false);
@@ -105,8 +106,8 @@ int main(int argc, char** argv) {
     char* home = mkdtemp(pattern.data());
     if (home == nullptr || chdir(home) != 0) return 2;
     Figures ours, theirs;
-    const bool ran = measure({reader}, home, "\r", "\x1b\x1b" "x", ours) == 1 &&
-                     measure({less, manual}, home, "", "q", theirs) == 1;
+    const bool ran = measure({reader}, home, "\r", {"\x1b", "\x1b", "x"}, ours) == 1 &&
+                     measure({less, manual}, home, "", {"q"}, theirs) == 1;
     rmdir(home);
     if (!ran) {
         std::fprintf(stderr, "zoqdox-ptybench: cannot run %s or %s\n", reader.c_str(), less.c_str());
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
     row("PgDn", ours.page_down, theirs.page_down, true, "at most less", page_ok ? "yes" : "NO");
     row("End", ours.end, theirs.end, true, "", "");
     row("Home", ours.home, theirs.home, true, "", "");
+    std::printf("| start-up: processor time | %.2f ms | %.2f ms | | | |\n", ours.startup_cpu_ms,
+                theirs.startup_cpu_ms);
     std::printf("| idle %d s: processor time | %.2f ms | %.2f ms | | under 10 ms | %s |\n", kIdleSeconds,
                 ours.idle_cpu_ms, theirs.idle_cpu_ms, idle_ok ? "yes" : "NO");
     std::printf("| idle %d s: bytes written | %zu | %zu | | | |\n", kIdleSeconds, ours.idle_bytes, theirs.idle_bytes);

@@ -1,17 +1,21 @@
-// DOS text-mode file creation on POSIX. A file is written to a temporary file
-// in the same directory and renamed over its name only once every byte and
-// the close have succeeded, so a failure never leaves a partial file behind
-// and never damages the previous one. Only a regular file the caller may
-// write (or nothing) in the name's place is ever replaced: links,
-// directories, FIFOs and devices are refused before anything is opened, so
-// none is followed or waited on. A replaced file keeps its permission bits; a
-// new one gets 0666 less the umask, as a plain create would.
+// DOS text-mode file creation on POSIX. A file's bytes go to a file of its
+// own in the same directory, which takes the name (by rename) only once
+// every byte and the close have succeeded: a failure never leaves a partial
+// file behind and never damages the previous one. Where the file system
+// allows, that file has no name at all until then (O_TMPFILE), so even a
+// process that ends mid-file leaves nothing; elsewhere it is a hidden
+// ".NAME.XXXXXX", removed on failure.
+//
+// Only a regular file the caller may write (or nothing) in the name's place
+// is ever replaced: links, directories, FIFOs and devices are refused before
+// anything is opened, so none is followed or waited on. A replaced file
+// keeps its permission bits; a new one gets 0666 less the umask.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "platform/platform.h"
@@ -21,8 +25,9 @@ namespace {
 struct OpenFile {
     int fd = -1;
     bool failed = false;
+    bool unnamed = false;   // O_TMPFILE: no name until it is put in place
     std::string name;
-    std::string temp_name;
+    std::string temp_name;  // the hidden name, when it has one
     char buffer[4096];
     size_t used = 0;
 };
@@ -46,6 +51,44 @@ int replaceable(const char* name, mode_t* mode) {
     return faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0 ? 1 : 0;
 }
 
+std::string hidden_name(const std::string& name) {
+    static std::minstd_rand random(static_cast<unsigned>(getpid()));
+    return "." + name + "." + std::to_string(random() % 1000000);
+}
+
+// Opens the file the bytes go to: unnamed where it can later be given a
+// name (through /proc), else hidden.
+int open_temp(OpenFile& f) {
+    if (access("/proc/self/fd", X_OK) == 0) {
+        f.fd = open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (f.fd >= 0) {
+            f.unnamed = true;
+            return 1;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return 0;
+    }
+    std::string temp = "." + f.name + ".XXXXXX";
+    f.fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (f.fd < 0) return 0;
+    f.temp_name = temp;
+    return 1;
+}
+
+// Gives an unnamed file its hidden name, so that rename can put it in place.
+int name_temp(OpenFile& f) {
+    if (!f.unnamed) return 1;
+    const std::string fd_path = "/proc/self/fd/" + std::to_string(f.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp = hidden_name(f.name);
+        if (linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            f.temp_name = temp;
+            return 1;
+        }
+        if (errno != EEXIST) return 0;
+    }
+    return 0;
+}
+
 int flush(OpenFile& f) {
     size_t done = 0;
     while (done < f.used && !f.failed) {
@@ -64,22 +107,11 @@ int put(OpenFile& f, char byte) {
     return 1;
 }
 
-// Closes the file if still open and removes its temporary file, if any.
+// Closes the file if still open and removes its hidden name, if any.
 void discard(OpenFile& f) {
     if (f.fd >= 0) close(f.fd);
     if (!f.temp_name.empty()) unlink(f.temp_name.c_str());
-    f.fd = -1;
-    f.failed = false;
-    f.used = 0;
-    f.name.clear();
-    f.temp_name.clear();
-}
-
-// A run that ends with a file still open (a fatal exit) leaves no
-// temporary file behind.
-void discard_all() {
-    for (OpenFile& f : files)
-        if (f.fd >= 0) discard(f);
+    f = OpenFile{};
 }
 
 OpenFile* file_of(int handle) {
@@ -90,20 +122,17 @@ OpenFile* file_of(int handle) {
 }  // namespace
 
 int dosfile_create(const char* name) {
-    static const int cleanup_registered = std::atexit(discard_all);
-    (void)cleanup_registered;
     int handle = 0;
     while (handle < kMaxFiles && files[handle].fd >= 0) ++handle;
     mode_t mode = 0;
     if (handle == kMaxFiles || replaceable(name, &mode) == 0) return -1;
-    std::string temp = std::string(".") + name + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
     OpenFile& f = files[handle];
-    f.fd = fd;
     f.name = name;
-    f.temp_name = temp;
-    if (fchmod(fd, mode) != 0) f.failed = true;
+    if (open_temp(f) == 0) {
+        discard(f);
+        return -1;
+    }
+    if (fchmod(f.fd, mode) != 0) f.failed = true;
     return handle;
 }
 
@@ -122,6 +151,7 @@ int dosfile_close(int handle) {
     if (f == nullptr) return 0;
     int ok = flush(*f);
     if (ok == 1 && fsync(f->fd) != 0) ok = 0;
+    if (ok == 1) ok = name_temp(*f);
     const int fd = f->fd;
     f->fd = -1;
     if (close(fd) != 0) ok = 0;

@@ -1,6 +1,7 @@
 // DOS text-mode files on POSIX: the translation of LF to CR LF, the
 // temporary file that only becomes the name at a good close, and what is
 // left when something goes wrong.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,18 +90,23 @@ TEST_F(DosFile, HandlesThatAreNotOpenFail) {
     EXPECT_EQ(file_bytes("OUT.TXT"), "");
 }
 
-TEST_F(DosFile, AnExitWithAFileStillOpenLeavesNothingBehind) {
+TEST_F(DosFile, AProcessThatEndsWithAFileOpenLeavesNothingBehind) {
+    const int probe = open(".", O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0) GTEST_SKIP() << "this file system has no unnamed files (O_TMPFILE)";
+    close(probe);
+    write_file("OUT.TXT", "old");
     const pid_t pid = fork();
     if (pid == 0) {
+        // Ends as the reader's own exit does: no clean-up of any kind.
         const int file = dosfile_create("OUT.TXT");
-        dosfile_write(file, "partial\n", 8);
-        std::exit(file >= 0 ? 0 : 1);
+        _exit(file >= 0 && dosfile_write(file, std::string(10000, 'p').data(), 10000) == 1 ? 0 : 1);
     }
     ASSERT_GT(pid, 0);
     int status = -1;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(directory_names(), std::set<std::string>{});
+    EXPECT_EQ(directory_names(), std::set<std::string>{"OUT.TXT"});
+    EXPECT_EQ(file_bytes("OUT.TXT"), "old");
 }
 
 }  // namespace

@@ -15,15 +15,13 @@ struct DecodeState {
     uint8_t attribute = 0;
 };
 
-// Writes count cells of ch; false once the screen is full.
-bool write_cells(DecodeState& state, size_t count, uint8_t ch) {
-    for (size_t i = 0; i < count; ++i) {
-        if (state.position >= static_cast<size_t>(kPictureCells)) return false;
+// Writes count cells of ch; cells past the screen are dropped.
+void write_cells(DecodeState& state, size_t count, uint8_t ch) {
+    for (size_t i = 0; i < count; ++i, ++state.position) {
+        if (state.position >= static_cast<size_t>(kPictureCells)) continue;
         state.bin[2 * state.position] = ch;
         state.bin[2 * state.position + 1] = state.attribute;
-        ++state.position;
     }
-    return true;
 }
 
 }  // namespace
@@ -36,8 +34,7 @@ std::vector<uint8_t> pack_decode_to_bin(const std::vector<uint8_t>& packed, uint
     }
     DecodeState state{bin};
     size_t at = 0;
-    bool room = true;
-    while (room && at < packed.size()) {
+    while (at < packed.size()) {
         const uint8_t b = packed[at++];
         if (b <= 0x0F) {
             state.attribute = static_cast<uint8_t>((state.attribute & 0xF0) | b);
@@ -48,16 +45,16 @@ std::vector<uint8_t> pack_decode_to_bin(const std::vector<uint8_t>& packed, uint
             state.position = state.row_start;
         } else if (b == 0x19) {
             if (at + 1 > packed.size()) break;
-            room = write_cells(state, packed[at] + 1u, 0x20);
+            write_cells(state, packed[at] + 1u, 0x20);
             at += 1;
         } else if (b == 0x1A) {
             if (at + 2 > packed.size()) break;
-            room = write_cells(state, packed[at] + 1u, packed[at + 1]);
+            write_cells(state, packed[at] + 1u, packed[at + 1]);
             at += 2;
         } else if (b == 0x1B) {
             state.attribute ^= 0x80;
         } else if (b >= 0x20) {
-            room = write_cells(state, 1, b);
+            write_cells(state, 1, b);
         }
     }
     return bin;

@@ -8,6 +8,7 @@
 #include <vector>
 
 // Cells the packed screen does not write hold a blank in untouched_attribute
-// (07h, light grey on black, is what the reader's clear leaves). Decoding
-// stops at the end of the screen and at a run cut off by the end of the data.
+// (07h, light grey on black, is what the reader's clear leaves). Writes past
+// the 2000th cell are dropped; a run cut off by the end of the data ends the
+// decoding.
 std::vector<uint8_t> pack_decode_to_bin(const std::vector<uint8_t>& packed, uint8_t untouched_attribute = 0x07);

@@ -1,0 +1,77 @@
+// How the files of the terminal backend meet. The backend owns the
+// terminal from terminal_start until the process ends: curses draws page 0
+// of the video memory (display), the input bytes are decoded into the DOS
+// character stream and the mouse counters (input, mouse_driver), signals
+// are recorded by their handlers and acted on at the next wait (signals,
+// session). Nothing here is seen by the system, which knows only
+// platform/platform.h.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/terminal/colours.h"
+#include "platform/terminal/key_decoder.h"
+
+// ---- session: start, the waits, leaving ------------------------------------
+// Takes the terminal (standard input and output, both terminals). Returns 1,
+// or 0 with a message on standard error when the terminal cannot be used.
+int terminal_start();
+// Acts on the signals recorded since the last call: a resize redraws, a stop
+// request gives the terminal back until the process continues, a request to
+// end restores the terminal and ends the process as that signal would.
+void terminal_service();
+// Shows the screen, then blocks until terminal input or a signal arrives.
+// While the terminal is too small the size message stays and every key is
+// dropped until it is large enough.
+void terminal_wait();
+// Holds the program while the terminal is too small (see terminal_wait).
+void terminal_hold_while_too_small();
+
+// ---- display: page 0 on the terminal ----------------------------------------
+void display_start();
+ColourMode display_colour_mode();
+// 1 when the terminal has room for the 80x25 screen.
+int display_fits();
+// Brings the terminal up to date with page 0: only what changed.
+void display_sync();
+// Shows the message that names the size needed and the size there is.
+void display_show_size_message();
+// Takes the terminal's new size; the next sync redraws everything.
+void display_resize();
+// The next sync redraws everything.
+void display_invalidate();
+
+// ---- input: bytes into keys ---------------------------------------------------
+// Reads from fd, with the key strings of the terminal's entry.
+void input_start(int fd, KeyTable table);
+// Reads what the terminal has sent without blocking and decodes every
+// complete key and report. A tail that may still grow (a lone Esc, a cut-off
+// sequence) is kept for the next call or for input_settle.
+void input_pump();
+// When a tail is kept: waits a few tens of milliseconds for the rest, then
+// decodes it as final (a lone Esc is the Esc key).
+void input_settle();
+int input_key_waiting();
+int input_next_key();
+void input_discard();
+// Blocks until the terminal has input or a signal is recorded (timeout_ms -1:
+// no limit). Returns 1 when the terminal has input.
+int input_wait(int timeout_ms);
+
+// ---- signals --------------------------------------------------------------------
+// Installs the handlers (before curses starts, which otherwise installs its
+// own) and keeps the terminal settings a crash must put back.
+void signals_install(int terminal_fd);
+// The bytes a crash handler writes to put the terminal back (prepared
+// ahead: a handler may only write and set the terminal's settings).
+void signals_set_restore_bytes(const char* bytes, size_t length);
+// The descriptor that becomes readable when a signal has been recorded.
+int signals_wake_fd();
+// 1 (and forgets it) when sig was recorded since it was last taken.
+int signals_take(int sig);
+// Records sig as a handler would (the terminal hung up, say).
+void signals_note(int sig);
+// Ends the process as sig would: default action, unblocked, raised.
+[[noreturn]] void signals_die(int sig);
+// Stops the process as SIGTSTP would; returns when it continues.
+void signals_stop_self();

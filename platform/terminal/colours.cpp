@@ -1,0 +1,29 @@
+#include "platform/terminal/colours.h"
+
+int colour_from_dos(int dos) {
+    return (dos & 0x0A) | ((dos & 0x01) << 2) | ((dos & 0x04) >> 2);
+}
+
+// The swap is its own inverse.
+int colour_to_dos(int terminal) { return colour_from_dos(terminal); }
+
+CellColours colour_for_attribute(uint8_t attribute, ColourMode mode) {
+    const int fg = colour_from_dos(attribute & 0x0F);
+    CellColours out{fg, colour_from_dos((attribute >> 4) & 0x07), false, (attribute & 0x80) != 0};
+    if (mode != ColourMode::kColours16) {
+        out.bold = (fg & 0x08) != 0;
+        out.fg = fg & 0x07;
+    }
+    return out;
+}
+
+short colour_pair(int fg, int bg, ColourMode mode) {
+    if (mode == ColourMode::kColours16) return static_cast<short>(1 + (fg & 0x0F) * 8 + (bg & 0x07));
+    return static_cast<short>((fg & 0x07) * 8 + (bg & 0x07));
+}
+
+ColourMode colour_mode_for(int colours, int pairs) {
+    if (colours >= 16 && pairs >= 129) return ColourMode::kColours16;
+    if (colours >= 8 && pairs >= 64) return ColourMode::kColours8;
+    return ColourMode::kMono;
+}

@@ -1,0 +1,30 @@
+// How a cell's DOS attribute becomes terminal colours. DOS numbers put blue
+// in bit 0 and red in bit 2; the terminal's (ANSI) numbers the other way
+// round, so the two bits swap (1 blue <-> 4, 3 cyan <-> 6 brown). Bit 3 of
+// the foreground is "bright": a colour 8-15 on a terminal of 16 colours or
+// more, bold on one of 8. Bits 4-6 are the background, bit 7 blink.
+#pragma once
+
+#include <cstdint>
+
+enum class ColourMode { kMono, kColours8, kColours16 };
+
+struct CellColours {
+    int fg;      // terminal colour number: 0-15 with kColours16, else 0-7
+    int bg;      // terminal colour number 0-7
+    bool bold;   // bright foreground on a terminal without bright colours
+    bool blink;
+};
+
+// The terminal colour number of DOS colour 0-15.
+int colour_from_dos(int dos);
+// The DOS colour number of terminal colour 0-15 (the same swap undone).
+int colour_to_dos(int terminal);
+CellColours colour_for_attribute(uint8_t attribute, ColourMode mode);
+// The colour pair that stands for fg on bg: with kColours16 pairs 1-128 (pair
+// 0 stays the terminal's default colours), with kColours8 pairs 0-63, pair 0
+// being black on black (the terminal is told so), since these terminals
+// usually offer exactly 64 pairs.
+short colour_pair(int fg, int bg, ColourMode mode);
+// The mode a terminal of this many colours and pairs supports.
+ColourMode colour_mode_for(int colours, int pairs);

@@ -1,0 +1,142 @@
+// Terminal input: bytes read from standard input (only when poll says they
+// are there, so a read never blocks and the descriptor's flags, shared with
+// the shell, are never changed), decoded into the DOS character stream and
+// the mouse counters. The decoder is told "nothing more is coming" only after
+// a short wait found nothing: that is what makes a lone Esc the Esc key.
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
+#include <vector>
+
+#include "platform/terminal/backend.h"
+#include "platform/terminal/mouse_driver.h"
+
+namespace {
+
+constexpr int kEscapeWaitMs = 25;
+constexpr size_t kReadChunk = 4096;
+constexpr int kReadsPerPump = 16;  // a flood of input cannot hold the program
+
+struct Input {
+    int fd = 0;
+    KeyTable table;
+    std::vector<uint8_t> tail;  // read, not yet decoded: a sequence that may still grow
+    std::deque<uint8_t> keys;   // the DOS character stream
+};
+
+Input input;
+
+void deliver(const Decoded& d) {
+    if (d.kind == DecodeKind::kKey) {
+        for (uint8_t i = 0; i < d.key.count; ++i) input.keys.push_back(d.key.bytes[i]);
+    } else if (d.kind == DecodeKind::kMouse) {
+        mouse_driver_report(d.mouse);
+    }
+}
+
+void decode_tail(bool more_may_follow) {
+    size_t at = 0;
+    while (at < input.tail.size()) {
+        const Decoded d = keydecode_next(input.table, input.tail.data() + at, input.tail.size() - at, more_may_follow);
+        if (d.kind == DecodeKind::kIncomplete) break;
+        deliver(d);
+        at += d.length;
+    }
+    input.tail.erase(input.tail.begin(), input.tail.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+int terminal_readable(int timeout_ms) {
+    pollfd fds[1] = {{input.fd, POLLIN, 0}};
+    return poll(fds, 1, timeout_ms) > 0 ? 1 : 0;
+}
+
+// Reads one chunk; 0 when nothing was there. End of input or an error means
+// the terminal is gone, which the program treats as a hang-up.
+int read_chunk() {
+    if (terminal_readable(0) == 0) return 0;
+    uint8_t buffer[kReadChunk];
+    const ssize_t n = read(input.fd, buffer, sizeof buffer);
+    if (n <= 0) {
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+        signals_note(SIGHUP);
+        return 0;
+    }
+    input.tail.insert(input.tail.end(), buffer, buffer + n);
+    return 1;
+}
+
+}  // namespace
+
+void input_start(int fd, KeyTable table) {
+    input = Input{};
+    input.fd = fd;
+    input.table = std::move(table);
+}
+
+void input_pump() {
+    for (int i = 0; i < kReadsPerPump && read_chunk() == 1; ++i) decode_tail(true);
+}
+
+void input_settle() {
+    while (!input.tail.empty()) {
+        if (terminal_readable(kEscapeWaitMs) == 1 && read_chunk() == 1) {
+            decode_tail(true);
+        } else {
+            decode_tail(false);
+        }
+    }
+}
+
+int input_key_waiting() { return input.keys.empty() ? 0 : 1; }
+
+int input_next_key() {
+    const int key = input.keys.front();
+    input.keys.pop_front();
+    return key;
+}
+
+void input_discard() {
+    input.keys.clear();
+    input.tail.clear();
+}
+
+int input_wait(int timeout_ms) {
+    pollfd fds[2] = {{input.fd, POLLIN, 0}, {signals_wake_fd(), POLLIN, 0}};
+    if (poll(fds, 2, timeout_ms) <= 0) return 0;
+    return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 ? 1 : 0;
+}
+
+// ---- The platform services -------------------------------------------------
+
+int kbd_read_char() {
+    for (;;) {
+        terminal_service();
+        input_pump();
+        input_settle();
+        if (input_key_waiting() == 1) return input_next_key();
+        terminal_wait();
+    }
+}
+
+int kbd_char_waiting() {
+    terminal_service();
+    input_pump();
+    input_settle();
+    if (input_key_waiting() == 1) return 1;
+    terminal_hold_while_too_small();
+    display_sync();
+    return 0;
+}
+
+void kbd_wait_input() {
+    for (;;) {
+        terminal_service();
+        input_pump();
+        input_settle();
+        if (input_key_waiting() == 1 || mouse_driver_motion_waiting() == 1) return;
+        terminal_wait();
+    }
+}

@@ -1,0 +1,284 @@
+// Decoding order for a byte string that starts with Esc: the terminfo table
+// (longest match, waiting while a longer entry could still match), then the
+// generic CSI ("Esc [") and SS3 ("Esc O") grammars, then Esc Esc (Esc, or an
+// Alt-modified sequence dropped whole) and Esc with any other byte (an Alt
+// key, dropped). Modifier parameters (xterm's "1;5A") pick the PC's shifted,
+// Ctrl or Alt scan code where the PC has one.
+#include "platform/terminal/key_decoder.h"
+
+#include <cstring>
+
+#include "codepage/cp437.h"
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+
+// Scan codes of an extended key: plain, with Shift, with Ctrl, with Alt.
+struct ScanCodes {
+    uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr ScanCodes kHome{71, 71, 119, 151}, kUp{72, 72, 141, 152}, kPgUp{73, 73, 132, 153},
+    kLeft{75, 75, 115, 155}, kRight{77, 77, 116, 157}, kEnd{79, 79, 117, 159},
+    kDown{80, 80, 145, 160}, kPgDn{81, 81, 118, 161}, kIns{82, 82, 146, 162},
+    kDel{83, 83, 147, 163};
+
+constexpr ScanCodes function_key(int n) {  // n = 1..12
+    if (n == 11) return {133, 135, 137, 139};
+    if (n == 12) return {134, 136, 138, 140};
+    const auto i = static_cast<uint8_t>(n - 1);
+    return {static_cast<uint8_t>(59 + i), static_cast<uint8_t>(84 + i), static_cast<uint8_t>(94 + i),
+            static_cast<uint8_t>(104 + i)};
+}
+
+// xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8).
+uint8_t scan_for(const ScanCodes& key, int modifier) {
+    const int bits = modifier > 1 ? modifier - 1 : 0;
+    if ((bits & 2) != 0) return key.alt;
+    if ((bits & 4) != 0) return key.ctrl;
+    if ((bits & 1) != 0) return key.shift;
+    return key.plain;
+}
+
+Decoded make_key(size_t length, KeyOut out) { return {DecodeKind::kKey, length, out, {}}; }
+Decoded make_dropped(size_t length) { return {DecodeKind::kDropped, length, {}, {}}; }
+Decoded make_incomplete() { return {DecodeKind::kIncomplete, 0, {}, {}}; }
+Decoded make_mouse(size_t length, MouseReport report) { return {DecodeKind::kMouse, length, {}, report}; }
+
+// Bytes that were cut off: wait for more, or drop what there is.
+Decoded cut_off(size_t have, bool more_may_follow) {
+    return more_may_follow ? make_incomplete() : make_dropped(have);
+}
+
+Decoded extended(size_t length, const ScanCodes& key, int modifier) {
+    return make_key(length, key_extended(scan_for(key, modifier)));
+}
+
+// ---- The terminfo table -----------------------------------------------------
+
+struct TableMatch {
+    const KeyTable::Entry* entry = nullptr;
+    bool could_grow = false;  // the bytes are a proper prefix of some entry
+};
+
+TableMatch table_lookup(const KeyTable& table, const uint8_t* bytes, size_t size) {
+    TableMatch match;
+    for (const KeyTable::Entry& e : table.entries) {
+        const size_t n = e.sequence.size();
+        if (n <= size) {
+            if (std::memcmp(e.sequence.data(), bytes, n) == 0 &&
+                (match.entry == nullptr || n > match.entry->sequence.size()))
+                match.entry = &e;
+        } else if (std::memcmp(e.sequence.data(), bytes, size) == 0) {
+            match.could_grow = true;
+        }
+    }
+    return match;
+}
+
+// ---- CSI --------------------------------------------------------------------
+
+struct Csi {
+    size_t length = 0;  // through the final byte
+    char marker = 0;    // a private marker: < = > ?
+    int params[4] = {0, 0, 0, 0};
+    int count = 0;      // parameters seen
+    bool intermediate = false;
+    char final = 0;
+};
+
+enum class Parse { kDone, kCutOff, kMalformed };
+
+// Parses "Esc [" and what follows from position 2. On kMalformed, length is
+// where the foreign byte stands (the bytes before it are dropped).
+Parse parse_csi(const uint8_t* bytes, size_t size, Csi* csi) {
+    size_t i = 2;
+    if (i < size && bytes[i] != 0 && std::strchr("<=>?", bytes[i]) != nullptr)
+        csi->marker = static_cast<char>(bytes[i++]);
+    bool in_param = false;
+    for (; i < size && bytes[i] >= 0x30 && bytes[i] <= 0x3F; ++i) {
+        const uint8_t b = bytes[i];
+        if (b >= '0' && b <= '9') {
+            if (!in_param) ++csi->count;
+            in_param = true;
+            int& p = csi->params[csi->count <= 4 ? csi->count - 1 : 3];
+            if (p < 10000) p = p * 10 + (b - '0');
+        } else {
+            if (!in_param) ++csi->count;  // an empty parameter
+            in_param = false;
+        }
+    }
+    for (; i < size && bytes[i] >= 0x20 && bytes[i] <= 0x2F; ++i) csi->intermediate = true;
+    csi->length = i;
+    if (i == size) return Parse::kCutOff;
+    if (bytes[i] < 0x40 || bytes[i] > 0x7E) return Parse::kMalformed;
+    csi->final = static_cast<char>(bytes[i]);
+    csi->length = i + 1;
+    return Parse::kDone;
+}
+
+// "Esc [ n ~": the VT220 editing and function keys.
+Decoded csi_tilde(const Csi& c) {
+    const int modifier = c.count >= 2 ? c.params[1] : 1;
+    switch (c.params[0]) {
+        case 1: case 7: return extended(c.length, kHome, modifier);
+        case 2: return extended(c.length, kIns, modifier);
+        case 3: return extended(c.length, kDel, modifier);
+        case 4: case 8: return extended(c.length, kEnd, modifier);
+        case 5: return extended(c.length, kPgUp, modifier);
+        case 6: return extended(c.length, kPgDn, modifier);
+        default: break;
+    }
+    const int n = c.params[0];
+    if (n >= 11 && n <= 15) return extended(c.length, function_key(n - 10), modifier);
+    if (n >= 17 && n <= 21) return extended(c.length, function_key(n - 11), modifier);
+    if (n == 23 || n == 24) return extended(c.length, function_key(n - 12), modifier);
+    return make_dropped(c.length);
+}
+
+// The final letters shared by the CSI and SS3 forms of cursor and F1-F4 keys.
+const ScanCodes* letter_key(char final) {
+    static constexpr ScanCodes kF1 = function_key(1), kF2 = function_key(2), kF3 = function_key(3),
+                               kF4 = function_key(4);
+    switch (final) {
+        case 'A': return &kUp;
+        case 'B': return &kDown;
+        case 'C': return &kRight;
+        case 'D': return &kLeft;
+        case 'H': return &kHome;
+        case 'F': return &kEnd;
+        case 'P': return &kF1;
+        case 'Q': return &kF2;
+        case 'R': return &kF3;
+        case 'S': return &kF4;
+        default: return nullptr;
+    }
+}
+
+// The old mouse report "Esc [ M" and three bytes of button, column, row + 32.
+Decoded x10_mouse(const uint8_t* bytes, size_t size, bool more_may_follow) {
+    if (size < 6) return cut_off(size, more_may_follow);
+    const int button = bytes[3] - 32;
+    return make_mouse(6, {button, bytes[4] - 32, bytes[5] - 32, (button & 0x43) == 3});
+}
+
+Decoded decode_csi(const uint8_t* bytes, size_t size, bool more_may_follow) {
+    if (size >= 3 && bytes[2] == '[') {  // the Linux console's F1-F5: "Esc [ [ A".."E"
+        if (size < 4) return cut_off(size, more_may_follow);
+        if (bytes[3] >= 'A' && bytes[3] <= 'E') return extended(4, function_key(bytes[3] - 'A' + 1), 1);
+        return make_dropped(bytes[3] >= 0x20 ? 4 : 3);
+    }
+    Csi c;
+    const Parse parse = parse_csi(bytes, size, &c);
+    if (parse == Parse::kCutOff) return cut_off(size, more_may_follow);
+    if (parse == Parse::kMalformed) return make_dropped(c.length);
+    if (c.marker == '<' && (c.final == 'M' || c.final == 'm') && c.count >= 3 && !c.intermediate)
+        return make_mouse(c.length, {c.params[0], c.params[1], c.params[2], c.final == 'm'});
+    if (c.marker != 0 || c.intermediate) return make_dropped(c.length);
+    if (c.final == 'M' && c.count == 0) return x10_mouse(bytes, size, more_may_follow);
+    if (c.final == '~') return csi_tilde(c);
+    if (c.final == 'Z') return make_key(c.length, key_extended(15));
+    if (const ScanCodes* key = letter_key(c.final)) return extended(c.length, *key, c.count >= 2 ? c.params[1] : 1);
+    return make_dropped(c.length);
+}
+
+// ---- SS3 --------------------------------------------------------------------
+
+Decoded decode_ss3(const uint8_t* bytes, size_t size, bool more_may_follow) {
+    size_t i = 2;
+    int modifier = 0;
+    for (; i < size && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
+        if (modifier < 100) modifier = modifier * 10 + (bytes[i] - '0');
+    if (i == size) return cut_off(size, more_may_follow);
+    const uint8_t final = bytes[i];
+    if (final < 0x40 || final > 0x7E) return make_dropped(i);
+    const size_t length = i + 1;
+    if (const ScanCodes* key = letter_key(static_cast<char>(final))) return extended(length, *key, modifier);
+    if (final == 'M') return make_key(length, key_ordinary(13));  // keypad Enter
+    if (final == 'X') return make_key(length, key_ordinary('='));
+    if (final >= 'j' && final <= 'y') return make_key(length, key_ordinary(static_cast<uint8_t>(final - 'j' + '*')));
+    return make_dropped(length);
+}
+
+// ---- Ordinary bytes ---------------------------------------------------------
+
+// The length of the UTF-8 sequence a lead byte opens, or 0 for a byte that
+// cannot open one.
+size_t utf8_length(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// A typed non-ASCII character: its code page 437 byte, or dropped. A glyph
+// that code page 437 keeps below 20h (a smiley, an arrow) would read as a
+// control key, so it is dropped too. `skip` bytes precede the character.
+Decoded decode_utf8(const uint8_t* bytes, size_t size, size_t skip, bool more_may_follow) {
+    const size_t need = utf8_length(bytes[skip]);
+    if (need == 0) return make_dropped(skip + 1);
+    for (size_t i = 1; i < need; ++i) {
+        if (skip + i == size) return cut_off(size, more_may_follow);
+        if ((bytes[skip + i] & 0xC0) != 0x80) return make_dropped(skip + i);
+    }
+    char32_t code_point = 0;
+    const int n = cp437_utf8_decode(reinterpret_cast<const char*>(bytes + skip), need, &code_point);
+    const int byte = n > 0 ? cp437_from_unicode(code_point) : -1;
+    if (skip != 0 || byte < 0x20 || byte == 0x7F) return make_dropped(skip + need);
+    return make_key(need, key_ordinary(static_cast<uint8_t>(byte)));
+}
+
+Decoded decode_ordinary(const uint8_t* bytes, size_t size, bool more_may_follow) {
+    const uint8_t b = bytes[0];
+    if (b == 0x00) return make_key(1, key_extended(3));  // Ctrl-@, as the PC gives it
+    if (b == 0x7F || b == 0x08) return make_key(1, key_ordinary(8));
+    if (b < 0x80) return make_key(1, key_ordinary(b));
+    return decode_utf8(bytes, size, 0, more_may_follow);
+}
+
+// ---- Esc --------------------------------------------------------------------
+
+Decoded decode_escape(const KeyTable& table, const uint8_t* bytes, size_t size, bool more_may_follow);
+
+// Esc Esc: two Esc keys, or Alt with an escape sequence (rxvt's Alt-Up is
+// "Esc Esc [ A"), which is dropped whole.
+Decoded decode_double_escape(const KeyTable& table, const uint8_t* bytes, size_t size,
+                             bool more_may_follow) {
+    const Decoded inner = decode_escape(table, bytes + 1, size - 1, more_may_follow);
+    if (inner.kind == DecodeKind::kIncomplete) return inner;
+    if (inner.length > 1) return make_dropped(1 + inner.length);
+    return make_key(1, key_ordinary(kEsc));
+}
+
+Decoded decode_escape(const KeyTable& table, const uint8_t* bytes, size_t size, bool more_may_follow) {
+    const TableMatch match = table_lookup(table, bytes, size);
+    if (match.could_grow && more_may_follow) return make_incomplete();
+    if (match.entry != nullptr) return make_key(match.entry->sequence.size(), match.entry->out);
+    if (size == 1) return more_may_follow ? make_incomplete() : make_key(1, key_ordinary(kEsc));
+    switch (bytes[1]) {
+        case '[': return decode_csi(bytes, size, more_may_follow);
+        case 'O': return decode_ss3(bytes, size, more_may_follow);
+        case kEsc: return decode_double_escape(table, bytes, size, more_may_follow);
+        default: break;
+    }
+    if (bytes[1] >= 0x80) return decode_utf8(bytes, size, 1, more_may_follow);
+    return make_dropped(2);  // Alt and a key
+}
+
+}  // namespace
+
+KeyOut key_ordinary(uint8_t ch) { return {{ch, 0}, 1}; }
+
+KeyOut key_extended(uint8_t scan) { return {{0, scan}, 2}; }
+
+void keytable_add(KeyTable* table, const char* sequence, KeyOut out) {
+    if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) return;
+    if (sequence[0] != '\x1b' || sequence[1] == '\0') return;
+    table->entries.push_back({sequence, out});
+}
+
+Decoded keydecode_next(const KeyTable& table, const uint8_t* bytes, size_t size, bool more_may_follow) {
+    if (bytes[0] == kEsc) return decode_escape(table, bytes, size, more_may_follow);
+    return decode_ordinary(bytes, size, more_may_follow);
+}

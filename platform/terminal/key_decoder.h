@@ -1,0 +1,62 @@
+// The terminal's input bytes turned into the DOS character stream: a pure
+// function over bytes, with no file descriptor and no clock.
+//
+// An ordinary key is its code page 437 byte (typed UTF-8 that code page 437
+// has becomes that byte, anything else is dropped); an extended key is 0 and
+// its PC scan code. Enter is 13, Backspace 8 whether the terminal sends 8 or
+// 127. Escape sequences come first from a table (the key strings of the
+// terminal's terminfo entry), then from the CSI and SS3 forms of xterm and
+// its relatives, VT220-style terminals, the Linux console, tmux and screen.
+// A sequence known to neither is dropped whole, never delivered as Esc and
+// letters. Mouse reports (SGR "CSI < b;x;y M/m", and the older "CSI M bxy")
+// come back as reports, never as keys.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One key of the DOS stream: one byte, or 0 and a scan code.
+struct KeyOut {
+    uint8_t bytes[2];
+    uint8_t count;
+};
+KeyOut key_ordinary(uint8_t ch);
+KeyOut key_extended(uint8_t scan);
+
+struct KeyTable {
+    struct Entry {
+        std::string sequence;
+        KeyOut out;
+    };
+    std::vector<Entry> entries;
+};
+// Adds a sequence that starts with Esc and has at least one more byte; other
+// strings (nullptr, terminfo's "absent" value, single bytes) are ignored,
+// since the ordinary-byte rules already cover single bytes.
+void keytable_add(KeyTable* table, const char* sequence, KeyOut out);
+
+// A mouse report: button code as the terminal sends it (bit 5 motion, bit 6
+// wheel), 1-based column and row, and whether it is a release.
+struct MouseReport {
+    int button;
+    int column;
+    int row;
+    bool release;
+};
+
+enum class DecodeKind { kKey, kMouse, kDropped, kIncomplete };
+
+struct Decoded {
+    DecodeKind kind;
+    size_t length;  // bytes consumed; 0 for kIncomplete
+    KeyOut key;
+    MouseReport mouse;
+};
+
+// Decodes the first event of bytes[0, size), size > 0. While more_may_follow
+// is true, bytes that could still grow into a longer sequence come back as
+// kIncomplete. The caller sets it false once a short wait brought nothing
+// more: a lone Esc is then the Esc key, and a cut-off sequence is dropped.
+Decoded keydecode_next(const KeyTable& table, const uint8_t* bytes, size_t size, bool more_may_follow);

@@ -1,0 +1,224 @@
+// The terminal session: taking the terminal, acting on recorded signals at
+// each wait, giving the terminal back for a stop and taking it again, and
+// leaving it at the end in the state it was found in, with the final
+// screen's rows left where the shell's cursor stands (on a terminal without
+// an alternate screen the final screen simply stays, the cursor below it).
+#include <curses.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/shared.h"
+#include "platform/terminal/backend.h"
+#include "platform/terminal/final_screen.h"
+#include "platform/terminal/mouse_driver.h"
+#include "platform/terminal/terminfo_keys.h"
+
+namespace {
+
+// All-motion tracking with SGR reports; off again at every exit.
+constexpr const char* kMouseOn = "\x1b[?1003h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l";
+
+struct Session {
+    bool started = false;
+    bool mouse = false;
+    termios settings{};  // as the terminal was found
+    bool have_settings = false;
+};
+
+Session session;
+
+const char* capability(const char* name) {
+    const char* value = tigetstr(name);
+    return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+void append(std::string* out, const char* text) {
+    if (text != nullptr) *out += text;
+}
+
+void append_cursor_to(std::string* out, int row, int column) {
+    if (const char* cup = capability("cup")) append(out, tiparm(cup, row, column));
+}
+
+void write_all(const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the terminal is gone: nothing more to do for it
+        done += static_cast<size_t>(n);
+    }
+}
+
+// Works whatever the locale says, as long as the terminal speaks UTF-8.
+void use_utf8_characters() {
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+        if (std::setlocale(LC_CTYPE, name) != nullptr) return;
+}
+
+// What a crash handler writes: every mode off, the alternate screen left.
+void prepare_restore_bytes() {
+    std::string bytes;
+    if (session.mouse) bytes += kMouseOff;
+    append(&bytes, capability("rmkx"));
+    append(&bytes, capability("sgr0"));
+    append(&bytes, capability("op"));
+    append(&bytes, capability("cnorm"));
+    if (const char* csr = capability("csr")) append(&bytes, tiparm(csr, 0, LINES - 1));
+    append(&bytes, capability("rmcup"));
+    signals_set_restore_bytes(bytes.data(), bytes.size());
+}
+
+void restore_settings() {
+    if (session.have_settings) tcsetattr(STDIN_FILENO, TCSADRAIN, &session.settings);
+}
+
+// Gives the terminal back: mouse tracking off, curses' modes undone, the
+// alternate screen left, the settings as they were found.
+void leave_curses() {
+    if (session.mouse) write_all(kMouseOff);
+    if (!isendwin()) endwin();
+    restore_settings();
+}
+
+void take_back() {
+    if (!isendwin()) endwin();  // stopped by another hand: the terminal's state is unknown
+    if (session.mouse) write_all(kMouseOn);
+    display_resize();  // the size may have changed meanwhile; everything is redrawn
+    prepare_restore_bytes();
+}
+
+void suspend() {
+    leave_curses();
+    signals_stop_self();
+    signals_take(SIGCONT);
+    take_back();
+}
+
+// The final screen where the shell's cursor stands, or, without an
+// alternate screen, left as it is with the cursor below it.
+void leave_final_screen() {
+    const uint8_t* page = vmem_page0();
+    const int last = final_screen_last_row(page);
+    const bool in_place = capability("smcup") == nullptr && display_fits() == 1;
+    const ColourMode mode = display_colour_mode();
+    if (in_place) display_sync();
+    leave_curses();
+    std::string out;
+    if (in_place) {
+        // Leaving curses blanks the terminal's last row; it is written again
+        // when it is a row of the screen.
+        if (LINES <= kScreenRows && last >= LINES) {
+            append_cursor_to(&out, LINES - 1, 0);
+            out += final_screen_row(page, LINES, mode);
+        }
+        append_cursor_to(&out, last >= LINES ? LINES - 1 : last, 0);
+        if (last >= LINES) out += "\r\n";
+    } else {
+        for (int r = 1; r <= last; ++r) out += final_screen_row(page, r, mode) + "\r\n";
+    }
+    write_all(out);
+    restore_settings();
+}
+
+}  // namespace
+
+int terminal_start() {
+    use_utf8_characters();
+    session.have_settings = tcgetattr(STDIN_FILENO, &session.settings) == 0;
+    signals_install(STDIN_FILENO);
+    if (newterm(nullptr, stdout, stdin) == nullptr) {
+        std::fputs("zoqdox: this terminal type is not known to terminfo\n", stderr);
+        return 0;
+    }
+    platform_shared_reset();
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    typeahead(-1);
+    set_escdelay(25);
+    display_start();
+    KeyTable keys;
+    terminfo_key_table(&keys);
+    input_start(STDIN_FILENO, std::move(keys));
+    session.mouse = terminfo_has_mouse() == 1;
+    mouse_driver_start(session.mouse ? 1 : 0);
+    if (session.mouse) write_all(kMouseOn);
+    prepare_restore_bytes();
+    session.started = true;
+    return 1;
+}
+
+void terminal_service() {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        if (signals_take(sig) == 1) {
+            leave_curses();
+            signals_die(sig);
+        }
+    }
+    if (signals_take(SIGTSTP) == 1) suspend();
+    if (signals_take(SIGCONT) == 1) take_back();
+    if (signals_take(SIGWINCH) == 1) {
+        display_resize();
+        prepare_restore_bytes();
+    }
+}
+
+void terminal_hold_while_too_small() {
+    while (display_fits() == 0) {
+        display_show_size_message();
+        if (input_wait(-1) == 1) {
+            input_pump();
+            input_discard();
+            mouse_driver_discard();
+        }
+        terminal_service();
+    }
+}
+
+void terminal_wait() {
+    terminal_hold_while_too_small();
+    display_sync();
+    input_wait(-1);
+}
+
+// ---- The platform services -------------------------------------------------
+
+void pause_ms(int milliseconds) {
+    terminal_service();
+    terminal_hold_while_too_small();
+    display_sync();
+    if (milliseconds <= 0) return;
+    timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+        terminal_service();
+        display_sync();
+    }
+}
+
+void* heap_alloc(size_t size) { return ::operator new(size, std::nothrow); }
+
+void heap_free(void* block) { ::operator delete(block); }
+
+void process_exit(int status) {
+    if (session.started) leave_final_screen();
+    std::fflush(nullptr);
+    _exit(status & 0xFF);
+}
+
+void backend_bell() { beep(); }

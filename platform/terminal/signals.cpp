@@ -1,0 +1,124 @@
+// Signals. The handlers of ordinary signals only record them (a flag and a
+// byte down a pipe that wakes the wait); the backend acts on them at its next
+// wait. A crash handler has no later: it writes the prepared restore bytes,
+// puts back the terminal settings of the start and raises the signal again
+// with its default action, using only async-signal-safe calls.
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/terminal/backend.h"
+
+namespace {
+
+constexpr int kRecorded[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT};
+constexpr int kCrashes[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr size_t kRestoreCapacity = 512;
+
+struct RestoreBytes {
+    char bytes[kRestoreCapacity];
+    size_t length;
+};
+
+volatile sig_atomic_t recorded[NSIG];
+int wake_pipe[2] = {-1, -1};
+int terminal = -1;
+termios start_settings;
+bool have_settings = false;
+// Two buffers: the one in use is never written while a handler may read it.
+RestoreBytes restore[2];
+volatile sig_atomic_t restore_in_use = 0;
+alignas(16) char crash_stack[64 * 1024];
+
+void record_signal(int sig) {
+    const int saved = errno;
+    recorded[sig] = 1;
+    const char byte = 0;
+    if (write(wake_pipe[1], &byte, 1) < 0) {
+        // The pipe is full: a wake-up is already waiting.
+    }
+    errno = saved;
+}
+
+void crash_signal(int sig) {
+    const RestoreBytes& r = restore[restore_in_use];
+    for (size_t done = 0; done < r.length;) {
+        const ssize_t n = write(terminal, r.bytes + done, r.length - done);
+        if (n <= 0 && errno != EINTR) break;
+        if (n > 0) done += static_cast<size_t>(n);
+    }
+    if (have_settings) tcsetattr(terminal, TCSANOW, &start_settings);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void set_handler(int sig, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(sig, &action, nullptr);
+}
+
+void unblock(int sig) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+}  // namespace
+
+void signals_install(int terminal_fd) {
+    terminal = terminal_fd;
+    have_settings = tcgetattr(terminal_fd, &start_settings) == 0;
+    if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+    stack_t stack{};
+    stack.ss_sp = crash_stack;
+    stack.ss_size = sizeof crash_stack;
+    sigaltstack(&stack, nullptr);
+    for (int sig : kRecorded) set_handler(sig, record_signal, SA_RESTART);
+    for (int sig : kCrashes) set_handler(sig, crash_signal, SA_ONSTACK | SA_NODEFER | SA_RESETHAND);
+}
+
+void signals_set_restore_bytes(const char* bytes, size_t length) {
+    const int next = 1 - restore_in_use;
+    if (length > kRestoreCapacity) length = kRestoreCapacity;
+    std::memcpy(restore[next].bytes, bytes, length);
+    restore[next].length = length;
+    restore_in_use = next;
+}
+
+int signals_wake_fd() { return wake_pipe[0]; }
+
+int signals_take(int sig) {
+    // Empties the pipe first: a signal that arrives after the flag is read
+    // leaves a byte that wakes the next wait.
+    char sink[64];
+    while (read(wake_pipe[0], sink, sizeof sink) > 0) {
+    }
+    if (recorded[sig] == 0) return 0;
+    recorded[sig] = 0;
+    return 1;
+}
+
+void signals_note(int sig) { record_signal(sig); }
+
+void signals_die(int sig) {
+    signal(sig, SIG_DFL);
+    unblock(sig);
+    raise(sig);
+    // A signal whose default is to be ignored does not end the process.
+    _exit(128 + sig);
+}
+
+void signals_stop_self() {
+    signal(SIGTSTP, SIG_DFL);
+    unblock(SIGTSTP);
+    raise(SIGTSTP);
+    set_handler(SIGTSTP, record_signal, SA_RESTART);
+}

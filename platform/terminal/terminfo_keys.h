@@ -1,0 +1,13 @@
+// What the terminal's terminfo entry says about its keys and its mouse.
+#pragma once
+
+#include "platform/terminal/key_decoder.h"
+
+// Adds the key strings of the terminfo entry in use (function keys, cursor
+// and editing keys, keypad corners, Shift-Tab) to table.
+void terminfo_key_table(KeyTable* table);
+// 1 when the entry in use describes a mouse (kmous), else 0.
+int terminfo_has_mouse();
+// Makes the entry of term_name the one in use, for code that has no terminal
+// of its own (the tests); returns 1, or 0 when terminfo has no such entry.
+int terminfo_use_entry(const char* term_name);

@@ -118,7 +118,12 @@ inline ChildExport export_in_child(const std::function<bool()>& prepare, int bou
     pollfd p{fds[0], POLLIN, 0};
     child_detail::Report report{};
     if (pid > 0 && poll(&p, 1, bound_ms) == 1 && read(fds[0], &report, sizeof report) == sizeof report) {
-        out = {true, report.prepared != 0, report.ended != 0, report.status, report.out_of_keys != 0, report.saw_done != 0,
+        out = {true,
+               report.prepared != 0,
+               report.ended != 0,
+               report.status,
+               report.out_of_keys != 0,
+               report.saw_done != 0,
                std::string(report.first_row, sizeof report.first_row)};
     }
     close(fds[0]);

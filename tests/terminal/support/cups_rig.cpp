@@ -139,7 +139,8 @@ int CupsRig::write_files(std::string* why) {
                              "<Policy default>\n  JobPrivateAccess default\n  JobPrivateValues default\n"
                              "  SubscriptionPrivateAccess default\n  SubscriptionPrivateValues default\n"
                              "  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n";
-    if (write_text(d + "/etc/cups-files.conf", files, 0644) == 0 || write_text(d + "/etc/cupsd.conf", conf, 0644) == 0 ||
+    if (write_text(d + "/etc/cups-files.conf", files, 0644) == 0 ||
+        write_text(d + "/etc/cupsd.conf", conf, 0644) == 0 ||
         write_text(d + "/bin/backend/capture", kBackend, 0700) == 0) {
         *why = "cannot write the configuration in " + d;
         return 0;
@@ -268,7 +269,9 @@ int CupsRig::set_reasons(const std::string& queue, const std::vector<std::string
     return request_ok(request, "/admin/");
 }
 
-int CupsRig::pause(const std::string& queue) { return request_ok(printer_request(IPP_OP_PAUSE_PRINTER, queue), "/admin/"); }
+int CupsRig::pause(const std::string& queue) {
+    return request_ok(printer_request(IPP_OP_PAUSE_PRINTER, queue), "/admin/");
+}
 
 int CupsRig::reject(const std::string& queue) {
     return request_ok(printer_request(IPP_OP_CUPS_REJECT_JOBS, queue), "/admin/");

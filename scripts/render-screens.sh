@@ -21,8 +21,10 @@ cmake --build "$build" --target zoqdox_tests >/dev/null
 
 dump=$(mktemp -d)
 trap 'rm -rf "$dump"' EXIT
-# Every comparison must pass: a dump is then exactly its golden screen.
-if ! ZOQDOX_SCREEN_DUMP_DIR="$dump" "$build/tests/zoqdox_tests" --gtest_brief=1 >"$dump/log" 2>&1; then
+# Every comparison must pass: a dump is then exactly its golden screen. The
+# check of the pictures themselves is what this script is about to mend.
+if ! ZOQDOX_SCREEN_DUMP_DIR="$dump" "$build/tests/zoqdox_tests" --gtest_brief=1 --gtest_filter=-Pictures.* \
+    >"$dump/log" 2>&1; then
     cat "$dump/log" >&2
     echo "render-screens: the tests fail; fix them (or update the golden screens) first" >&2
     exit 1

@@ -21,7 +21,7 @@ constexpr size_t kReadChunk = 4096;
 constexpr int kReadsPerPump = 16;  // a flood of input cannot hold the program
 
 struct Input {
-    int fd = 0;
+    int fd = -1;  // none before input_start
     KeyTable table;
     std::vector<uint8_t> tail;  // read, not yet decoded: a sequence that may still grow
     std::deque<uint8_t> keys;   // the DOS character stream
@@ -56,7 +56,7 @@ int terminal_readable(int timeout_ms) {
 // Reads one chunk; 0 when nothing was there. End of input or an error means
 // the terminal is gone, which the program treats as a hang-up.
 int read_chunk() {
-    if (terminal_readable(0) == 0) return 0;
+    if (input.fd < 0 || terminal_readable(0) == 0) return 0;
     uint8_t buffer[kReadChunk];
     const ssize_t n = read(input.fd, buffer, sizeof buffer);
     if (n <= 0) {

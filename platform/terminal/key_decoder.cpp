@@ -179,7 +179,12 @@ Decoded decode_csi(const uint8_t* bytes, size_t size, bool more_may_follow) {
     if (c.final == 'M' && c.count == 0) return x10_mouse(bytes, size, more_may_follow);
     if (c.final == '~') return csi_tilde(c);
     if (c.final == 'Z') return make_key(c.length, key_extended(15));
-    if (const ScanCodes* key = letter_key(c.final)) return extended(c.length, *key, c.count >= 2 ? c.params[1] : 1);
+    // A key's first parameter is 1 or absent and its modifier at most 16;
+    // anything else with these finals is a report (the cursor position's
+    // "CSI row;col R"), not a key.
+    const int modifier = c.count >= 2 ? c.params[1] : 1;
+    const ScanCodes* key = letter_key(c.final);
+    if (key != nullptr && c.params[0] <= 1 && modifier <= 16 && c.count <= 2) return extended(c.length, *key, modifier);
     return make_dropped(c.length);
 }
 

@@ -1,0 +1,80 @@
+// DOS colours on the terminal: the swapped bit order of ANSI numbers, bright
+// foregrounds as colours 8-15 or as bold, the blink bit, and colour pairs
+// that never stand for two combinations at once.
+#include "platform/terminal/colours.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+TEST(TerminalColours, DosNumbersSwapBlueAndRed) {
+    // DOS: 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey.
+    // ANSI: 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white.
+    const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (int dos = 0; dos < 16; ++dos) {
+        SCOPED_TRACE(dos);
+        EXPECT_EQ(colour_from_dos(dos), ansi[dos]);
+        EXPECT_EQ(colour_to_dos(ansi[dos]), dos);
+    }
+}
+
+TEST(TerminalColours, AttributesByColourMode) {
+    struct Case {
+        const char* name;
+        uint8_t attribute;
+        ColourMode mode;
+        CellColours expected;
+    } cases[] = {
+        {"yellow on blue, 16 colours", 0x1E, ColourMode::kColours16, {11, 4, false, false}},
+        {"yellow on blue, 8 colours: brown in bold", 0x1E, ColourMode::kColours8, {3, 4, true, false}},
+        {"black on light grey", 0x70, ColourMode::kColours8, {0, 7, false, false}},
+        {"light red on black", 0x0C, ColourMode::kColours16, {9, 0, false, false}},
+        {"dark grey, 8 colours: black in bold", 0x08, ColourMode::kColours8, {0, 0, true, false}},
+        {"white on red", 0x4F, ColourMode::kColours16, {15, 1, false, false}},
+        {"blink bit on cyan", 0xB0, ColourMode::kColours16, {0, 6, false, true}},
+        {"blink with black", 0x80, ColourMode::kColours8, {0, 0, false, true}},
+        {"bright on a monochrome terminal", 0x0F, ColourMode::kMono, {7, 0, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CellColours got = colour_for_attribute(c.attribute, c.mode);
+        EXPECT_EQ(got.fg, c.expected.fg);
+        EXPECT_EQ(got.bg, c.expected.bg);
+        EXPECT_EQ(got.bold, c.expected.bold);
+        EXPECT_EQ(got.blink, c.expected.blink);
+    }
+}
+
+TEST(TerminalColours, EveryCombinationHasAPairOfItsOwnWithinTheTerminalsPairs) {
+    struct Case {
+        const char* name;
+        ColourMode mode;
+        int foregrounds;
+        int lowest, highest;
+    } cases[] = {
+        {"16 colours: pair 0 stays the default", ColourMode::kColours16, 16, 1, 128},
+        {"8 colours: 64 pairs, 0 included", ColourMode::kColours8, 8, 0, 63},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::set<short> seen;
+        for (int fg = 0; fg < c.foregrounds; ++fg) {
+            for (int bg = 0; bg < 8; ++bg) {
+                const short pair = colour_pair(fg, bg, c.mode);
+                EXPECT_GE(pair, c.lowest);
+                EXPECT_LE(pair, c.highest);
+                seen.insert(pair);
+            }
+        }
+        EXPECT_EQ(seen.size(), static_cast<size_t>(c.foregrounds * 8));
+    }
+    EXPECT_EQ(colour_pair(0, 0, ColourMode::kColours8), 0) << "black on black is the assumed default";
+}
+
+TEST(TerminalColours, ModeFollowsColoursAndPairs) {
+    EXPECT_EQ(colour_mode_for(256, 65536), ColourMode::kColours16);
+    EXPECT_EQ(colour_mode_for(16, 128), ColourMode::kColours8) << "128 pairs besides pair 0 are needed";
+    EXPECT_EQ(colour_mode_for(8, 64), ColourMode::kColours8);
+    EXPECT_EQ(colour_mode_for(8, 63), ColourMode::kMono);
+    EXPECT_EQ(colour_mode_for(-1, -1), ColourMode::kMono);
+}

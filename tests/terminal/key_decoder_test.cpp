@@ -1,0 +1,162 @@
+// The key decoder over the key strings of real terminfo entries: what each
+// terminal family sends becomes the DOS character stream, mouse reports stay
+// out of it, and nothing unknown arrives as Esc and letters.
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/terminal/terminfo_keys.h"
+
+namespace {
+
+KeyTable table_for(const std::string& term) {
+    KeyTable table;
+    EXPECT_EQ(terminfo_use_entry(term.c_str()), 1) << term;
+    terminfo_key_table(&table);
+    return table;
+}
+
+struct Stream {
+    std::string keys;
+    std::vector<MouseReport> mouse;
+};
+
+// As the backend reads: everything has arrived, then a short wait finds
+// nothing more, so what was still incomplete is decided as final.
+Stream decode(const KeyTable& table, const std::string& bytes) {
+    Stream out;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    bool more = true;
+    for (size_t at = 0; at < bytes.size();) {
+        const Decoded d = keydecode_next(table, data + at, bytes.size() - at, more);
+        if (d.kind == DecodeKind::kIncomplete) {
+            more = false;
+            continue;
+        }
+        EXPECT_GT(d.length, 0u);
+        if (d.kind == DecodeKind::kKey) out.keys.append(reinterpret_cast<const char*>(d.key.bytes), d.key.count);
+        if (d.kind == DecodeKind::kMouse) out.mouse.push_back(d.mouse);
+        at += d.length;
+    }
+    return out;
+}
+
+std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+}  // namespace
+
+TEST(KeyDecoder, TerminalFamiliesGiveTheDosStream) {
+    struct Case {
+        const char* name;
+        const char* term;
+        std::string bytes;
+        std::string keys;
+    } cases[] = {
+        {"F1 in xterm (SS3)", "xterm-256color", "\x1bOP", ext(59)},
+        {"F1 VT220-style", "xterm-256color", "\x1b[11~", ext(59)},
+        {"F1 on the Linux console", "linux", "\x1b[[A", ext(59)},
+        {"F5 on the Linux console", "linux", "\x1b[[E", ext(63)},
+        {"F6 on the Linux console", "linux", "\x1b[17~", ext(64)},
+        {"F10", "screen", "\x1b[21~", ext(68)},
+        {"F11", "xterm-256color", "\x1b[23~", ext(133)},
+        {"F12", "tmux-256color", "\x1b[24~", ext(134)},
+        {"Home, xterm CSI", "xterm-256color", "\x1b[H", ext(71)},
+        {"Home, xterm SS3", "xterm-256color", "\x1bOH", ext(71)},
+        {"Home, screen and Linux", "screen", "\x1b[1~", ext(71)},
+        {"Home, rxvt", "rxvt-unicode", "\x1b[7~", ext(71)},
+        {"End, xterm SS3", "xterm-256color", "\x1bOF", ext(79)},
+        {"End, tmux", "tmux-256color", "\x1b[4~", ext(79)},
+        {"End, rxvt", "rxvt-unicode", "\x1b[8~", ext(79)},
+        {"Up, CSI", "xterm-256color", "\x1b[A", ext(72)},
+        {"Up, SS3 (keypad transmit mode)", "xterm-256color", "\x1bOA", ext(72)},
+        {"Down, Left, Right", "linux", "\x1b[B\x1b[D\x1b[C", ext(80) + ext(75) + ext(77)},
+        {"PgUp, PgDn", "screen", "\x1b[5~\x1b[6~", ext(73) + ext(81)},
+        {"Ins, Del", "xterm-256color", "\x1b[2~\x1b[3~", ext(82) + ext(83)},
+        {"Shift-Tab", "xterm-256color", "\x1b[Z", ext(15)},
+        {"Shift-Tab of the Linux console, from its terminfo", "linux", "\x1b\t", ext(15)},
+        {"the same bytes elsewhere are Alt-Tab, dropped", "xterm-256color", "\x1b\t", ""},
+        {"Ctrl-Up", "xterm-256color", "\x1b[1;5A", ext(141)},
+        {"Shift-F1", "xterm-256color", "\x1b[1;2P", ext(84)},
+        {"Ctrl-PgDn", "xterm-256color", "\x1b[6;5~", ext(118)},
+        {"keypad Enter", "xterm-256color", "\x1bOM", "\r"},
+        {"Esc alone", "xterm-256color", "\x1b", "\x1b"},
+        {"Esc twice", "xterm-256color", "\x1b\x1b", "\x1b\x1b"},
+        {"Alt-Up of rxvt, dropped whole", "rxvt-unicode", "\x1b\x1b[A", ""},
+        {"unknown CSI key, dropped whole", "xterm-256color", "\x1b[99~x", "x"},
+        {"unknown final, dropped whole", "xterm-256color", "\x1b[1;5Xy", "y"},
+        {"cursor position report, dropped", "xterm-256color", "\x1b[12;40R", ""},
+        {"device attributes, dropped", "xterm-256color", "\x1b[?64;1;2c", ""},
+        {"focus report, dropped", "xterm-256color", "\x1b[I", ""},
+        {"unknown SS3, dropped", "xterm-256color", "\x1bOz", ""},
+        {"unknown Linux console key, dropped", "linux", "\x1b[[Zq", "q"},
+        {"Alt-x, dropped", "xterm-256color", "\x1bx", ""},
+        {"a cut-off sequence, dropped", "xterm-256color", "\x1b[1;", ""},
+        {"a sequence broken by a control byte", "xterm-256color", "\x1b[1\r", "\r"},
+        {"e acute in UTF-8", "xterm-256color", "\xC3\xA9", "\x82"},
+        {"u umlaut and a light shade", "xterm-256color", "\xC3\xBC\xE2\x96\x91", "\x81\xB0"},
+        {"a character code page 437 lacks", "xterm-256color", "a\xE2\x82\xAC" "b", "ab"},
+        {"a glyph code page 437 keeps below 20h", "xterm-256color", "\xE2\x98\xBA", ""},
+        {"Alt and a UTF-8 character, dropped", "xterm-256color", "\x1b\xC3\xA9", ""},
+        {"a byte that is not UTF-8", "xterm-256color", "\xFF" "a", "a"},
+        {"a cut-off UTF-8 character", "xterm-256color", "\xC3", ""},
+        {"a lead byte without its continuation", "xterm-256color", "\xC3" "A", "A"},
+        {"Backspace as 127", "xterm-256color", "\x7f", "\b"},
+        {"Backspace as 8", "vt220", "\b", "\b"},
+        {"Enter", "xterm-256color", "\r", "\r"},
+        {"Ctrl-C, Ctrl-X, Ctrl-Z", "xterm-256color", "\x03\x18\x1a", "\x03\x18\x1a"},
+        {"Ctrl-Space", "xterm-256color", std::string(1, '\0'), ext(3)},
+        {"printable text", "linux", "Hi there!", "Hi there!"},
+        {"SGR mouse motion between keys", "xterm-256color", "a\x1b[<35;10;5Mb", "ab"},
+        {"SGR wheel notches and a release", "xterm-256color", "\x1b[<64;1;1M\x1b[<65;1;1M\x1b[<0;3;4m", ""},
+        {"old-style mouse report", "screen", "\x1b[M#!!", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeyTable table = table_for(c.term);
+        EXPECT_EQ(decode(table, c.bytes).keys, c.keys);
+    }
+}
+
+TEST(KeyDecoder, MouseReportsCarryButtonPositionAndRelease) {
+    const KeyTable table = table_for("xterm-256color");
+    const Stream s = decode(table, "\x1b[<35;12;7M\x1b[<65;1;2M\x1b[<0;80;25m\x1b[M`!#");
+    ASSERT_EQ(s.mouse.size(), 4u);
+    const MouseReport expected[] = {{35, 12, 7, false}, {65, 1, 2, false}, {0, 80, 25, true}, {64, 1, 3, false}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.mouse[i].button, expected[i].button);
+        EXPECT_EQ(s.mouse[i].column, expected[i].column);
+        EXPECT_EQ(s.mouse[i].row, expected[i].row);
+        EXPECT_EQ(s.mouse[i].release, expected[i].release);
+    }
+}
+
+TEST(KeyDecoder, WaitsForMoreOnlyWhileASequenceCanStillGrow) {
+    const KeyTable table = table_for("linux");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool incomplete;
+    } cases[] = {
+        {"a lone Esc", "\x1b", true},
+        {"CSI opened", "\x1b[", true},
+        {"the Linux console's F-key prefix", "\x1b[[", true},
+        {"parameters without a final", "\x1b[1;5", true},
+        {"half a UTF-8 character", "\xE2\x96", true},
+        {"half an old mouse report", "\x1b[M#", true},
+        {"a complete key", "\x1b[A", false},
+        {"a plain letter", "q", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        const Decoded open = keydecode_next(table, data, c.bytes.size(), true);
+        EXPECT_EQ(open.kind == DecodeKind::kIncomplete, c.incomplete);
+        const Decoded settled = keydecode_next(table, data, c.bytes.size(), false);
+        EXPECT_NE(settled.kind, DecodeKind::kIncomplete);
+        EXPECT_GT(settled.length, 0u);
+    }
+}

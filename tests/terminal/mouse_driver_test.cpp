@@ -1,0 +1,97 @@
+// The terminal's mouse driver: motion reports as counters of the change of
+// row, wheel notches one step per read, and the driver's presence as the
+// system's detection sees it.
+#include "platform/terminal/mouse_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kMotion = 35;  // all-motion report without a button
+
+int16_t read_vertical() {
+    int16_t horizontal = 0;
+    int16_t vertical = 0;
+    mdrv_read_motion(&horizontal, &vertical);
+    return vertical;
+}
+
+}  // namespace
+
+TEST(TerminalMouse, ReportsBecomeMotionCountsReadOneStepAtATime) {
+    struct Case {
+        const char* name;
+        std::vector<MouseReport> reports;
+        std::vector<int16_t> reads;
+    } cases[] = {
+        {"motion adds the change of row", {{kMotion, 10, 5, false}, {kMotion, 11, 8, false}}, {3, 0}},
+        {"upward motion counts negative", {{kMotion, 10, 9, false}, {kMotion, 10, 4, false}}, {-5, 0}},
+        {"the first report only sets the position", {{kMotion, 10, 5, false}}, {0}},
+        {"sideways motion leaves the vertical count",
+         {{kMotion, 10, 5, false}, {kMotion, 40, 5, false}}, {0}},
+        {"a press moves the position without counting",
+         {{kMotion, 1, 5, false}, {0, 1, 9, false}, {kMotion, 1, 10, false}}, {1, 0}},
+        {"motion with a button held counts", {{kMotion, 1, 5, false}, {32, 1, 7, false}}, {2}},
+        {"each wheel notch is one step per read",
+         {{65, 1, 1, false}, {65, 1, 1, false}, {65, 1, 1, false}}, {1, 1, 1, 0}},
+        {"wheel up steps up", {{64, 1, 1, false}, {64 | 16, 1, 1, false}}, {-1, -1, 0}},
+        {"notches come before motion",
+         {{kMotion, 1, 2, false}, {kMotion, 1, 6, false}, {64, 1, 6, false}}, {-1, 4, 0}},
+        {"the sideways wheel is no step", {{66, 1, 1, false}, {67, 1, 1, false}}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mouse_driver_start(1);
+        for (const MouseReport& r : c.reports) mouse_driver_report(r);
+        for (int16_t expected : c.reads) EXPECT_EQ(read_vertical(), expected);
+    }
+}
+
+TEST(TerminalMouse, WaitingMotionAndResetClearTheCounters) {
+    mouse_driver_start(1);
+    EXPECT_EQ(mouse_driver_motion_waiting(), 0);
+    mouse_driver_report({kMotion, 1, 1, false});
+    mouse_driver_report({kMotion, 9, 1, false});
+    EXPECT_EQ(mouse_driver_motion_waiting(), 0) << "sideways motion alone wakes no wait";
+    mouse_driver_report({kMotion, 9, 2, false});
+    mouse_driver_report({65, 9, 2, false});
+    EXPECT_EQ(mouse_driver_motion_waiting(), 1);
+    EXPECT_EQ(mdrv_reset(), 0xFFFF);
+    EXPECT_EQ(mouse_driver_motion_waiting(), 0);
+    EXPECT_EQ(read_vertical(), 0);
+}
+
+TEST(TerminalMouse, PresenceIsWhatTheDetectionReads) {
+    struct Case {
+        const char* name;
+        int present;
+        bool vector_set;
+        uint16_t reset;
+    } cases[] = {{"terminfo describes a mouse", 1, true, 0xFFFF}, {"no mouse", 0, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mouse_driver_start(c.present);
+        uint16_t segment = 1;
+        uint16_t offset = 1;
+        mdrv_vector(&segment, &offset);
+        EXPECT_EQ(segment != 0 || offset != 0, c.vector_set);
+        if (c.vector_set) {
+            EXPECT_NE(mdrv_vector_byte(), 0xCF);
+        }
+        EXPECT_EQ(mdrv_reset(), c.reset);
+    }
+}
+
+TEST(TerminalMouse, SensitivityIsKeptForReadingBack) {
+    mouse_driver_start(1);
+    mdrv_set_sensitivity(17, 18, 19);
+    int16_t values[3] = {};
+    mouse_driver_sensitivity(&values[0], &values[1], &values[2]);
+    EXPECT_EQ(values[0], 17);
+    EXPECT_EQ(values[1], 18);
+    EXPECT_EQ(values[2], 19);
+}

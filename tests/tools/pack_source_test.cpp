@@ -1,0 +1,147 @@
+// Screen sources: what each part of the text means, and every fault reported
+// at its line and column (counted in characters) with its message.
+#include "tools/pack/source_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// A source with the given palette lines and the given glyph and colour rows
+// (1-based row numbers; rows not named are empty).
+std::string source(const std::string& palette, const std::map<int, std::string>& glyphs,
+                   const std::map<int, std::string>& colours) {
+    std::string text = "# a test screen\npalette\n" + palette + "glyphs\n";
+    for (int row = 1; row <= 25; ++row) text += (glyphs.count(row) ? glyphs.at(row) : "") + "\n";
+    text += "colours\n";
+    for (int row = 1; row <= 25; ++row) text += (colours.count(row) ? colours.at(row) : "") + "\n";
+    return text;
+}
+
+// Line numbers in source() without palette lines: glyph row 1, colour row 1.
+constexpr int kGlyphLine1 = 4;
+constexpr int kColourLine1 = 30;
+
+const PictureCell& cell(const Picture& picture, int row, int column) {
+    return picture.cells[static_cast<size_t>((row - 1) * 80 + column - 1)];
+}
+
+}  // namespace
+
+TEST(SourceRead, NamesColoursInWordsOrHex) {
+    const struct {
+        const char* spec;
+        int attribute;
+    } cases[] = {
+        {"light red on black", 0x0C}, {"yellow on blue", 0x1E},     {"blinking white on red", 0xCF},
+        {"light gray on black", 0x07}, {"DARK GREY ON Brown", 0x68}, {"1e", 0x1E},
+        {"9F", 0x9F},                  {"black on light grey", 0x70}, {"white on black # a comment", 0x0F},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spec);
+        Picture picture;
+        PackDiagnostic fault;
+        ASSERT_TRUE(source_read(source(std::string("x ") + c.spec + "\n", {{1, "A"}}, {{1, "x"}}), picture, fault))
+            << fault.line << ":" << fault.column << ": " << fault.message;
+        EXPECT_EQ(cell(picture, 1, 1).attribute, c.attribute);
+    }
+}
+
+TEST(SourceRead, TakesGlyphsAsCodePage437AndLeavesCellsAfterAShortColourRowUntouched) {
+    Picture picture;
+    PackDiagnostic fault;
+    const std::string text = source("a 07\nb 1E\n",
+                                    {{1, "\u263A\u2302\u00A0 \u2588#"}, {3, "short"}, {25, std::string(80, 'z')}},
+                                    {{1, "aaaaaab"}, {3, "bbbbbbbb"}, {25, std::string(80, 'b')}});
+    ASSERT_TRUE(source_read(text, picture, fault)) << fault.line << ":" << fault.column << ": " << fault.message;
+    const uint8_t row1[] = {0x01, 0x7F, 0xFF, 0x20, 0xDB, '#', 0x20};
+    for (int column = 1; column <= 80; ++column) {
+        SCOPED_TRACE(testing::Message() << "column " << column);
+        EXPECT_EQ(cell(picture, 1, column).written, column <= 7);
+        if (column <= 7) {
+            EXPECT_EQ(cell(picture, 1, column).ch, row1[column - 1]);
+        }
+        EXPECT_FALSE(cell(picture, 2, column).written);
+        EXPECT_EQ(cell(picture, 3, column).written, column <= 8);
+        EXPECT_EQ(cell(picture, 25, column).written, true);
+    }
+    EXPECT_EQ(cell(picture, 1, 7).attribute, 0x1E);
+    EXPECT_EQ(cell(picture, 3, 6).ch, 0x20);  // past the end of the glyph row: a blank
+    EXPECT_EQ(cell(picture, 3, 8).attribute, 0x1E);
+}
+
+TEST(SourceRead, AcceptsCrLfLineEndsCommentsAroundTheLayersAndAGlyphRowThatLooksLikeOne) {
+    std::string text = "\n# heading\n\npalette\n  # a note\nR light red on black\n\nglyphs\n# not a comment\n";
+    for (int row = 2; row <= 25; ++row) text += "\n";
+    text += "# between\n\ncolours\nRRRRRRRRRRRRRRR\n";
+    for (int row = 2; row <= 25; ++row) text += "\n";
+    text += "# the end\n";
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string& t : {text, crlf}) {
+        Picture picture;
+        PackDiagnostic fault;
+        ASSERT_TRUE(source_read(t, picture, fault)) << fault.line << ":" << fault.column << ": " << fault.message;
+        EXPECT_EQ(cell(picture, 1, 1).ch, '#');
+        EXPECT_EQ(cell(picture, 1, 15).ch, 't');
+        EXPECT_EQ(cell(picture, 1, 15).attribute, 0x0C);
+    }
+}
+
+TEST(SourceRead, ReportsEachFaultAtItsLineAndColumn) {
+    const std::string r = "R light red on black\n";
+    const int g = kGlyphLine1 + 1, k = kColourLine1 + 1;  // row 1 of each layer with one palette line
+    std::string short_layer = "palette\nglyphs\n";
+    for (int row = 1; row <= 10; ++row) short_layer += "\n";
+    const struct {
+        const char* name;
+        std::string text;
+        int line, column;
+        std::string message;
+    } cases[] = {
+        {"bad UTF-8", source(r, {{1, "ab\xC3("}}, {{1, "RRR"}}), g, 3, "byte sequence is not UTF-8"},
+        {"a glyph code page 437 lacks", source(r, {{2, "\u2588\u2588\u20AC"}}, {{2, "RRR"}}), g + 1, 3,
+         "character U+20AC is not in code page 437"},
+        {"a tab among the glyphs", source(r, {{1, "a\tb"}}, {{1, "RRR"}}), g, 2,
+         "control character U+0009 (draw its glyph instead)"},
+        {"a glyph row of 81 cells", source(r, {{4, std::string(81, 'x')}}, {}), g + 3, 81,
+         "row is longer than 80 cells"},
+        {"a colour row of 81 cells", source(r, {}, {{4, std::string(81, 'R')}}), k + 3, 81,
+         "row is longer than 80 cells"},
+        {"a colour key not in the palette", source(r, {{1, "ab"}}, {{1, "RQ"}}), k, 2,
+         "colour key 'Q' is not in the palette"},
+        {"a blank in the colour layer", source(r, {{1, "a b"}}, {{1, "R R"}}), k, 2,
+         "colour key U+0020 is not in the palette"},
+        {"a written cell after an untouched one", source(r, {{6, "a  b"}}, {{6, "R..R"}}), k + 5, 4,
+         "written cell after an untouched one: a row is written from column 1 without a gap"},
+        {"a glyph in an untouched cell", source(r, {{7, "abc"}}, {{7, "RR"}}), g + 6, 3,
+         "glyph in a cell the colour layer leaves untouched ('.')"},
+        {"an unknown colour name", source("R light pink on black\n", {}, {}), 3, 3, "unknown colour \"light pink\""},
+        {"a bright background", source("R black on yellow\n", {}, {}), 3, 3,
+         "background \"yellow\" is not one of the eight dark colours (blink is \"blinking\")"},
+        {"no \"on\"", source("R red\n", {}, {}), 3, 3, "colour \"red\" is neither \"[blinking] FG on BG\" nor two hex digits"},
+        {"a key defined twice", source(r + "R 0F\n", {}, {}), 4, 1, "colour key 'R' is defined twice"},
+        {"a reserved key", source(". 0F\n", {}, {}), 3, 1,
+         "a colour key is a printable ASCII character other than '.' and '#'"},
+        {"a key of two characters", source("RR 0F\n", {}, {}), 3, 2, "a colour key is one character, followed by a blank"},
+        {"text before the palette", "screen\npalette\n", 1, 1, "expected \"palette\" or \"glyphs\""},
+        {"no glyph layer", "palette\nR 0C\n", 2, 1, "no \"glyphs\" line: the source ends before its glyph layer"},
+        {"a short glyph layer", short_layer, 12, 1, "the glyph layer has 10 rows, 25 expected"},
+        {"a 26th glyph row", source(r, {}, {}).replace(source(r, {}, {}).find("colours"), 7, "x\ncolours"), g + 25,
+         1, "expected \"colours\" after the 25 glyph rows"},
+        {"a short colour layer", source(r, {}, {}).substr(0, source(r, {}, {}).size() - 2), k + 22, 1,
+         "the colour layer has 23 rows, 25 expected"},
+        {"text after the colour layer", source(r, {}, {}) + "extra\n", k + 25, 1, "text after the 25 colour rows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture;
+        PackDiagnostic fault;
+        ASSERT_FALSE(source_read(c.text, picture, fault));
+        EXPECT_EQ(fault.line, c.line);
+        EXPECT_EQ(fault.column, c.column);
+        EXPECT_EQ(fault.message, c.message);
+    }
+}

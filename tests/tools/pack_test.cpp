@@ -1,0 +1,391 @@
+// The packer: its output is as short as any valid packed screen can be
+// (against an exhaustive search over the decoder's states), decodes to exactly
+// the picture's cells and nothing else, and the tool around it reports faults
+// the way the build needs.
+#include "tools/pack/packer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <queue>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/art/screen_probe.h"
+#include "tests/support/system.h"
+#include "tools/pack/bin_reader.h"
+#include "tools/pack/decode.h"
+#include "tools/pack/source_reader.h"
+
+namespace {
+
+PictureCell& cell_of(Picture& picture, int row, int column) {
+    return picture.cells[static_cast<size_t>(row * kPictureColumns + column)];
+}
+
+int row_length(const Picture& picture, int row) {
+    int length = 0;
+    while (length < kPictureColumns && picture.cells[static_cast<size_t>(row * kPictureColumns + length)].written)
+        ++length;
+    return length;
+}
+
+// The fewest bytes of any valid packed screen that writes exactly the
+// picture, by Dijkstra's search over the decoder's states (row, column,
+// attribute). Every code byte and every run operand is tried at every state;
+// a step survives only if each cell it writes gets the picture's character
+// and attribute and stays among the row's written cells, and a next-row code
+// only once the row is complete: a valid screen never comes back to a cell,
+// so no other step can still end in the picture.
+int exhaustive_minimum(const Picture& picture) {
+    int length[kPictureRows];
+    int last_row = -1;
+    for (int row = 0; row < kPictureRows; ++row) {
+        length[row] = row_length(picture, row);
+        if (length[row] > 0) last_row = row;
+    }
+    if (last_row < 0) return 0;
+    auto state = [](int row, int column, int attribute) { return (row * 81 + column) * 256 + attribute; };
+    std::vector<int> best(static_cast<size_t>(state(kPictureRows, 0, 0)), -1);
+    using Entry = std::pair<int, int>;  // cost, state
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
+    queue.push({0, state(0, 0, 0)});
+    while (!queue.empty()) {
+        const auto [cost, s] = queue.top();
+        queue.pop();
+        if (best[static_cast<size_t>(s)] >= 0) continue;
+        best[static_cast<size_t>(s)] = cost;
+        const int a = s % 256, column = s / 256 % 81, row = s / 256 / 81;
+        if (row == last_row && column == length[row]) return cost;
+        auto go = [&](int bytes, int to_row, int to_column, int to_attribute) {
+            const int t = state(to_row, to_column, to_attribute);
+            if (best[static_cast<size_t>(t)] < 0) queue.push({cost + bytes, t});
+        };
+        // The cells a run of n from here may cover: it ends at the first cell
+        // that differs, since every longer run covers that cell too.
+        auto run_fits = [&](uint8_t ch, int n) {
+            if (column + n > length[row]) return false;
+            const PictureCell& cell = picture.cells[static_cast<size_t>(row * 80 + column + n - 1)];
+            return cell.ch == ch && cell.attribute == a;
+        };
+        for (int b = 0; b < 256; ++b) {
+            if (b <= 0x0F) {
+                go(1, row, column, (a & 0xF0) | b);
+            } else if (b <= 0x17) {
+                go(1, row, column, (a & 0x8F) | ((b - 0x10) << 4));
+            } else if (b == 0x18) {
+                if (column == length[row] && row + 1 < kPictureRows) go(1, row + 1, 0, a);
+            } else if (b == 0x19) {
+                for (int n = 1; n <= 256 && run_fits(0x20, n); ++n) go(2, row, column + n, a);
+            } else if (b == 0x1A) {
+                // Any character but the first cell's writes that cell wrong.
+                if (column == length[row]) continue;
+                const uint8_t ch = picture.cells[static_cast<size_t>(row * 80 + column)].ch;
+                for (int n = 1; n <= 256 && run_fits(ch, n); ++n) go(3, row, column + n, a);
+            } else if (b == 0x1B) {
+                go(1, row, column, a ^ 0x80);
+            } else if (b >= 0x20 && run_fits(static_cast<uint8_t>(b), 1)) {
+                go(1, row, column + 1, a);
+            }
+        }
+    }
+    return -1;
+}
+
+struct RowSpec {
+    int row;                            // 1-based
+    std::string chars;                  // the written prefix
+    std::vector<uint8_t> attributes;    // one per character, or one for all
+};
+
+Picture picture_of(const std::vector<RowSpec>& rows) {
+    Picture picture;
+    for (const RowSpec& spec : rows) {
+        for (size_t c = 0; c < spec.chars.size(); ++c) {
+            const uint8_t attribute = spec.attributes.size() == 1 ? spec.attributes[0] : spec.attributes[c];
+            cell_of(picture, spec.row - 1, static_cast<int>(c)) = {static_cast<uint8_t>(spec.chars[c]), attribute, true};
+        }
+    }
+    return picture;
+}
+
+std::vector<uint8_t> packed(const Picture& picture) {
+    std::vector<uint8_t> bytes;
+    PackDiagnostic fault;
+    EXPECT_TRUE(pack_picture(picture, bytes, fault)) << fault.message;
+    return bytes;
+}
+
+// A picture of short rows among the first rows, with runs, blanks,
+// characters below 20h and blinking colours, for the exhaustive search.
+Picture small_random_picture(std::mt19937& random) {
+    const uint8_t chars[] = {0x20, 'A', 'B', 0x00, 0x03, 0x1A, 0xDB};
+    const uint8_t attributes[] = {0x00, 0x07, 0x0F, 0x1E, 0x9E, 0x4C, 0xCC};
+    Picture picture;
+    const int rows = static_cast<int>(random() % 5) + 1;
+    PictureCell previous{0x20, 0x07, true};
+    for (int row = 0; row < rows; ++row) {
+        const int length = random() % 8 == 0 ? 80 : static_cast<int>(random() % 15);
+        for (int column = 0; column < length; ++column) {
+            if (random() % 10 >= 6) previous = {chars[random() % 7], attributes[random() % 7], true};
+            cell_of(picture, row, column) = previous;
+        }
+    }
+    return picture;
+}
+
+// A whole-screen picture: any characters and attributes, rows written to any
+// length from none to all 80.
+Picture random_picture(std::mt19937& random) {
+    Picture picture;
+    for (int row = 0; row < kPictureRows; ++row) {
+        const int kind = static_cast<int>(random() % 4);
+        const int length = kind == 0 ? 0 : kind == 1 ? 80 : static_cast<int>(random() % 81);
+        PictureCell previous{0x20, 0, true};
+        for (int column = 0; column < length; ++column) {
+            if (random() % 3 == 0)
+                previous = {static_cast<uint8_t>(random() % 256), static_cast<uint8_t>(random() % 256), true};
+            cell_of(picture, row, column) = previous;
+        }
+    }
+    return picture;
+}
+
+// Packs, decodes with the reader's own decoder, and compares every cell.
+void expect_round_trip(const Picture& picture) {
+    const std::vector<uint8_t> bytes = packed(picture);
+    EXPECT_EQ(packed_screen_fault(bytes.data(), bytes.size()), "");
+    fresh_system();
+    const std::vector<ProbedCell> cells = probe_packed_screen(bytes.data(), bytes.size());
+    for (int i = 0; i < kPictureCells; ++i) {
+        const PictureCell& want = picture.cells[static_cast<size_t>(i)];
+        const ProbedCell& got = cells[static_cast<size_t>(i)];
+        ASSERT_EQ(got.written, want.written) << "row " << i / 80 + 1 << ", column " << i % 80 + 1;
+        if (!want.written) continue;
+        ASSERT_EQ(got.ch, want.ch) << "row " << i / 80 + 1 << ", column " << i % 80 + 1;
+        ASSERT_EQ(got.attribute, want.attribute) << "row " << i / 80 + 1 << ", column " << i % 80 + 1;
+    }
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+TEST(PackPicture, IsAsShortAsTheExhaustiveSearchOnChosenPictures) {
+    const std::string full(80, 'x');
+    const struct {
+        const char* name;
+        std::vector<RowSpec> rows;
+    } cases[] = {
+        {"nothing written", {}},
+        {"one blank in attribute 0", {{1, " ", {0x00}}}},
+        {"two and three blanks", {{1, "  ", {0x07}}, {2, "   ", {0x07}}}},
+        {"three and four equal characters", {{1, "aaa", {0x07}}, {2, "aaaa", {0x07}}}},
+        {"characters below 20h, alone and repeated", {{1, std::string("\x01\x02\x02", 3), {0x0F}}}},
+        {"byte 00h", {{1, std::string("\0\0 ", 3), {0x07}}}},
+        {"foreground, background and blink changes", {{1, "abcde", {0x07, 0x0E, 0x1E, 0x9E, 0x07}}}},
+        {"a blank between two colours", {{1, "a b", {0x0C, 0x0F, 0x0C}}}},
+        {"a full row, then the next", {{1, full, {0x07}}, {2, "y", {0x07}}}},
+        {"two full rows of blanks", {{1, std::string(80, ' '), {0x10}}, {2, std::string(80, ' '), {0x10}}}},
+        {"rows left untouched between", {{2, "ab", {0x07}}, {5, "c", {0x07}}}},
+        {"only the last row", {{25, "z", {0x07}}}},
+        {"a run split by one other cell", {{1, "aaaaabaaaaa", {0x07}}}},
+        {"same character, other attribute", {{1, "aaaaaaaa", {0x07, 0x07, 0x07, 0x07, 0x87, 0x87, 0x87, 0x87}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture picture = picture_of(c.rows);
+        EXPECT_EQ(static_cast<int>(packed(picture).size()), exhaustive_minimum(picture));
+    }
+}
+
+TEST(PackPicture, IsAsShortAsTheExhaustiveSearchOnRandomSmallPictures) {
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        const Picture picture = small_random_picture(random);
+        ASSERT_EQ(static_cast<int>(packed(picture).size()), exhaustive_minimum(picture));
+    }
+}
+
+TEST(PackPicture, DecodesToExactlyTheWrittenCellsOfRandomPictures) {
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        expect_round_trip(random_picture(random));
+    }
+}
+
+TEST(PackPicture, DecodesToExactlyTheWrittenCellsOfEveryStoredScreen) {
+    for (const char* name : {"menu.screen", "closing.screen"}) {
+        SCOPED_TRACE(name);
+        Picture picture;
+        PackDiagnostic fault;
+        ASSERT_TRUE(source_read(read_file(std::string(ZOQDOX_SOURCE_DIR) + "/data/" + name), picture, fault))
+            << fault.line << ":" << fault.column << ": " << fault.message;
+        expect_round_trip(picture);
+    }
+}
+
+TEST(PackPicture, RefusesAWrittenCellAfterAnUntouchedOneInItsRow) {
+    Picture picture;
+    cell_of(picture, 3, 0).written = true;
+    cell_of(picture, 3, 2).written = true;
+    std::vector<uint8_t> bytes{1, 2, 3};
+    PackDiagnostic fault;
+    EXPECT_FALSE(pack_picture(picture, bytes, fault));
+    EXPECT_EQ(fault.message, "row 4, column 3: a written cell after an untouched one");
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST(BinRead, TakesFourThousandBytesWithOrWithoutTheEditorsRecord) {
+    std::string screen(4000, '\0');
+    for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<char>(i * 7 % 256);
+    std::string sauce = "SAUCE00" + std::string(121, ' ');
+    std::string sauce_with_comment = sauce;
+    sauce_with_comment[104] = 1;
+    const std::string comment = "COMNT" + std::string(64, 'c');
+    const struct {
+        const char* name;
+        std::string bytes;
+        int data_length;  // -1: accepted
+    } cases[] = {
+        {"a bare screen", screen, -1},
+        {"a SAUCE record", screen + sauce, -1},
+        {"the end-of-file mark and a SAUCE record", screen + '\x1A' + sauce, -1},
+        {"a comment block before the record", screen + '\x1A' + comment + sauce_with_comment, -1},
+        {"one byte short", screen.substr(1), 3999},
+        {"one byte over", screen + 'x', 4001},
+        {"a record after a short screen", screen.substr(2) + sauce, 3998},
+        {"an empty file", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture;
+        PackDiagnostic fault;
+        const bool read = bin_read(c.bytes, picture, fault);
+        if (c.data_length >= 0) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(fault.line, 0);
+            EXPECT_EQ(fault.message, "a BIN screen holds 4000 bytes (80 x 25 cells of character and attribute), "
+                                     "this one " + std::to_string(c.data_length));
+            continue;
+        }
+        ASSERT_TRUE(read) << fault.message;
+        for (size_t i = 0; i < 2000; ++i) {
+            ASSERT_TRUE(picture.cells[i].written) << i;
+            ASSERT_EQ(picture.cells[i].ch, static_cast<uint8_t>(screen[2 * i])) << i;
+            ASSERT_EQ(picture.cells[i].attribute, static_cast<uint8_t>(screen[2 * i + 1])) << i;
+        }
+    }
+}
+
+// The tool's own decoder, behind --bin, shows what the reader's shows: any
+// byte stream, valid or not, over the blanks the reader's clear leaves.
+TEST(PackDecodeToBin, AgreesWithTheReadersDecoderOnAnyCodes) {
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        std::vector<uint8_t> bytes(random() % 200);
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(random() % 3 == 0 ? random() % 256 : random() % 0x20 + 0x08);
+        fresh_system();
+        for (uint16_t offset = 0; offset < 4000; offset += 2) {
+            vmem_write(offset, 0x20);
+            vmem_write(static_cast<uint16_t>(offset + 1), 0x07);
+        }
+        unpack_screen(bytes.data(), 0, static_cast<uint16_t>(bytes.size()));
+        const std::vector<uint8_t> bin = pack_decode_to_bin(bytes);
+        ASSERT_EQ(bin.size(), 4000u);
+        for (uint16_t offset = 0; offset < 4000; ++offset) ASSERT_EQ(bin[offset], vmem_read(offset)) << offset;
+    }
+}
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string errors;
+};
+
+// Runs the built zoqdox-pack with arguments, in directory.
+ToolRun run_pack(const std::filesystem::path& directory, const std::string& arguments) {
+    const std::filesystem::path errors = directory / "stderr.txt";
+    const std::string command = "cd '" + directory.string() + "' && '" ZOQDOX_BINARY_DIR "/zoqdox-pack' " +
+                                arguments + " 2> '" + errors.string() + "'";
+    const int status = std::system(command.c_str());
+    return {status, read_file(errors.string())};
+}
+
+void write_text(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string one_row_source(const std::string& glyphs, const std::string& colours) {
+    std::string text = "palette\nR  light red on black\nglyphs\n" + glyphs + "\n";
+    for (int row = 1; row < 25; ++row) text += "\n";
+    text += "colours\n" + colours + "\n";
+    for (int row = 1; row < 25; ++row) text += "\n";
+    return text;
+}
+
+class PackTool : public testing::Test {
+protected:
+    void SetUp() override {
+        directory_ = std::filesystem::temp_directory_path() /
+                     ("zoqdox-pack-test-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(directory_);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+    std::filesystem::path directory_;
+};
+
+}  // namespace
+
+TEST_F(PackTool, WritesThePackedScreenOrItsBin) {
+    write_text(directory_ / "a.screen", one_row_source("Hi", "RR"));
+    ASSERT_EQ(run_pack(directory_, "a.screen a.pck").status, 0);
+    EXPECT_EQ(read_file((directory_ / "a.pck").string()), std::string("\x0CHi"));
+    ASSERT_EQ(run_pack(directory_, "--bin a.screen a.bin").status, 0);
+    const std::string bin = read_file((directory_ / "a.bin").string());
+    ASSERT_EQ(bin.size(), 4000u);
+    EXPECT_EQ(bin.substr(0, 6), std::string("H\x0Ci\x0C \x07"));
+    // A BIN goes through the same packer: back to the same BIN.
+    ASSERT_EQ(run_pack(directory_, "--bin a.bin b.bin").status, 0);
+    EXPECT_EQ(read_file((directory_ / "b.bin").string()), bin);
+}
+
+TEST_F(PackTool, ReportsAFaultAtItsPlaceAndLeavesNoOutput) {
+    const struct {
+        const char* name;
+        const char* input;
+        std::string content;
+        std::string message;
+    } cases[] = {
+        {"a glyph code page 437 lacks", "bad.screen", one_row_source("ab\u20AC", "RRR"),
+         "bad.screen:4:3: error: character U+20AC is not in code page 437\n"},
+        {"a gap in a row", "gap.screen", one_row_source("a b", "R.R"),
+         "gap.screen:30:3: error: written cell after an untouched one: a row is written from column 1 without a "
+         "gap\n"},
+        {"a BIN of the wrong size", "short.BIN", std::string(3998, 'x'),
+         "short.BIN: error: a BIN screen holds 4000 bytes (80 x 25 cells of character and attribute), this one "
+         "3998\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_text(directory_ / c.input, c.content);
+        write_text(directory_ / "out.pck", "stale");
+        const ToolRun run = run_pack(directory_, std::string(c.input) + " out.pck");
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.errors, c.message);
+        EXPECT_FALSE(std::filesystem::exists(directory_ / "out.pck"));
+        EXPECT_FALSE(std::filesystem::exists(directory_ / "out.pck.tmp"));
+    }
+}

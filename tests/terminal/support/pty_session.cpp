@@ -1,0 +1,417 @@
+#include "tests/terminal/support/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+struct PtySession::Terminal {
+    VTerm* vt = nullptr;
+    VTermScreen* screen = nullptr;
+    ~Terminal() {
+        if (vt != nullptr) vterm_free(vt);
+    }
+};
+
+struct PtySessionCallbacks {
+    static int settermprop(VTermProp prop, VTermValue* value, void* user) {
+        auto* session = static_cast<PtySession*>(user);
+        if (prop == VTERM_PROP_MOUSE) session->mouse_mode_ = value->number;
+        if (prop == VTERM_PROP_CURSORVISIBLE) session->cursor_visible_ = value->boolean != 0;
+        if (prop == VTERM_PROP_ALTSCREEN) session->alternate_screen_ = value->boolean != 0;
+        return 1;
+    }
+    static int bell(void* user) {
+        ++static_cast<PtySession*>(user)->bells_;
+        return 1;
+    }
+    // The terminal's answers to the reader's queries go back as input.
+    static void output(const char* bytes, size_t count, void* user) {
+        auto* session = static_cast<PtySession*>(user);
+        if (write(session->master_, bytes, count) < 0) {
+            // The reader is gone; its answer does not matter.
+        }
+    }
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const VTermScreenCallbacks kScreenCallbacks = {
+    nullptr, nullptr, nullptr, PtySessionCallbacks::settermprop, PtySessionCallbacks::bell,
+    nullptr, nullptr, nullptr,
+};
+
+std::string read_proc(pid_t pid, const char* name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The value of a "Name:\tvalue" line of /proc/PID/status or /proc/PID/io.
+std::string proc_field(const std::string& text, const std::string& name) {
+    const size_t at = text.find(name + ":");
+    if (at == std::string::npos) return "";
+    const size_t start = text.find_first_not_of(" \t", at + name.size() + 1);
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+int remaining_ms(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
+
+bool read_exactly(int fd, void* into, size_t count, int timeout_ms) {
+    auto* bytes = static_cast<char*>(into);
+    for (size_t done = 0; done < count;) {
+        pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, timeout_ms) <= 0) return false;
+        const ssize_t n = read(fd, bytes + done, count - done);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The session leader, standing in for a shell: it makes the reader the
+// foreground process group of the terminal, starts it, and reports its pid
+// and then every change of its state. Only async-signal-safe calls.
+[[noreturn]] void run_shell(int slave, int master, int report, const char* directory, char* const argv[],
+                            char* const envp[]) {
+    close(master);
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    int go[2];
+    if (pipe(go) != 0) _exit(125);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        setpgid(0, 0);
+        close(go[1]);
+        char byte;
+        if (read(go[0], &byte, 1) != 1) _exit(125);  // until it is in the foreground
+        close(go[0]);
+        close(report);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        dup2(slave, STDERR_FILENO);
+        if (slave > STDERR_FILENO) close(slave);
+        for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (chdir(directory) != 0) _exit(126);
+        execve(argv[0], argv, envp);
+        _exit(127);
+    }
+    setpgid(reader, reader);
+    tcsetpgrp(slave, reader);
+    if (write(report, &reader, sizeof reader) != sizeof reader) _exit(125);
+    if (write(go[1], "", 1) != 1) _exit(125);
+    close(go[0]);
+    close(go[1]);
+    for (;;) {
+        int status = 0;
+        if (waitpid(reader, &status, WUNTRACED | WCONTINUED) != reader) _exit(0);
+        if (write(report, &status, sizeof status) != sizeof status) _exit(0);
+        if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+    }
+}
+
+}  // namespace
+
+PtySession::PtySession(PtyOptions options) : columns_(options.columns), rows_(options.rows) { start(options); }
+
+PtySession::~PtySession() {
+    if (!ended_ && pid_ > 0) {
+        kill(pid_, SIGKILL);
+        reap(10000);
+    }
+    if (shell_ > 0) waitpid(shell_, nullptr, 0);
+    if (reports_ >= 0) close(reports_);
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+    std::error_code ignored;
+    if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
+}
+
+void PtySession::start(const PtyOptions& options) {
+    std::string dir = (std::filesystem::temp_directory_path() / "zoqdox-pty-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) fail("mkdtemp");
+    directory_ = dir;
+
+    terminal_ = std::make_unique<Terminal>();
+    terminal_->vt = vterm_new(rows_, columns_);
+    vterm_set_utf8(terminal_->vt, 1);
+    terminal_->screen = vterm_obtain_screen(terminal_->vt);
+    vterm_screen_enable_altscreen(terminal_->screen, 1);
+    vterm_screen_set_callbacks(terminal_->screen, &kScreenCallbacks, this);
+    vterm_output_set_callback(terminal_->vt, PtySessionCallbacks::output, this);
+    vterm_screen_reset(terminal_->screen, 1);
+    feed(options.before.data(), options.before.size());
+
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(columns_);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) fail("openpty");
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    tcgetattr(slave_, &start_settings_);
+
+    // Everything the child needs is made before fork.
+    const std::string program = options.program.empty() ? ZOQDOX_BINARY_DIR "/zoqdox" : options.program;
+    std::vector<std::string> env = {"TERM=" + options.term};
+    env.insert(env.end(), options.environment.begin(), options.environment.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program_copy = program;
+    char* argv[] = {program_copy.data(), nullptr};
+
+    int reports[2];
+    if (pipe2(reports, O_CLOEXEC) != 0) fail("pipe2");
+    shell_ = fork();
+    if (shell_ < 0) fail("fork");
+    if (shell_ == 0) {
+        close(reports[0]);
+        run_shell(slave_, master_, reports[1], directory_.c_str(), argv, envp.data());
+    }
+    close(reports[1]);
+    reports_ = reports[0];
+    if (!read_exactly(reports_, &pid_, sizeof pid_, 10000)) fail("the reader did not start");
+}
+
+void PtySession::feed(const char* bytes, size_t count) { vterm_input_write(terminal_->vt, bytes, count); }
+
+size_t PtySession::drain(int timeout_ms) {
+    size_t total = 0;
+    pollfd fd = {master_, POLLIN, 0};
+    if (poll(&fd, 1, timeout_ms) <= 0) return 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        total += static_cast<size_t>(n);
+        output_.append(buffer, static_cast<size_t>(n));
+        vterm_input_write(terminal_->vt, buffer, static_cast<size_t>(n));
+    }
+    return total;
+}
+
+void PtySession::reap(int timeout_ms) {
+    int status = 0;
+    while (!ended_ && read_exactly(reports_, &status, sizeof status, timeout_ms)) {
+        timeout_ms = 0;
+        if (WIFSTOPPED(status)) {
+            stopped_ = true;
+        } else if (WIFCONTINUED(status)) {
+            stopped_ = false;
+        } else {
+            ended_ = true;
+            wait_status_ = status;
+        }
+    }
+}
+
+long PtySession::bytes_read_by_reader() const {
+    const std::string value = proc_field(read_proc(pid_, "io"), "rchar");
+    return value.empty() ? -1 : std::atol(value.c_str());
+}
+
+// Blocked in poll() with no time limit, nothing pending: waiting for input.
+bool PtySession::blocked_on_input() const {
+    const std::string stat = read_proc(pid_, "stat");
+    const size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S') return false;
+    const std::string status = read_proc(pid_, "status");
+    if (std::strtoull(proc_field(status, "SigPnd").c_str(), nullptr, 16) != 0 ||
+        std::strtoull(proc_field(status, "ShdPnd").c_str(), nullptr, 16) != 0)
+        return false;
+    std::istringstream call(read_proc(pid_, "syscall"));
+    long number = -1;
+    std::string args[3];
+    if (!(call >> number >> args[0] >> args[1] >> args[2])) return false;
+    const unsigned long long third = std::strtoull(args[2].c_str(), nullptr, 16);
+#ifdef SYS_poll
+    if (number == SYS_poll) return static_cast<int>(third) == -1;
+#endif
+    if (number == SYS_ppoll) return third == 0;
+    return false;
+}
+
+bool PtySession::wait_idle(int timeout_ms) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        drain(5);
+        reap(0);
+        if (ended_) {
+            while (drain(0) > 0) {
+            }
+            return false;
+        }
+        int waiting = 0;
+        ioctl(slave_, FIONREAD, &waiting);
+        if (!stopped_ && waiting == 0 && bytes_read_by_reader() >= expected_read_ && blocked_on_input() &&
+            drain(0) == 0)
+            return true;
+        if (remaining_ms(deadline) == 0) return false;
+    }
+}
+
+bool PtySession::wait_exit(int timeout_ms) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!ended_) {
+        drain(5);
+        reap(0);
+        if (remaining_ms(deadline) == 0) return false;
+    }
+    while (drain(0) > 0) {
+    }
+    return true;
+}
+
+bool PtySession::wait_stopped(int timeout_ms) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!stopped_ && !ended_) {
+        drain(5);
+        reap(0);
+        if (remaining_ms(deadline) == 0) return false;
+    }
+    while (drain(0) > 0) {
+    }
+    return stopped_;
+}
+
+void PtySession::send(const std::string& bytes) {
+    const long now = bytes_read_by_reader();
+    expected_read_ = (now >= expected_read_ ? now : expected_read_) + static_cast<long>(bytes.size());
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else {
+            drain(5);  // the terminal's buffer is full until the reader's output is read
+        }
+    }
+}
+
+bool PtySession::press(const std::string& bytes, int timeout_ms) {
+    send(bytes);
+    return wait_idle(timeout_ms);
+}
+
+void PtySession::resize(int columns, int rows) {
+    columns_ = columns;
+    rows_ = rows;
+    vterm_set_size(terminal_->vt, rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::signal(int sig) { kill(pid_, sig); }
+
+int PtySession::char_at(int column, int row) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(terminal_->screen, VTermPos{row - 1, column - 1}, &cell);
+    return vterm_cell_cp437(cell);
+}
+
+std::string PtySession::text(int row, int column, int length) const {
+    std::string out;
+    for (int c = column; c < column + length; ++c) {
+        const int byte = char_at(c, row);
+        out += static_cast<char>(byte < 0 ? '?' : byte);
+    }
+    return out;
+}
+
+std::string PtySession::row_text(int row) const { return text(row, 1, columns_); }
+
+DosColours PtySession::colours_at(int column, int row) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(terminal_->screen, VTermPos{row - 1, column - 1}, &cell);
+    return vterm_cell_colours(cell);
+}
+
+int PtySession::cursor_column() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(terminal_->vt), &pos);
+    return pos.col + 1;
+}
+
+int PtySession::cursor_row() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(terminal_->vt), &pos);
+    return pos.row + 1;
+}
+
+int PtySession::exit_status() const {
+    return ended_ && WIFEXITED(wait_status_) ? WEXITSTATUS(wait_status_) : -1;
+}
+
+int PtySession::exit_signal() const { return ended_ && WIFSIGNALED(wait_status_) ? WTERMSIG(wait_status_) : 0; }
+
+termios PtySession::settings() const {
+    termios now{};
+    tcgetattr(slave_, &now);
+    return now;
+}
+
+long PtySession::cpu_ms() const {
+    const std::string stat = read_proc(pid_, "stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::atol(field.c_str());
+    return ticks * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+std::string PtySession::screen_dump() const {
+    std::string out;
+    for (int row = 1; row <= rows_; ++row) {
+        for (int column = 1; column <= columns_; ++column) {
+            const DosColours c = colours_at(column, row);
+            out += static_cast<char>(char_at(column, row));
+            out += static_cast<char>(c.fg);
+            out += static_cast<char>(c.bg + (c.blink ? 16 : 0));
+        }
+    }
+    return out;
+}
+
+void PtySession::expect_runs(const std::vector<ScreenRun>& runs) const {
+    for (const ScreenRun& run : runs) {
+        SCOPED_TRACE(testing::Message() << "row " << run.row << ", from column " << run.column);
+        EXPECT_EQ(text(run.row, run.column, static_cast<int>(run.text.size())), run.text);
+        for (int i = 0; i < static_cast<int>(run.text.size()); ++i) {
+            EXPECT_EQ(colours_at(run.column + i, run.row), run.colours) << "column " << run.column + i;
+        }
+    }
+}
+
+bool PtySession::settings_restored() const {
+    const termios now = settings();
+    const termios& then = start_settings_;
+    return now.c_iflag == then.c_iflag && now.c_oflag == then.c_oflag && now.c_cflag == then.c_cflag &&
+           now.c_lflag == then.c_lflag && std::memcmp(now.c_cc, then.c_cc, sizeof now.c_cc) == 0;
+}

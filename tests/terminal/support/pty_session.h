@@ -1,0 +1,182 @@
+// The real reader in a pseudo-terminal, with libvterm as the terminal.
+//
+// A PtySession starts the reader (ZOQDOX_BINARY_DIR "/zoqdox" unless told
+// otherwise) in a new pseudo-terminal of the given size, in a fresh
+// temporary directory as its current directory, with an environment of TERM
+// alone (plus what the options add). As under a shell with job control, the
+// reader is the foreground process group of a session whose leader (a small
+// process standing in for the shell) waits for it; so a stop signal really
+// stops it, and its exit status and stops are reported from there. Everything the
+// reader writes is fed to a libvterm terminal (UTF-8, alternate screen
+// enabled), whose screen the test reads: characters as code page 437 bytes,
+// colours as DOS numbers, rows and columns 1-based as on the reader's
+// screen.
+//
+// Synchronisation is on the reader itself, never on sleeps or on anything
+// it prints: wait_idle() returns once the reader has read every byte sent,
+// is blocked in poll() with no time limit (waiting for input), has no signal
+// pending, and every byte it wrote has reached the terminal. A pause (a
+// message box) or the short wait that tells a lone Esc from a sequence is
+// not idle, so wait_idle() waits through them.
+//
+// Typical use:
+//   PtySession reader(PtyOptions().with_term("linux"));
+//   ASSERT_TRUE(reader.wait_idle());            // the menu is up
+//   ASSERT_TRUE(reader.press("\x1b[B"));        // Down, then idle again
+//   EXPECT_EQ(reader.text(17, 30, 22), "  Use our own viewer  ");
+//   EXPECT_EQ(reader.colours_at(30, 18), (DosColours{15, 1, false}));
+//   reader.send("\x1b");
+//   ASSERT_TRUE(reader.wait_exit());
+//   EXPECT_EQ(reader.exit_status(), 0);
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "tests/terminal/support/vterm_cells.h"
+
+struct PtyOptions {
+    int columns = 80;
+    int rows = 25;
+    std::string term = "xterm-256color";
+    // More NAME=value entries for the reader's environment.
+    std::vector<std::string> environment;
+    // Text the terminal shows before the reader starts, as a shell would
+    // leave it (a prompt and the command line, say "$ zoqdox\r\n").
+    std::string before;
+    // The program to start; empty for the reader of this build.
+    std::string program;
+
+    PtyOptions& with_term(std::string name) {
+        term = std::move(name);
+        return *this;
+    }
+    PtyOptions& with_size(int new_columns, int new_rows) {
+        columns = new_columns;
+        rows = new_rows;
+        return *this;
+    }
+    PtyOptions& with_environment(std::string entry) {
+        environment.push_back(std::move(entry));
+        return *this;
+    }
+    PtyOptions& with_text_before(std::string text) {
+        before = std::move(text);
+        return *this;
+    }
+};
+
+// A run of cells on the screen: its text and the one colour of all its cells.
+struct ScreenRun {
+    int row;
+    int column;
+    std::string text;  // code page 437 bytes
+    DosColours colours;
+};
+
+class PtySession {
+public:
+    explicit PtySession(PtyOptions options = {});
+    // Kills a reader still running and removes its directory.
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // ---- Synchronisation (each returns false when the time runs out or the
+    // reader ended first; timeouts in milliseconds) ----
+    bool wait_idle(int timeout_ms = 10000);
+    bool wait_exit(int timeout_ms = 10000);
+    // Until the reader has stopped (SIGTSTP and the like).
+    bool wait_stopped(int timeout_ms = 10000);
+
+    // ---- Input ----
+    // Writes bytes to the terminal as typed keys (mouse reports included).
+    void send(const std::string& bytes);
+    // send, then wait_idle.
+    bool press(const std::string& bytes, int timeout_ms = 10000);
+    // A new size: the terminal and the pseudo-terminal (the reader gets SIGWINCH).
+    void resize(int columns, int rows);
+    void signal(int sig);
+
+    // ---- The screen (1-based column and row) ----
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    // The code page 437 byte shown, -1 for a glyph code page 437 lacks.
+    int char_at(int column, int row) const;
+    // length cells from (column, row) as code page 437 bytes ('?' where
+    // there is none).
+    std::string text(int row, int column, int length) const;
+    // The whole row.
+    std::string row_text(int row) const;
+    DosColours colours_at(int column, int row) const;
+    // Every cell of the screen (character and colours), to compare moments.
+    std::string screen_dump() const;
+    // Compares the cells of each run with it; a mismatch names the run and
+    // the column (with GoogleTest's EXPECT).
+    void expect_runs(const std::vector<ScreenRun>& runs) const;
+    bool cursor_visible() const { return cursor_visible_; }
+    int cursor_column() const;
+    int cursor_row() const;
+    // VTERM_PROP_MOUSE: 0 no tracking ... 3 all motion.
+    int mouse_mode() const { return mouse_mode_; }
+    bool alternate_screen() const { return alternate_screen_; }
+    int bells() const { return bells_; }
+
+    // ---- The process ----
+    pid_t pid() const { return pid_; }
+    bool running() const { return !ended_; }
+    // The exit status, or -1 when the reader did not exit (a signal ended it).
+    int exit_status() const;
+    // The signal that ended the reader, or 0.
+    int exit_signal() const;
+    // Every byte the reader wrote to the terminal.
+    const std::string& output() const { return output_; }
+    // The pseudo-terminal's settings now, and as they were before the start.
+    termios settings() const;
+    const termios& settings_at_start() const { return start_settings_; }
+    // The settings now are those of the start: every flag and control character.
+    bool settings_restored() const;
+    // The reader's current directory.
+    const std::string& directory() const { return directory_; }
+    // CPU time the running reader has used, in milliseconds (user + system).
+    long cpu_ms() const;
+
+private:
+    struct Terminal;
+    void start(const PtyOptions& options);
+    void feed(const char* bytes, size_t count);
+    // Reads what the reader wrote, waiting up to timeout_ms for the first
+    // byte; returns the number of bytes read.
+    size_t drain(int timeout_ms);
+    // Takes the reports of the shell process: stops, continues, the end.
+    void reap(int timeout_ms);
+    bool blocked_on_input() const;
+    long bytes_read_by_reader() const;
+
+    std::unique_ptr<Terminal> terminal_;
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;        // the reader
+    pid_t shell_ = -1;      // the session leader that waits for it
+    int reports_ = -1;      // its reports: the reader's pid, then wait statuses
+    bool ended_ = false;
+    bool stopped_ = false;
+    int wait_status_ = 0;
+    int columns_ = 80;
+    int rows_ = 25;
+    long expected_read_ = 0;  // the reader's read count once it has read all sent
+    std::string output_;
+    std::string directory_;
+    termios start_settings_{};
+    bool cursor_visible_ = true;
+    int mouse_mode_ = 0;
+    bool alternate_screen_ = false;
+    int bells_ = 0;
+
+    friend struct PtySessionCallbacks;
+};

@@ -243,3 +243,13 @@ TEST(ViewerSearchKey, RedrawsTheStatusBarAndThePageAfterTheSearch) {
     for (int r = 4; r <= 25; ++r) EXPECT_TRUE(cells_hold(v.last(), 1, r, padded(line(r + 19)), kContent));
     EXPECT_TRUE(cells_hold(v.last(), 77, 2, " 44", kStatus));
 }
+
+TEST(ViewerPrintKey, F2HandsOverToPrintingWhichLeavesTheScreenAsItWas) {
+    VisitHooks hooks;
+    hooks.setup = [] { headless_set_printer(0x01, 0x01); };  // time-out: not ready
+    const Visit v = visit_viewer(numbered_manual(100), key(kKeyDown) + key(kKeyF2), hooks);
+    EXPECT_FALSE(headless_printer_calls().empty());
+    EXPECT_EQ(headless_pauses(), std::vector<int>{1500});
+    EXPECT_EQ(v.last_top_line(), 1);
+    EXPECT_TRUE(same_screen(v.last(), v.screen.at(2)));
+}

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <queue>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,65 +35,88 @@ int row_length(const Picture& picture, int row) {
 
 // The fewest bytes of any valid packed screen that writes exactly the
 // picture, by Dijkstra's search over the decoder's states (row, column,
-// attribute). Every code byte and every run operand is tried at every state;
-// a step survives only if each cell it writes gets the picture's character
-// and attribute and stays among the row's written cells, and a next-row code
-// only once the row is complete: a valid screen never comes back to a cell,
-// so no other step can still end in the picture.
-int exhaustive_minimum(const Picture& picture) {
-    int length[kPictureRows];
-    int last_row = -1;
-    for (int row = 0; row < kPictureRows; ++row) {
-        length[row] = row_length(picture, row);
-        if (length[row] > 0) last_row = row;
-    }
-    if (last_row < 0) return 0;
-    auto state = [](int row, int column, int attribute) { return (row * 81 + column) * 256 + attribute; };
-    std::vector<int> best(static_cast<size_t>(state(kPictureRows, 0, 0)), -1);
-    using Entry = std::pair<int, int>;  // cost, state
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
-    queue.push({0, state(0, 0, 0)});
-    while (!queue.empty()) {
-        const auto [cost, s] = queue.top();
-        queue.pop();
-        if (best[static_cast<size_t>(s)] >= 0) continue;
-        best[static_cast<size_t>(s)] = cost;
-        const int a = s % 256, column = s / 256 % 81, row = s / 256 / 81;
-        if (row == last_row && column == length[row]) return cost;
-        auto go = [&](int bytes, int to_row, int to_column, int to_attribute) {
-            const int t = state(to_row, to_column, to_attribute);
-            if (best[static_cast<size_t>(t)] < 0) queue.push({cost + bytes, t});
-        };
-        // The cells a run of n from here may cover: it ends at the first cell
-        // that differs, since every longer run covers that cell too.
-        auto run_fits = [&](uint8_t ch, int n) {
-            if (column + n > length[row]) return false;
-            const PictureCell& cell = picture.cells[static_cast<size_t>(row * 80 + column + n - 1)];
-            return cell.ch == ch && cell.attribute == a;
-        };
-        for (int b = 0; b < 256; ++b) {
-            if (b <= 0x0F) {
-                go(1, row, column, (a & 0xF0) | b);
-            } else if (b <= 0x17) {
-                go(1, row, column, (a & 0x8F) | ((b - 0x10) << 4));
-            } else if (b == 0x18) {
-                if (column == length[row] && row + 1 < kPictureRows) go(1, row + 1, 0, a);
-            } else if (b == 0x19) {
-                for (int n = 1; n <= 256 && run_fits(0x20, n); ++n) go(2, row, column + n, a);
-            } else if (b == 0x1A) {
-                // Any character but the first cell's writes that cell wrong.
-                if (column == length[row]) continue;
-                const uint8_t ch = picture.cells[static_cast<size_t>(row * 80 + column)].ch;
-                for (int n = 1; n <= 256 && run_fits(ch, n); ++n) go(3, row, column + n, a);
-            } else if (b == 0x1B) {
-                go(1, row, column, a ^ 0x80);
-            } else if (b >= 0x20 && run_fits(static_cast<uint8_t>(b), 1)) {
-                go(1, row, column + 1, a);
-            }
+// attribute). Every code and every run length is tried at every state; a
+// step survives only if each cell it writes gets the picture's character and
+// attribute and stays among the row's written cells, and a next-row code only
+// once the row is complete: a valid screen never comes back to a cell, so no
+// other step can still end in the picture. For the same reason the only
+// character worth trying, alone or in a 1Ah run, is the next cell's.
+class ExhaustiveSearch {
+public:
+    explicit ExhaustiveSearch(const Picture& picture) : picture_(picture) {
+        for (int row = 0; row < kPictureRows; ++row) {
+            length_[row] = row_length(picture, row);
+            if (length_[row] > 0) last_row_ = row;
         }
     }
-    return -1;
-}
+
+    int minimum() {
+        if (last_row_ < 0) return 0;
+        best_.assign(static_cast<size_t>(state(kPictureRows, 0, 0)), -1);
+        queue_.assign(1, {state(0, 0, 0)});
+        for (size_t cost = 0; cost < queue_.size(); ++cost) {
+            for (size_t k = 0; k < queue_[cost].size(); ++k) {
+                const int s = queue_[cost][k];
+                if (best_[static_cast<size_t>(s)] >= 0) continue;
+                best_[static_cast<size_t>(s)] = static_cast<int>(cost);
+                if (s / 256 == last_row_ * 81 + length_[last_row_]) return static_cast<int>(cost);
+                expand(cost, s / 256 / 81, s / 256 % 81, s % 256);
+            }
+        }
+        return -1;
+    }
+
+private:
+    static int state(int row, int column, int attribute) { return (row * 81 + column) * 256 + attribute; }
+
+    const PictureCell& cell(int row, int column) const {
+        return picture_.cells[static_cast<size_t>(row * kPictureColumns + column)];
+    }
+
+    void go(size_t cost, int bytes, int row, int column, int attribute) {
+        const int t = state(row, column, attribute);
+        if (best_[static_cast<size_t>(t)] >= 0) return;
+        const size_t at = cost + static_cast<size_t>(bytes);
+        if (queue_.size() <= at) queue_.resize(at + 1);
+        queue_[at].push_back(t);
+    }
+
+    // Whether a run of n cells of ch from column still matches: checked one
+    // length after the other, so only its last cell is new.
+    bool run_fits(int row, int column, int a, uint8_t ch, int n) const {
+        if (column + n > length_[row]) return false;
+        return cell(row, column + n - 1).ch == ch && cell(row, column + n - 1).attribute == a;
+    }
+
+    void expand(size_t cost, int row, int column, int a) {
+        for (int b = 0; b < 0x20; ++b) {
+            if (b <= 0x0F) {
+                go(cost, 1, row, column, (a & 0xF0) | b);
+            } else if (b <= 0x17) {
+                go(cost, 1, row, column, (a & 0x8F) | ((b - 0x10) << 4));
+            } else if (b == 0x18) {
+                if (column == length_[row] && row + 1 < kPictureRows) go(cost, 1, row + 1, 0, a);
+            } else if (b == 0x19) {
+                for (int n = 1; n <= 256 && run_fits(row, column, a, 0x20, n); ++n) go(cost, 2, row, column + n, a);
+            } else if (b == 0x1A && column < length_[row]) {
+                const uint8_t ch = cell(row, column).ch;
+                for (int n = 1; n <= 256 && run_fits(row, column, a, ch, n); ++n) go(cost, 3, row, column + n, a);
+            } else if (b == 0x1B) {
+                go(cost, 1, row, column, a ^ 0x80);
+            }
+        }
+        if (column < length_[row] && cell(row, column).ch >= 0x20 && run_fits(row, column, a, cell(row, column).ch, 1))
+            go(cost, 1, row, column + 1, a);
+    }
+
+    const Picture& picture_;
+    int length_[kPictureRows] = {};
+    int last_row_ = -1;
+    std::vector<int> best_;                 // the cost of each state reached, or -1
+    std::vector<std::vector<int>> queue_;   // states to visit, by cost
+};
+
+int exhaustive_minimum(const Picture& picture) { return ExhaustiveSearch(picture).minimum(); }
 
 struct RowSpec {
     int row;                            // 1-based
@@ -208,7 +230,7 @@ TEST(PackPicture, IsAsShortAsTheExhaustiveSearchOnChosenPictures) {
 }
 
 TEST(PackPicture, IsAsShortAsTheExhaustiveSearchOnRandomSmallPictures) {
-    for (unsigned seed = 1; seed <= 100; ++seed) {
+    for (unsigned seed = 1; seed <= 200; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::mt19937 random(seed);
         const Picture picture = small_random_picture(random);

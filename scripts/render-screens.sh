@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Golden screens (tests/golden/NAME.golden) that have a picture. Add yours here.
-screens=(menu viewer closing)
+screens=(menu viewer search_matches export_done closing)
 [ "$#" -gt 0 ] && screens=("$@")
 
 build=${ZOQDOX_BUILD_DIR:-build}

@@ -1,3 +1,5 @@
+// A BIN is taken cell for cell; only its size and a trailing SAUCE record
+// are looked at.
 #include "tools/pack/bin_reader.h"
 
 namespace {

@@ -12,6 +12,10 @@
 //    block costs min(n, 2), a printable one min(n, 3), and a character below
 //    20h 3 bytes, since it exists only as a run (1Ah n c).
 // A block never exceeds 80 cells, so one run (up to 256) always covers it.
+//
+// Writing on past a row's 80th cell without a next-row code would decode too
+// (the decoder does not wrap), but a valid screen never does it: the next
+// next-row code would then go back to a row already written.
 #include "tools/pack/packer.h"
 
 #include <string>

@@ -6,7 +6,8 @@
 //  - attribute codes: between two consecutive written cells, one code for
 //    each of foreground, background and blink that differs (each code changes
 //    exactly one of them, so nothing fewer reaches the next attribute);
-//  - next-row codes: one per row up to the last row written, none after it;
+//  - next-row codes: one to reach each row after the first, up to the last
+//    row written, and none after it;
 //  - cell codes: each maximal block of identical cells in a row is written on
 //    its own, as single characters or one run, whichever is shorter: a blank
 //    block costs min(n, 2), a printable one min(n, 3), and a character below

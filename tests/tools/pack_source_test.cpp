@@ -32,7 +32,7 @@ const PictureCell& cell(const Picture& picture, int row, int column) {
 
 TEST(SourceRead, NamesColoursInWordsOrHex) {
     const struct {
-        const char* spec;
+        const char* colour;
         int attribute;
     } cases[] = {
         {"light red on black", 0x0C}, {"yellow on blue", 0x1E},     {"blinking white on red", 0xCF},
@@ -40,10 +40,10 @@ TEST(SourceRead, NamesColoursInWordsOrHex) {
         {"9F", 0x9F},                  {"black on light grey", 0x70}, {"white on black # a comment", 0x0F},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.colour);
         Picture picture;
         PackDiagnostic fault;
-        ASSERT_TRUE(source_read(source(std::string("x ") + c.spec + "\n", {{1, "A"}}, {{1, "x"}}), picture, fault))
+        ASSERT_TRUE(source_read(source(std::string("x ") + c.colour + "\n", {{1, "A"}}, {{1, "x"}}), picture, fault))
             << fault.line << ":" << fault.column << ": " << fault.message;
         EXPECT_EQ(cell(picture, 1, 1).attribute, c.attribute);
     }

@@ -118,18 +118,18 @@ private:
 
 int exhaustive_minimum(const Picture& picture) { return ExhaustiveSearch(picture).minimum(); }
 
-struct RowSpec {
+struct RowCells {
     int row;                            // 1-based
     std::string chars;                  // the written prefix
     std::vector<uint8_t> attributes;    // one per character, or one for all
 };
 
-Picture picture_of(const std::vector<RowSpec>& rows) {
+Picture picture_of(const std::vector<RowCells>& rows) {
     Picture picture;
-    for (const RowSpec& spec : rows) {
-        for (size_t c = 0; c < spec.chars.size(); ++c) {
-            const uint8_t attribute = spec.attributes.size() == 1 ? spec.attributes[0] : spec.attributes[c];
-            cell_of(picture, spec.row - 1, static_cast<int>(c)) = {static_cast<uint8_t>(spec.chars[c]), attribute, true};
+    for (const RowCells& cells : rows) {
+        for (size_t c = 0; c < cells.chars.size(); ++c) {
+            const uint8_t attribute = cells.attributes.size() == 1 ? cells.attributes[0] : cells.attributes[c];
+            cell_of(picture, cells.row - 1, static_cast<int>(c)) = {static_cast<uint8_t>(cells.chars[c]), attribute, true};
         }
     }
     return picture;
@@ -205,7 +205,7 @@ TEST(PackPicture, IsAsShortAsTheExhaustiveSearchOnChosenPictures) {
     const std::string full(80, 'x');
     const struct {
         const char* name;
-        std::vector<RowSpec> rows;
+        std::vector<RowCells> rows;
     } cases[] = {
         {"nothing written", {}},
         {"one blank in attribute 0", {{1, " ", {0x00}}}},

@@ -1,4 +1,4 @@
-// Attribute specifications are read word by word: an optional "blinking",
+// Colours are read word by word: an optional "blinking",
 // a foreground name, "on", a background name; or two hex digits for the byte.
 #include "tools/pack/palette.h"
 
@@ -34,10 +34,10 @@ int hex_digit(char c) {
 }
 
 // The attribute a specification names, or -1 with message set.
-int read_spec(const std::string& spec, std::string& message) {
-    if (spec.size() == 2 && hex_digit(spec[0]) >= 0 && hex_digit(spec[1]) >= 0)
-        return hex_digit(spec[0]) * 16 + hex_digit(spec[1]);
-    std::istringstream words(lower(spec));
+int read_colour(const std::string& colour, std::string& message) {
+    if (colour.size() == 2 && hex_digit(colour[0]) >= 0 && hex_digit(colour[1]) >= 0)
+        return hex_digit(colour[0]) * 16 + hex_digit(colour[1]);
+    std::istringstream words(lower(colour));
     std::vector<std::string> list;
     for (std::string word; words >> word;) list.push_back(word);
     size_t at = 0;
@@ -46,7 +46,7 @@ int read_spec(const std::string& spec, std::string& message) {
     std::string fg_name, bg_name;
     for (; at < list.size() && list[at] != "on"; ++at) fg_name += (fg_name.empty() ? "" : " ") + list[at];
     if (at == list.size()) {
-        message = "colour \"" + spec + "\" is neither \"[blinking] FG on BG\" nor two hex digits";
+        message = "colour \"" + colour + "\" is neither \"[blinking] FG on BG\" nor two hex digits";
         return -1;
     }
     for (++at; at < list.size(); ++at) bg_name += (bg_name.empty() ? "" : " ") + list[at];
@@ -83,13 +83,13 @@ bool palette_read_entry(const std::string& text, int line, Palette& palette, Pac
                                                      "' is defined twice"};
         return false;
     }
-    std::string spec = text.substr(at + 1, text.find('#', at + 1) - at - 1);
-    spec.erase(0, spec.find_first_not_of(' '));
-    spec.erase(spec.find_last_not_of(' ') + 1);
+    std::string colour = text.substr(at + 1, text.find('#', at + 1) - at - 1);
+    colour.erase(0, colour.find_first_not_of(' '));
+    colour.erase(colour.find_last_not_of(' ') + 1);
     std::string message;
-    const int attribute = read_spec(spec, message);
+    const int attribute = read_colour(colour, message);
     if (attribute < 0) {
-        fault = {line, static_cast<int>(text.find(spec, at + 1)) + 1, message};
+        fault = {line, static_cast<int>(text.find(colour, at + 1)) + 1, message};
         return false;
     }
     palette.attribute[key] = attribute;

@@ -33,7 +33,7 @@ int hex_digit(char c) {
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-// The attribute a specification names, or -1 with message set.
+// The attribute a colour description names, or -1 with message set.
 int read_colour(const std::string& colour, std::string& message) {
     if (colour.size() == 2 && hex_digit(colour[0]) >= 0 && hex_digit(colour[1]) >= 0)
         return hex_digit(colour[0]) * 16 + hex_digit(colour[1]);

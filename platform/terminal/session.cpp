@@ -137,11 +137,15 @@ void leave_final_screen() {
 }  // namespace
 
 int terminal_start() {
+    if (const char* refusal = terminfo_refusal()) {
+        std::fprintf(stderr, "zoqdox: %s\n", refusal);
+        return 0;
+    }
     use_utf8_characters();
     session.have_settings = tcgetattr(STDIN_FILENO, &session.settings) == 0;
     signals_install(STDIN_FILENO);
     if (newterm(nullptr, stdout, stdin) == nullptr) {
-        std::fputs("zoqdox: this terminal type is not known to terminfo\n", stderr);
+        std::fputs("zoqdox: the terminal cannot be set up\n", stderr);
         return 0;
     }
     platform_shared_reset();

@@ -34,6 +34,14 @@ void terminfo_key_table(KeyTable* table) {
     for (const Capability& c : capabilities) keytable_add(table, string_capability(c.name), c.out);
 }
 
+const char* terminfo_refusal() {
+    int error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return "the terminal type (TERM) is not known to terminfo";
+    const bool addressable = string_capability("cup") != nullptr;
+    del_curterm(cur_term);
+    return addressable ? nullptr : "this terminal type cannot place its cursor";
+}
+
 int terminfo_has_mouse() { return string_capability("kmous") != nullptr ? 1 : 0; }
 
 int terminfo_use_entry(const char* term_name) {

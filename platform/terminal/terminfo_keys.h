@@ -1,4 +1,5 @@
-// What the terminal's terminfo entry says about its keys and its mouse.
+// What the terminal's terminfo entry says about its keys and its mouse, and
+// whether it can show the screen at all.
 #pragma once
 
 #include "platform/terminal/key_decoder.h"
@@ -6,6 +7,10 @@
 // Adds the key strings of the terminfo entry in use (function keys, cursor
 // and editing keys, keypad corners, Shift-Tab) to table.
 void terminfo_key_table(KeyTable* table);
+// Looks up the entry TERM names: nullptr when it can show the screen, else
+// the reason it cannot (unknown to terminfo, no cursor addressing), one line
+// for standard error. Writes nothing to the terminal.
+const char* terminfo_refusal();
 // 1 when the entry in use describes a mouse (kmous), else 0.
 int terminfo_has_mouse();
 // Makes the entry of term_name the one in use, for code that has no terminal

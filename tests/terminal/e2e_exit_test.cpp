@@ -107,6 +107,18 @@ TEST(ExitOnTerminal, FatalExitLeavesItsMessageAndStatus255) {
     expect_terminal_as_found(reader);
 }
 
+TEST(ExitOnTerminal, TerminalTypesThatCannotShowTheScreenAreRefused) {
+    for (const char* term : {"no-such-terminal", "dumb"}) {
+        SCOPED_TRACE(term);
+        PtySession reader(PtyOptions().with_term(term));
+        ASSERT_TRUE(reader.wait_exit());
+        EXPECT_EQ(reader.exit_status(), 1);
+        EXPECT_EQ(reader.output().find('\x1b'), std::string::npos) << "no escape sequence";
+        EXPECT_EQ(reader.output().rfind("zoqdox: ", 0), 0u) << reader.output();
+        EXPECT_EQ(reader.output().find('\n'), reader.output().size() - 1) << "one line";
+    }
+}
+
 TEST(ExitOnTerminal, WithoutATerminalOneLineOnStandardErrorAndStatus1) {
     struct Case {
         const char* name;

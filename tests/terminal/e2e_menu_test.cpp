@@ -28,6 +28,15 @@ TEST(MenuOnTerminal, ShowsTheLayoutOnEveryTerminalFamily) {
     }
 }
 
+TEST(MenuOnTerminal, GlyphsAreUnicodeWhateverTheLocaleSays) {
+    for (const char* locale : {"LANG=C", "LC_ALL=POSIX", "LANG=xx_XX.ISO-8859-1", "LC_CTYPE=C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        PtySession reader(PtyOptions().with_environment(locale));
+        ASSERT_TRUE(reader.wait_idle());
+        reader.expect_runs(menu_screen(0));
+    }
+}
+
 TEST(MenuOnTerminal, UpAndDownToggleTheHighlight) {
     PtySession reader;
     ASSERT_TRUE(reader.wait_idle());

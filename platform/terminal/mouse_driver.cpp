@@ -45,9 +45,7 @@ void mouse_driver_report(const MouseReport& report) {
         // Buttons 4 and 5 are the vertical wheel; 6 and 7 the sideways one.
         if (!report.release && (button & 2) == 0 && driver.notches.size() < kMaxNotches)
             driver.notches.push_back((button & 1) != 0 ? 1 : -1);
-        return;
-    }
-    if ((button & kMotionBit) != 0 && driver.last_row >= 0) {
+    } else if ((button & kMotionBit) != 0 && driver.last_row >= 0) {
         driver.vertical += report.row - driver.last_row;
         driver.horizontal += report.column - driver.last_column;
     }

@@ -42,6 +42,8 @@ TEST(TerminalMouse, ReportsBecomeMotionCountsReadOneStepAtATime) {
         {"notches come before motion",
          {{kMotion, 1, 2, false}, {kMotion, 1, 6, false}, {64, 1, 6, false}}, {-1, 4, 0}},
         {"the sideways wheel is no step", {{66, 1, 1, false}, {67, 1, 1, false}}, {0}},
+        {"a notch's position is where motion goes on from",
+         {{kMotion, 1, 2, false}, {65, 1, 7, false}, {kMotion, 1, 8, false}}, {1, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,3 +1,5 @@
+// The DOS attribute as terminal colours: the bit swap, bright as colours
+// 8-15 or as bold, and the numbering of colour pairs.
 #include "platform/terminal/colours.h"
 
 int colour_from_dos(int dos) {

@@ -1,3 +1,5 @@
+// The mouse driver over the terminal's mouse reports: the motion counters,
+// the queue of wheel notches, and the interrupt 33h services read from them.
 #include "platform/terminal/mouse_driver.h"
 
 #include <deque>

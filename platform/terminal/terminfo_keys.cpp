@@ -1,3 +1,5 @@
+// Reads the terminfo entry: its key strings into the decoder's table, its
+// mouse, and whether it can address the cursor at all.
 #include "platform/terminal/terminfo_keys.h"
 
 #include <curses.h>

@@ -1,0 +1,192 @@
+// The search on a real terminal, read cell by cell: the dialog over the
+// page, the typed word and the case choice, each page of the manual that
+// holds the word shown with every match yellow on red, the end report with
+// its beep, and the viewer back on the page the search began on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/terminal/support/e2e_support.h"
+#include "tests/terminal/support/menu_layout.h"
+#include "tests/terminal/support/pty_session.h"
+
+using namespace e2e;
+
+namespace {
+
+// A word of the manual, typed in small letters; the manual has it in
+// several cases.
+const std::string kWord = "leaving";
+
+const DosColours kCursorCell{14, 7, false};
+
+// The dialog: edges on rows 10 and 16, interior columns 22-59 of rows
+// 11-15, the field showing text.
+std::vector<ScreenRun> dialog(const std::string& text) {
+    std::vector<ScreenRun> runs = box_edges(22, 38, 10, 16);
+    const std::vector<ScreenRun> interior = {
+        {11, 22, "   ", kBoxText},
+        {11, 25, "Enter text string to search for:", kBoxText},
+        {11, 57, "   ", kBoxText},
+        {12, 22, "   ", kBoxText},
+        {12, 25, text + std::string(32 - text.size(), '\xB0'), kPage},
+        {12, 57, "   ", kBoxText},
+        {13, 22, std::string(38, ' '), kBoxText},
+        {14, 22, std::string(8, ' '), kBoxText},
+        {14, 30, "Case-sensitive search?", kBoxText},
+        {14, 52, std::string(8, ' '), kBoxText},
+        {15, 22, std::string(15, ' '), kBoxText},
+        {15, 45, std::string(15, ' '), kBoxText},
+    };
+    runs.insert(runs.end(), interior.begin(), interior.end());
+    return runs;
+}
+
+// Row 15: the chosen answer in capitals yellow on blue, the other small.
+std::vector<ScreenRun> case_choice(bool case_sensitive) {
+    return {
+        {15, 37, case_sensitive ? "YES" : "yes", case_sensitive ? kPage : kBoxText},
+        {15, 40, "  ", kBoxText},
+        {15, 42, case_sensitive ? "no" : "NO", case_sensitive ? kBoxText : kPage},
+        {15, 44, " ", kCursorCell},
+    };
+}
+
+// What the dialog leaves of the viewer at top_line: the status bar, the
+// rows above and below the box, and the two frame columns it does not paint.
+std::vector<ScreenRun> viewer_around_dialog(int top_line) {
+    std::vector<ScreenRun> runs = viewer_status_bar(top_line);
+    for (const ScreenRun& row : viewer_page(top_line)) {
+        if (row.row < 10 || row.row > 16) {
+            runs.push_back(row);
+        } else {
+            runs.push_back({row.row, 21, row.text.substr(20, 1), kPage});
+            runs.push_back({row.row, 60, row.text.substr(59, 1), kPage});
+        }
+    }
+    return runs;
+}
+
+void expect_cursor_at(const PtySession& reader, int column, int row) {
+    EXPECT_TRUE(reader.cursor_visible());
+    EXPECT_EQ(reader.cursor_column(), column);
+    EXPECT_EQ(reader.cursor_row(), row);
+}
+
+void expect_match_page(const PtySession& reader, int first) {
+    reader.expect_runs(search_status_bar());
+    reader.expect_runs(highlighted_page(first, kWord));
+    EXPECT_FALSE(reader.cursor_visible());
+}
+
+}  // namespace
+
+TEST(SearchOnTerminal, ShowsEachPageWithItsMatchesThenTheEndReport) {
+    PtySession reader;
+    ASSERT_TRUE(reader.wait_idle());
+    ASSERT_TRUE(reader.press("\r"));
+    ASSERT_TRUE(reader.press(kPgDn));
+    const int start = page_rows();
+    const std::vector<int> pages = pages_with_matches(start, kWord);
+    ASSERT_GE(pages.size(), 2u) << "the manual has the word on several pages from the second on";
+
+    ASSERT_TRUE(reader.press(kF1));
+    reader.expect_runs(dialog(""));
+    reader.expect_runs(case_choice(false));
+    reader.expect_runs(viewer_around_dialog(start));
+    expect_cursor_at(reader, 25, 12);
+
+    ASSERT_TRUE(reader.press(kWord));
+    reader.expect_runs(dialog(kWord));
+    expect_cursor_at(reader, 25 + static_cast<int>(kWord.size()), 12);
+
+    ASSERT_TRUE(reader.press("\r"));
+    reader.expect_runs(dialog(kWord));
+    expect_cursor_at(reader, 44, 15);
+    struct Toggle {
+        const char* name;
+        std::string keys;
+        bool case_sensitive;
+    } toggles[] = {
+        {"Space toggles", " ", true},
+        {"mouse motion that ends where it began, and a click, toggle nothing",
+         "\x1b[<35;40;10M\x1b[<35;40;14M\x1b[<35;40;10M\x1b[<0;40;10M\x1b[<0;40;10m", true},
+        {"an arrow arrives as two codes and toggles twice", kDown, true},
+        {"Space toggles back", " ", false},
+    };
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(t.name);
+        ASSERT_TRUE(reader.press(t.keys));
+        reader.expect_runs(case_choice(t.case_sensitive));
+        expect_cursor_at(reader, 44, 15);
+    }
+
+    ASSERT_TRUE(reader.press("\r"));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "page at line " << pages[i]);
+        if (i > 0) {
+            ASSERT_TRUE(reader.press(" "));
+        }
+        expect_match_page(reader, pages[i]);
+        if (i == 0) {
+            ASSERT_TRUE(reader.press("x\r" + kDown + kF1 + kPgDn)) << "keys but Space and Esc are ignored";
+            expect_match_page(reader, pages[i]);
+        }
+    }
+
+    const int bells = reader.bells();
+    reader.send(" ");
+    const std::vector<ScreenRun> report = message_box("  End of Search!  ");
+    ASSERT_TRUE(wait_until(reader, [&] { return shows(reader, 12, 31, "  End of Search!  "); }));
+    reader.expect_runs(report);
+    reader.expect_runs(search_status_bar());
+    EXPECT_EQ(reader.bells(), bells + 1);
+    EXPECT_FALSE(reader.cursor_visible());
+
+    ASSERT_TRUE(reader.wait_idle());
+    reader.expect_runs(viewer_status_bar(start));
+    reader.expect_runs(viewer_page(start));
+    EXPECT_EQ(reader.bells(), bells + 1);
+    ASSERT_TRUE(reader.press(kEsc));
+    leave_from_menu(reader);
+}
+
+TEST(SearchOnTerminal, EscStaysOnThePageAndTheTextLastsOneVisit) {
+    PtySession reader;
+    ASSERT_TRUE(reader.wait_idle());
+    ASSERT_TRUE(reader.press("\r"));
+    const std::vector<int> pages = pages_with_matches(0, kWord);
+    ASSERT_FALSE(pages.empty());
+    ASSERT_NE(pages[0], 0) << "the word is not on the first page";
+
+    ASSERT_TRUE(reader.press(kF1));
+    ASSERT_TRUE(reader.press(kWord + "\r"));
+    ASSERT_TRUE(reader.press("\r"));
+    expect_match_page(reader, pages[0]);
+    ASSERT_TRUE(reader.press(kEsc));
+    reader.expect_runs(viewer_status_bar(pages[0]));
+    reader.expect_runs(viewer_page(pages[0]));
+
+    ASSERT_TRUE(reader.press(kF1));
+    {
+        SCOPED_TRACE("a second dialog of the same visit shows the text");
+        reader.expect_runs(dialog(kWord));
+    }
+    ASSERT_TRUE(reader.press(kEsc));
+    reader.expect_runs(viewer_status_bar(pages[0]));
+    reader.expect_runs(viewer_page(pages[0]));
+
+    ASSERT_TRUE(reader.press(kEsc));
+    ASSERT_TRUE(reader.press("\r"));
+    ASSERT_TRUE(reader.press(kF1));
+    {
+        SCOPED_TRACE("a new visit to the viewer starts with an empty text");
+        reader.expect_runs(dialog(""));
+    }
+    ASSERT_TRUE(reader.press(kEsc));
+    ASSERT_TRUE(reader.press(kEsc));
+    reader.expect_runs(menu_screen(0));
+    EXPECT_EQ(reader.bells(), 0);
+    leave_from_menu(reader);
+}

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "tests/terminal/support/e2e_support.h"
 #include "tests/terminal/support/menu_layout.h"
 #include "tests/terminal/support/pty_session.h"
 
@@ -28,14 +29,6 @@ std::vector<ScreenRun> farewell_runs(int row) {
         {row, 24, "/", {7, 0, false}},
         {row, 25, "Quelbrand!", {11, 0, false}},
     };
-}
-
-// Everything the reader switched on is off again.
-void expect_terminal_as_found(const PtySession& reader) {
-    EXPECT_TRUE(reader.settings_restored());
-    EXPECT_EQ(reader.mouse_mode(), 0);
-    EXPECT_TRUE(reader.cursor_visible());
-    EXPECT_FALSE(reader.alternate_screen());
 }
 
 }  // namespace
@@ -72,7 +65,7 @@ TEST(ExitOnTerminal, AnyKeyLeavesTheFarewellLineOnTheNormalScreen) {
         EXPECT_EQ(reader.text(2, 35, 46), std::string(46, ' '));
         EXPECT_EQ(reader.cursor_row(), 3) << "the prompt comes on the next line";
         EXPECT_EQ(reader.cursor_column(), 1);
-        expect_terminal_as_found(reader);
+        e2e::expect_terminal_restored(reader);
     }
 }
 
@@ -104,7 +97,7 @@ TEST(ExitOnTerminal, FatalExitLeavesItsMessageAndStatus255) {
     reader.expect_runs({{2, 1, "ERROR: Could not create ASCII.DOX!", {7, 0, false}}});
     EXPECT_EQ(reader.cursor_row(), 3);
     EXPECT_EQ(reader.cursor_column(), 1);
-    expect_terminal_as_found(reader);
+    e2e::expect_terminal_restored(reader);
 }
 
 TEST(ExitOnTerminal, TerminalTypesThatCannotShowTheScreenAreRefused) {

@@ -5,19 +5,9 @@
 #include <signal.h>
 #include <vterm.h>
 
+#include "tests/terminal/support/e2e_support.h"
 #include "tests/terminal/support/menu_layout.h"
 #include "tests/terminal/support/pty_session.h"
-
-namespace {
-
-void expect_terminal_as_found(const PtySession& reader) {
-    EXPECT_TRUE(reader.settings_restored());
-    EXPECT_EQ(reader.mouse_mode(), 0);
-    EXPECT_TRUE(reader.cursor_visible());
-    EXPECT_FALSE(reader.alternate_screen());
-}
-
-}  // namespace
 
 TEST(SignalsOnTerminal, EndingSignalsRestoreTheTerminalAndEndTheReaderAsTheyWould) {
     struct Case {
@@ -33,7 +23,7 @@ TEST(SignalsOnTerminal, EndingSignalsRestoreTheTerminalAndEndTheReaderAsTheyWoul
         reader.signal(c.sig);
         ASSERT_TRUE(reader.wait_exit());
         EXPECT_EQ(reader.exit_signal(), c.sig);
-        expect_terminal_as_found(reader);
+        e2e::expect_terminal_restored(reader);
         EXPECT_EQ(reader.text(1, 1, 8), "$ zoqdox") << "the normal screen is back";
     }
 }
@@ -44,7 +34,7 @@ TEST(SignalsOnTerminal, StopGivesTheTerminalBackAndContinueTakesItAgain) {
     ASSERT_TRUE(reader.press("\x1b[B"));
     reader.signal(SIGTSTP);
     ASSERT_TRUE(reader.wait_stopped());
-    expect_terminal_as_found(reader);
+    e2e::expect_terminal_restored(reader);
     EXPECT_EQ(reader.text(1, 1, 8), "$ zoqdox");
 
     reader.signal(SIGCONT);

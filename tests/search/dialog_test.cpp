@@ -28,6 +28,7 @@ struct Read {
     ScreenBytes screen;
     int column;
     int row;
+    int shape;
 };
 
 std::string ext(KeyCode key) { return std::string(1, '\0') + static_cast<char>(key - 100); }
@@ -39,7 +40,9 @@ protected:
         // A screen to come back: every cell different from its neighbours.
         for (int16_t i = 0; i < 2000; ++i)
             cell_store(i, static_cast<uint8_t>('A' + i % 26), static_cast<uint8_t>(i % 128));
-        headless_on_read([this](size_t) { reads.push_back({headless_screen(), con_cursor_column(), con_cursor_row()}); });
+        headless_on_read([this](size_t) {
+            reads.push_back({headless_screen(), con_cursor_column(), con_cursor_row(), con_cursor_shape()});
+        });
     }
 
     int16_t run(const std::string& keys) {
@@ -109,6 +112,10 @@ TEST_F(SearchDialogTest, LeavesTheFieldOnlyForATextWithAVisibleCharacter) {
         const Read& after_enter = reads[c.text.size() + 1];
         EXPECT_EQ(after_enter.row, c.valid ? 15 : 12);
         EXPECT_EQ(after_enter.column, c.valid ? 44 : 25);
+        // Kept in the field without a word: the box as it was before Enter.
+        if (!c.valid) {
+            EXPECT_TRUE(same_screen(after_enter.screen, reads[c.text.size()].screen));
+        }
         EXPECT_EQ(std::string(search_input()), c.text);
         EXPECT_STREQ(search_pattern(), "");
     }
@@ -157,7 +164,9 @@ TEST_F(SearchDialogTest, TogglesTheChoiceOnEveryKeyByte) {
         EXPECT_TRUE(choice_shows(reads[i + 3].screen, expected[i]));
         EXPECT_EQ(reads[i + 3].column, 44);
         EXPECT_EQ(reads[i + 3].row, 15);
+        EXPECT_EQ(reads[i + 3].shape, kCursorNormal);
     }
+    EXPECT_EQ(con_cursor_shape(), kCursorHidden);
     EXPECT_EQ(case_sensitive(), 1);
     EXPECT_STREQ(search_pattern(), "ab");
 }

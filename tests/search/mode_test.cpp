@@ -124,6 +124,21 @@ TEST_F(SearchModeTest, SearchesPageByPageAndTheLastFullPageLast) {
     EXPECT_EQ(viewer_top_line(), 0);
 }
 
+// Near line 32767 the next page's test, page + 43, passes the 16-bit range:
+// wrapped, it would search on past the last full page.
+TEST_F(SearchModeTest, EndsOnTheLastFullPageOfThe32767LineDocument) {
+    std::string manual;
+    for (int i = 0; i < 32767; ++i) manual += (i >= 32700 ? "n" + std::to_string(i) : std::string()) + "\n";
+    open(manual, 32728);
+    search("n3\r\r", "  ");
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_EQ(row_text(shots[0].screen, 4), "n32728");
+    EXPECT_EQ(row_text(shots[1].screen, 4), "n32745");
+    EXPECT_EQ(row_text(shots[1].screen, 25), "n32766");
+    EXPECT_EQ(headless_pauses(), std::vector<int>{1500});
+    EXPECT_EQ(viewer_top_line(), 32728);
+}
+
 TEST_F(SearchModeTest, ShowsTheLastPageTwiceWhenTheSearchStartsOnIt) {
     struct Case {
         const char* name;

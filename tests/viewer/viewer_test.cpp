@@ -89,6 +89,8 @@ TEST(ViewerMoves, LandOnTheLinesOfTheTable) {
         {"End", numbered_manual(100), key(kKeyEnd), 78},
         {"Home after End", numbered_manual(100), key(kKeyEnd) + key(kKeyHome), 0},
         {"Up after Down", numbered_manual(100), repeat(key(kKeyDown), 3) + key(kKeyUp), 2},
+        // The same KeyCode, typed as an ordinary character.
+        {"the character 181 pages down like PgDn", numbered_manual(100), "\xB5", 22},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +125,20 @@ TEST(ViewerPercentRead, PrintsTheLastLineShownAsAShareOfTheLastLine) {
         EXPECT_TRUE(cells_hold(v.last(), 77, 2, c.figure, kStatus));
         EXPECT_TRUE(cells_hold(v.last(), 80, 2, " ", kStatus));
     }
+}
+
+// The figure is printed in 70h and the console keeps that colour, which a
+// later fatal exit clears the screen in.
+TEST(ViewerPercentRead, LeavesTheConsoleInBlackOnLightGrey) {
+    uint8_t in_menu = 0;
+    std::vector<uint8_t> in_viewer;
+    VisitHooks hooks;
+    hooks.before_enter = [&] { in_menu = con_attribute(); };
+    hooks.at = [&](size_t) { in_viewer.push_back(con_attribute()); };
+    const Visit v = visit_viewer(numbered_manual(100), key(kKeyDown) + key(kKeyPgDn), hooks);
+    ASSERT_TRUE(v.run.ended);
+    EXPECT_EQ(in_menu, 0x07);
+    EXPECT_EQ(in_viewer, (std::vector<uint8_t>{0x70, 0x70, 0x70, 0x70, 0x70}));
 }
 
 // Every content row gets a marker in column 80 before the step; afterwards
@@ -252,4 +268,26 @@ TEST(ViewerPrintKey, F2HandsOverToPrintingWhichLeavesTheScreenAsItWas) {
     EXPECT_EQ(headless_pauses(), std::vector<int>{1500});
     EXPECT_EQ(v.last_top_line(), 1);
     EXPECT_TRUE(same_screen(v.last(), v.screen.at(2)));
+}
+
+// The search text and the case option carry over from one dialog to the next
+// within a visit, and every visit starts with an empty text, case ignored.
+TEST(ViewerSearchKey, EachVisitStartsTheDialogAfreshAndKeepsItWithinTheVisit) {
+    fresh_system(numbered_manual(100));
+    ScreenScript script;
+    // A text found nowhere, with case matched: straight to the end report.
+    script.type("\r").press(kKeyF1).type("zq\r \r")
+        .press(kKeyF1).shot("same visit").type("\x1b\x1b")
+        .type("\r").press(kKeyF1).shot("next visit").type("\x1b\x1b")
+        .type("\x1b" "x");
+    script.feed();
+    ASSERT_TRUE(run_program().ended);
+    const ScreenBytes& same = script.screen("same visit");
+    EXPECT_TRUE(cells_hold(same, 25, 12, "zq" + std::string(30, '\xB0'), kContent));
+    EXPECT_TRUE(cells_hold(same, 37, 15, "YES", kContent));
+    EXPECT_TRUE(cells_hold(same, 42, 15, "no", kStatus));
+    const ScreenBytes& next = script.screen("next visit");
+    EXPECT_TRUE(cells_hold(next, 25, 12, std::string(32, '\xB0'), kContent));
+    EXPECT_TRUE(cells_hold(next, 37, 15, "yes", kStatus));
+    EXPECT_TRUE(cells_hold(next, 42, 15, "NO", kContent));
 }

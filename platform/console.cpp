@@ -8,6 +8,7 @@
 #include "platform/shared.h"
 
 void vmem_reset_all();
+void dosfile_reset_all();
 
 namespace {
 
@@ -56,6 +57,7 @@ void new_line() {
 
 void platform_shared_reset() {
     vmem_reset_all();
+    dosfile_reset_all();
     console = Console{};
     for (int r = 1; r <= kScreenRows; ++r) blank_row(r, 1, kScreenColumns, console.attribute);
 }
@@ -73,8 +75,10 @@ void con_set_area(int left, int top, int right, int bottom) {
     console.row = top;
 }
 
+// The text colour carries the blink bit (bit 7) with the foreground, so
+// setting it replaces both and keeps only the background.
 void con_set_text_color(int fg) {
-    console.attribute = static_cast<uint8_t>((console.attribute & 0xF0) | (fg & 0x8F));
+    console.attribute = static_cast<uint8_t>((console.attribute & 0x70) | (fg & 0x8F));
 }
 
 void con_set_background(int bg) {

@@ -121,6 +121,13 @@ OpenFile* file_of(int handle) {
 
 }  // namespace
 
+// Discards every file still open, as the end of a process would: a run that
+// ended between create and close leaves neither a handle nor a name behind.
+void dosfile_reset_all() {
+    for (OpenFile& f : files)
+        if (f.fd >= 0) discard(f);
+}
+
 int dosfile_create(const char* name) {
     int handle = 0;
     while (handle < kMaxFiles && files[handle].fd >= 0) ++handle;

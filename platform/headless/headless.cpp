@@ -26,6 +26,7 @@ struct Headless {
     uint8_t printer_status = 0x90;
     uint8_t printer_after_init = 0x90;
     std::vector<std::string> printer_calls;
+    bool printer_open = false;
     std::string printer_stream;
     int fail_alloc_from = 0;
     int allocations = 0;
@@ -172,16 +173,22 @@ uint8_t lpt_initialise() {
 
 int lpt_open() {
     state.printer_calls.emplace_back("open");
+    state.printer_open = true;
     return 1;
 }
 
+// As on the terminal, where the stream is a print job: bytes written while
+// no job is open go nowhere.
 int lpt_write(const char* bytes, size_t count) {
+    if (!state.printer_open) return 0;
     state.printer_stream.append(bytes, count);
     return 1;
 }
 
 int lpt_close() {
     state.printer_calls.emplace_back("close");
+    if (!state.printer_open) return 0;
+    state.printer_open = false;
     return 1;
 }
 

@@ -54,6 +54,8 @@ void headless_on_mouse_call(std::function<void(const std::string&)> hook);
 // Printer: the byte the status call answers and the one initialising answers.
 void headless_set_printer(uint8_t status, uint8_t after_initialise);
 const std::vector<std::string>& headless_printer_calls();  // "status", "init", "open", "close"
+// The bytes written while the stream was open; others are lost, as on the
+// terminal.
 const std::string& headless_printer_stream();
 
 // Heap: allocations numbered from 1 fail from the given one on (0 = never).

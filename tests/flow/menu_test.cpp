@@ -124,3 +124,22 @@ TEST(ClosingScreen, AnyKeyEndsItWithTheFarewellLine) {
         EXPECT_EQ(con_cursor_row(), 1);
     }
 }
+
+TEST(ClosingScreen, TheCursorStaysHiddenUntilTheKeyAndTheSpeedIsSetLast) {
+    fresh_system(numbered_manual(3));
+    headless_set_mouse(HeadlessMouse::Driver);
+    headless_feed("\x1bx");
+    std::vector<int> shapes;  // at each key read: the menu's, the closing screen's
+    headless_on_read([&](size_t) { shapes.push_back(con_cursor_shape()); });
+    std::string row_at_speed;
+    headless_on_mouse_call([&](const std::string& call) {
+        if (call == "speed 50 50 50") row_at_speed = headless_row_bytes(1);
+    });
+    const RunResult r = run_program();
+    headless_on_read({});
+    headless_on_mouse_call({});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(shapes, (std::vector<int>{kCursorHidden, kCursorHidden}));
+    EXPECT_EQ(row_at_speed, "Thanks for choosing ZOQ/Quelbrand!" + std::string(46, ' '));
+    EXPECT_EQ(headless_mouse_calls().back(), "speed 50 50 50");
+}

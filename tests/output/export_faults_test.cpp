@@ -115,6 +115,39 @@ TEST_F(ExportFault, AWriteThatFailsKeepsThePreviousFile) {
     }
 }
 
+TEST_F(ExportFault, TheFileIsRefusedBeforeTheBoxIsOpened) {
+    // No memory for the box's saved area: only a box opened first would say so.
+    mkdir("ASCII.DOX", 0755);
+    fresh_system(numbered_manual(3));
+    headless_fail_alloc_from(headless_allocations() + 1);
+    const RunResult r = run_step(export_ascii);
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(headless_row_bytes(1).substr(0, 35), std::string(kFatalNoExport) + " ");
+}
+
+TEST_F(ExportFault, ABoxThatCannotOpenLeavesThePreviousFileAndNoOpenFile) {
+    // More runs than the file services have handles: each run's open file
+    // goes with the run, as it goes with a process.
+    write_file("ASCII.DOX", "previous\r\n");
+    for (int run = 0; run < 6; ++run) {
+        SCOPED_TRACE(run);
+        fresh_system(numbered_manual(3));
+        headless_fail_alloc_from(headless_allocations() + 1);
+        const RunResult r = run_step(export_ascii);
+        ASSERT_TRUE(r.ended);
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(headless_row_bytes(1).substr(0, 25), std::string(kFatalNoMemory) + " ");
+    }
+    fresh_system();
+    EXPECT_EQ(file_bytes("ASCII.DOX"), "previous\r\n");
+    EXPECT_EQ(directory_names(), std::set<std::string>{"ASCII.DOX"});
+    fresh_system("new\n");
+    headless_feed("x");
+    EXPECT_EQ(run_step(export_ascii).status, 0);
+    EXPECT_EQ(file_bytes("ASCII.DOX"), "new\r\n");
+}
+
 // As the unprivileged user: gives up root for good in the child.
 bool become_nobody() {
     return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 && geteuid() == kNobody;

@@ -59,12 +59,33 @@ TEST(Console, StartsLightGreyOnBlackBlankWithTheCursorTopLeft) {
 }
 
 TEST(Console, ColoursChangeOneHalfOfTheAttribute) {
-    headless_reset();
-    con_set_attribute(0x1E);
-    con_set_text_color(12);
-    EXPECT_EQ(con_attribute(), 0x1C);
-    con_set_background(7);
-    EXPECT_EQ(con_attribute(), 0x7C);
+    // The text colour owns the foreground and the blink bit, the background
+    // bits 4-6 only.
+    struct Case {
+        const char* name;
+        uint8_t before;
+        bool text;  // else the background
+        int colour;
+        uint8_t after;
+    } cases[] = {
+        {"text colour keeps the background", 0x1E, true, 12, 0x1C},
+        {"background keeps the text colour", 0x1C, false, 7, 0x7C},
+        {"text colour clears a blink bit it lacks", 0x9E, true, 7, 0x17},
+        {"text colour with blink sets it", 0x1E, true, 0x8C, 0x9C},
+        {"background keeps the blink bit", 0x8E, false, 1, 0x9E},
+        {"background takes three bits", 0x0E, false, 9, 0x1E},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless_reset();
+        con_set_attribute(c.before);
+        if (c.text) {
+            con_set_text_color(c.colour);
+        } else {
+            con_set_background(c.colour);
+        }
+        EXPECT_EQ(con_attribute(), c.after);
+    }
 }
 
 TEST(Console, WritesAtTheCursorWrapsAndScrollsInsideTheActiveArea) {
@@ -172,4 +193,16 @@ TEST(HeadlessBackend, ScriptsKeysHeapAndExit) {
     } catch (const HeadlessExit& e) {
         EXPECT_EQ(e.status, 255);
     }
+}
+
+TEST(HeadlessBackend, ThePrinterStreamTakesBytesOnlyWhileOpen) {
+    // As on the terminal, where the stream is a print job.
+    headless_reset();
+    EXPECT_EQ(lpt_write("lost", 4), 0);
+    EXPECT_EQ(lpt_open(), 1);
+    EXPECT_EQ(lpt_write("kept", 4), 1);
+    EXPECT_EQ(lpt_close(), 1);
+    EXPECT_EQ(lpt_write("lost", 4), 0);
+    EXPECT_EQ(lpt_close(), 0);
+    EXPECT_EQ(headless_printer_stream(), "kept");
 }

@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 
 namespace {
@@ -29,6 +29,7 @@ int read_some(PtyChild& child, int timeout_ms, size_t* count) {
     char buffer[65536];
     const ssize_t n = read(child.master, buffer, sizeof buffer);
     if (n <= 0) return -1;
+    child.last_byte_ns = pty_now_ns();
     child.output.append(buffer, static_cast<size_t>(n));
     *count += static_cast<size_t>(n);
     return 1;
@@ -58,6 +59,7 @@ int pty_spawn(PtyChild& child, const std::vector<std::string>& argv, const std::
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
+    child.spawned_ns = pty_now_ns();
     const pid_t pid = forkpty(&child.master, nullptr, nullptr, &size);
     if (pid < 0) return 0;
     if (pid == 0) {
@@ -75,6 +77,7 @@ int pty_spawn(PtyChild& child, const std::vector<std::string>& argv, const std::
 
 void pty_send(PtyChild& child, const std::string& bytes) {
     child.cpu_at_send = pty_cpu_ns(child);
+    child.sent_ns = pty_now_ns();
     size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = write(child.master, bytes.data() + sent, bytes.size() - sent);
@@ -92,17 +95,35 @@ uint64_t pty_cpu_ns(const PtyChild& child) {
     return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
 }
 
+int64_t pty_now_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+long pty_status_kib(const PtyChild& child, const std::string& field) {
+    // Read from the live process: the rusage of a waited child would also
+    // count the memory of this program it was forked from.
+    std::ifstream status("/proc/" + std::to_string(child.pid) + "/status");
+    const std::string name = field + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(name, 0) == 0) return std::strtol(line.c_str() + name.size(), nullptr, 10);
+    return -1;
+}
+
 size_t pty_settle(PtyChild& child, bool need_output) {
     size_t count = 0;
     uint64_t last_cpu = child.cpu_at_send;
     // A program that never acts, or never comes to rest, is given up on
     // after a few hundred spells.
     for (int idle = 0, spells = 0; idle < 200 && spells < 400; ++spells) {
+        const size_t before = count;
         const int got = read_some(child, kQuietMs, &count);
         if (got < 0) {
             child.exited = true;
             return count;
         }
+        if (got > 0 && before == 0) child.first_byte_ns = child.last_byte_ns;
         const uint64_t cpu = pty_cpu_ns(child);
         // Done: it has acted (written, or at least run since the key), and
         // now sleeps without writing or running through a whole quiet spell.

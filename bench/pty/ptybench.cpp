@@ -1,22 +1,29 @@
 // zoqdox-ptybench: the reader and less side by side, each in an 80x25
 // pseudo-terminal with TERM=xterm-256color and LANG=C.UTF-8, showing the same
-// manual. It counts the bytes each writes to the terminal for start-up and
-// for one Down, PgDn, End and Home (the reader enters its viewer from the
-// menu first), and the processor time each uses in 5 s of idling. Prints a
-// Markdown table; exits 0 when the reader meets its targets, 1 when not, 2
-// when a program could not be run.
+// manual. For start-up and for one Down, PgDn, End and Home (the reader
+// enters its viewer from the menu first) it counts the bytes each writes to
+// the terminal and times the step to its last byte; it also takes the
+// processor time each uses in 5 s of idling and its peak resident memory.
+// Every figure is the median of several runs, each run measuring the
+// programs one after the other. Prints a Markdown table; exits 0 when the
+// reader meets its targets, 1 when not, 2 when a program could not be run.
 //
-//   zoqdox-ptybench [--reader PATH] [--less PATH] [--manual PATH] [--dump DIR]
+//   zoqdox-ptybench [--runs N] [--reader PATH] [--less PATH] [--manual PATH]
+//                   [--dump DIR]
 //
-// --dump writes what each program wrote for each step to DIR/PROGRAM-STEP.out.
+// --dump writes what each program wrote for each step of the first run to
+// DIR/PROGRAM-STEP.out.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,28 +35,42 @@ namespace {
 
 constexpr const char* kTerm = "xterm-256color";
 constexpr int kIdleSeconds = 5;
-std::string dump_dir;
+constexpr int kDefaultRuns = 7;
+std::string dump_dir;  // empty: nothing kept
 
-// Keeps the bytes of one step for a look at what they are made of.
-void dump(const std::string& program, const char* step, const std::string& bytes) {
-    if (dump_dir.empty()) return;
-    std::ofstream(dump_dir + "/" + program + "-" + step + ".out", std::ios::binary) << bytes;
-}
-
-// Settles and keeps the step's bytes.
-size_t step(PtyChild& child, const std::string& program, const char* name, bool need_output) {
-    const size_t from = child.output.size();
-    const size_t count = pty_settle(child, need_output);
-    dump(program, name, child.output.substr(from));
-    return count;
-}
+enum Step { kStartup, kEnter, kDown, kPageDown, kEnd, kHome, kSteps };
+const char* const kStepFiles[kSteps] = {"startup", "enter", "down", "pgdn", "end", "home"};
 
 struct Figures {
-    size_t startup = 0, enter = 0, down = 0, page_down = 0, end = 0, home = 0, idle_bytes = 0;
-    double startup_cpu_ms = 0, idle_cpu_ms = 0;
+    size_t bytes[kSteps] = {};
+    double ms[kSteps] = {};        // to the step's last byte; NaN when it wrote none
+    double first_ms[kSteps] = {};  // to its first byte; NaN when it wrote none
+    double cpu_ms[kSteps] = {};    // processor time the step took; NaN when not taken
+    size_t idle_bytes = 0;
+    double idle_cpu_ms = 0, peak_kib = -1, own_kib = -1;
     bool tracking = false;  // all-motion mouse tracking switched on
     int status = -1;
 };
+
+// Keeps the bytes of one step for a look at what they are made of.
+void dump(const std::string& program, Step s, const std::string& bytes) {
+    if (dump_dir.empty()) return;
+    std::ofstream(dump_dir + "/" + program + "-" + kStepFiles[s] + ".out", std::ios::binary) << bytes;
+}
+
+// Settles, counts the step's bytes and times it from from_ns to the arrival
+// of its last byte.
+void step(PtyChild& child, const std::string& program, Step s, bool need_output, int64_t from_ns,
+          Figures& f) {
+    const size_t from = child.output.size();
+    const uint64_t cpu = s == kStartup ? 0 : child.cpu_at_send;
+    f.bytes[s] = pty_settle(child, need_output);
+    const bool wrote = f.bytes[s] > 0;
+    f.ms[s] = wrote ? static_cast<double>(child.last_byte_ns - from_ns) / 1e6 : std::nan("");
+    f.first_ms[s] = wrote ? static_cast<double>(child.first_byte_ns - from_ns) / 1e6 : std::nan("");
+    f.cpu_ms[s] = static_cast<double>(pty_cpu_ns(child) - cpu) / 1e6;
+    dump(program, s, child.output.substr(from));
+}
 
 std::vector<std::string> environment(const std::string& home) {
     return {"TERM=" + std::string(kTerm), "LANG=C.UTF-8", "PATH=/usr/bin:/bin", "HOME=" + home,
@@ -72,46 +93,118 @@ void idle(PtyChild& child, Figures& f) {
 struct Program {
     std::string name;
     std::vector<std::string> argv;
-    std::string enter;                 // from the first screen to the document, if needed
-    std::vector<std::string> moves;    // Down, PgDn, End, Home
+    std::string enter;               // from the first screen to the document, if needed
+    std::vector<std::string> moves;  // Down, PgDn, End, Home
     std::vector<std::string> quit;
 };
-
-const char* const kMoveNames[] = {"down", "pgdn", "end", "home"};
 
 // Start-up, then each key in turn, then idling, then the keys that end it.
 int measure(const Program& p, const std::string& home, Figures& f) {
     PtyChild child;
     if (pty_spawn(child, p.argv, environment(home)) == 0) return 0;
-    f.startup = step(child, p.name, "startup", true);
-    f.startup_cpu_ms = static_cast<double>(pty_cpu_ns(child)) / 1e6;
+    step(child, p.name, kStartup, true, child.spawned_ns, f);
     if (!p.enter.empty()) {
         pty_send(child, p.enter);
-        f.enter = step(child, p.name, "enter", false);
+        step(child, p.name, kEnter, false, child.sent_ns, f);
+    } else {
+        f.bytes[kEnter] = 0;
+        f.ms[kEnter] = f.first_ms[kEnter] = f.cpu_ms[kEnter] = std::nan("");
     }
-    size_t* const figures[] = {&f.down, &f.page_down, &f.end, &f.home};
-    for (size_t i = 0; i < 4; ++i) {
-        pty_send(child, p.moves[i]);
-        *figures[i] = step(child, p.name, kMoveNames[i], false);
+    for (int i = 0; i < 4; ++i) {
+        pty_send(child, p.moves[static_cast<size_t>(i)]);
+        step(child, p.name, static_cast<Step>(kDown + i), false, child.sent_ns, f);
     }
     idle(child, f);
+    // Near its end, before the keys that close it: the high-water mark only
+    // grows, so this covers everything measured.
+    f.peak_kib = static_cast<double>(pty_status_kib(child, "VmHWM"));
+    f.own_kib = static_cast<double>(pty_status_kib(child, "RssAnon"));
     f.tracking = child.output.find("\x1b[?1003h") != std::string::npos;
     f.status = pty_finish(child, p.quit);
     return f.status == 127 ? 0 : 1;  // 127: it could not be started
 }
 
-std::string ratio(size_t ours, size_t theirs) {
-    if (theirs == 0) return "-";
-    char out[32];
-    std::snprintf(out, sizeof out, "%.2f", static_cast<double>(ours) / static_cast<double>(theirs));
+// One figure over all runs: the median and the range.
+struct Spread {
+    double median = std::nan(""), low = std::nan(""), high = std::nan("");
+};
+
+Spread spread(const std::vector<Figures>& runs, const std::function<double(const Figures&)>& get) {
+    std::vector<double> v;
+    for (const Figures& f : runs)
+        if (!std::isnan(get(f))) v.push_back(get(f));
+    Spread out;
+    if (v.empty()) return out;
+    std::sort(v.begin(), v.end());
+    const size_t mid = v.size() / 2;
+    out.median = v.size() % 2 == 1 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+    out.low = v.front();
+    out.high = v.back();
     return out;
 }
 
-void row(const char* step, size_t ours, const size_t* theirs, const size_t* theirs_keys, const char* target,
-         const char* met) {
-    auto figure = [](const size_t* n) { return n == nullptr ? std::string("-") : std::to_string(*n); };
-    std::printf("| %s | %zu | %s | %s | %s | %s | %s |\n", step, ours, figure(theirs).c_str(),
-                theirs == nullptr ? "-" : ratio(ours, *theirs).c_str(), figure(theirs_keys).c_str(), target, met);
+// "median" when every run gave the same, else "median (low-high)".
+std::string show(const Spread& s, const char* format, const char* unit) {
+    if (std::isnan(s.median)) return "-";
+    char m[32], l[32], h[32], out[128];
+    std::snprintf(m, sizeof m, format, s.median);
+    std::snprintf(l, sizeof l, format, s.low);
+    std::snprintf(h, sizeof h, format, s.high);
+    if (std::strcmp(l, h) == 0)
+        std::snprintf(out, sizeof out, "%s%s", m, unit);
+    else
+        std::snprintf(out, sizeof out, "%s%s (%s-%s)", m, unit, l, h);
+    return out;
+}
+
+std::string ratio(const Spread& ours, const Spread& theirs) {
+    if (std::isnan(ours.median) || std::isnan(theirs.median) || theirs.median == 0) return "-";
+    char out[32];
+    std::snprintf(out, sizeof out, "%.2f", ours.median / theirs.median);
+    return out;
+}
+
+struct Table {
+    const std::vector<Figures>* runs[3];  // zoqdox, less, less with the arrow keys
+
+    // One row: the figure for each program, the ratio of the medians and
+    // the target with its verdict (empty when the row has none).
+    void row(const char* name, const std::function<double(const Figures&)>& get, const char* format,
+             const char* unit, bool with_ratio, const char* target, const char* met) const {
+        const Spread s[3] = {spread(*runs[0], get), spread(*runs[1], get), spread(*runs[2], get)};
+        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", name, show(s[0], format, unit).c_str(),
+                    show(s[1], format, unit).c_str(), with_ratio ? ratio(s[0], s[1]).c_str() : "",
+                    show(s[2], format, unit).c_str(), target, met);
+    }
+};
+
+// A step a program does not take (less has no Enter) shows as "-".
+std::function<double(const Figures&)> bytes_of(Step s) {
+    return [s](const Figures& f) {
+        return std::isnan(f.cpu_ms[s]) ? std::nan("") : static_cast<double>(f.bytes[s]);
+    };
+}
+
+std::function<double(const Figures&)> ms_of(Step s) {
+    return [s](const Figures& f) { return f.ms[s]; };
+}
+
+std::function<double(const Figures&)> first_ms_of(Step s) {
+    return [s](const Figures& f) { return f.first_ms[s]; };
+}
+
+std::function<double(const Figures&)> cpu_ms_of(Step s) {
+    return [s](const Figures& f) { return f.cpu_ms[s]; };
+}
+
+// "0" when every run ended with 0, else each run's status in turn.
+std::string statuses(const std::vector<Figures>& runs) {
+    std::string all, each;
+    for (const Figures& f : runs) {
+        each += (each.empty() ? "" : ",") + std::to_string(f.status);
+        if (f.status != runs.front().status) all = "differ";
+    }
+    return all.empty() ? std::to_string(runs.front().status) : each;
 }
 
 std::string argument(int argc, char** argv, const char* name, const std::string& fallback) {
@@ -120,13 +213,91 @@ std::string argument(int argc, char** argv, const char* name, const std::string&
     return fallback;
 }
 
+using Runs = std::vector<Figures>[3];  // zoqdox, less, less with the arrow keys
+
+// The programs take turns within each run, so that a slow spell of the
+// machine falls on all of them alike. 0 when one could not be run.
+int run_all(const Program (&programs)[3], const std::string& home, int runs, Runs& figures) {
+    for (int r = 0; r < runs; ++r) {
+        std::fprintf(stderr, "zoqdox-ptybench: run %d of %d\n", r + 1, runs);
+        for (size_t i = 0; i < 3; ++i) {
+            Figures f;
+            if (measure(programs[i], home, f) == 0) return 0;
+            figures[i].push_back(f);
+        }
+        dump_dir.clear();  // only the first run's bytes are kept
+    }
+    return 1;
+}
+
+// Prints the table; 0 when the reader meets every target, 1 when not.
+int report(const Runs& figures, int runs) {
+    const Table table{{&figures[0], &figures[1], &figures[2]}};
+    auto median = [&](size_t program, const std::function<double(const Figures&)>& get) {
+        return spread(figures[program], get).median;
+    };
+    const bool down_ok = median(0, bytes_of(kDown)) <= 1.3 * median(1, bytes_of(kDown));
+    const bool page_ok = median(0, bytes_of(kPageDown)) <= median(1, bytes_of(kPageDown));
+    const auto idle_cpu = [](const Figures& f) { return f.idle_cpu_ms; };
+    const bool idle_ok = spread(figures[0], idle_cpu).high < 10.0;
+    const bool down_fast = median(0, ms_of(kDown)) <= median(1, ms_of(kDown));
+    const bool page_fast = median(0, ms_of(kPageDown)) <= median(1, ms_of(kPageDown));
+    bool tracking = true;
+    for (const Figures& f : figures[0]) tracking = tracking && f.tracking;
+    auto met = [](bool ok) { return ok ? "yes" : "NO"; };
+
+    std::printf("Medians of %d runs; a range (lowest-highest) where the runs differed.\n\n", runs);
+    std::printf("| Step | zoqdox | less | zoqdox / less | less, arrow keys | target | met |\n");
+    std::printf("|---|---:|---:|---:|---:|---|---|\n");
+    table.row("bytes: start-up to the first full screen", bytes_of(kStartup), "%.0f", "", true, "", "");
+    table.row("bytes: Enter, menu to viewer", bytes_of(kEnter), "%.0f", "", false, "", "");
+    table.row("bytes: Down", bytes_of(kDown), "%.0f", "", true, "at most 1.3 x less", met(down_ok));
+    table.row("bytes: PgDn", bytes_of(kPageDown), "%.0f", "", true, "at most less", met(page_ok));
+    table.row("bytes: End", bytes_of(kEnd), "%.0f", "", true, "", "");
+    table.row("bytes: Home", bytes_of(kHome), "%.0f", "", true, "", "");
+    table.row(
+        "bytes: idle 5 s", [](const Figures& f) { return static_cast<double>(f.idle_bytes); }, "%.0f", "",
+        false, "", "");
+    table.row("CPU: start-up", cpu_ms_of(kStartup), "%.2f", " ms", false, "", "");
+    table.row("CPU: Enter", cpu_ms_of(kEnter), "%.3f", " ms", false, "", "");
+    table.row("CPU: Down", cpu_ms_of(kDown), "%.3f", " ms", true, "", "");
+    table.row("CPU: PgDn", cpu_ms_of(kPageDown), "%.3f", " ms", true, "", "");
+    table.row("CPU: idle 5 s", idle_cpu, "%.2f", " ms", false, "under 10 ms, every run", met(idle_ok));
+    table.row("time: start-up to the first full screen", ms_of(kStartup), "%.2f", " ms", true, "", "");
+    table.row("time: Enter, key to quiet", ms_of(kEnter), "%.3f", " ms", false, "", "");
+    table.row("time: Down, key to first byte", first_ms_of(kDown), "%.3f", " ms", true, "", "");
+    table.row("time: Down, key to quiet", ms_of(kDown), "%.3f", " ms", true, "no slower than less",
+              met(down_fast));
+    table.row("time: PgDn, key to first byte", first_ms_of(kPageDown), "%.3f", " ms", true, "", "");
+    table.row("time: PgDn, key to quiet", ms_of(kPageDown), "%.3f", " ms", true, "no slower than less",
+              met(page_fast));
+    table.row("time: End, key to quiet", ms_of(kEnd), "%.3f", " ms", true, "", "");
+    table.row("time: Home, key to quiet", ms_of(kHome), "%.3f", " ms", true, "", "");
+    table.row(
+        "memory: peak resident (VmHWM)", [](const Figures& f) { return f.peak_kib; }, "%.0f", " KiB", true,
+        "", "");
+    table.row(
+        "memory: its own at the end (RssAnon)", [](const Figures& f) { return f.own_kib; }, "%.0f", " KiB",
+        true, "", "");
+    std::printf(
+        "\nzoqdox: all-motion mouse tracking %s in every run; exit statuses: zoqdox %s, less %s and %s.\n",
+        tracking ? "on" : "NOT on", statuses(figures[0]).c_str(), statuses(figures[1]).c_str(),
+        statuses(figures[2]).c_str());
+    return down_ok && page_ok && idle_ok && down_fast && page_fast && tracking ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string reader = argument(argc, argv, "--reader", ZOQDOX_BINARY_DIR "/zoqdox");
     const std::string less = argument(argc, argv, "--less", "/usr/bin/less");
     const std::string manual = argument(argc, argv, "--manual", ZOQDOX_MANUAL_PATH);
+    const int runs = std::atoi(argument(argc, argv, "--runs", std::to_string(kDefaultRuns)).c_str());
     dump_dir = argument(argc, argv, "--dump", "");
+    if (runs < 1) {
+        std::fprintf(stderr, "zoqdox-ptybench: --runs needs a number of at least 1\n");
+        return 2;
+    }
     if (terminfo_load(kTerm) == 0) {
         std::fprintf(stderr, "zoqdox-ptybench: no terminfo entry for %s\n", kTerm);
         return 2;
@@ -136,40 +307,19 @@ int main(int argc, char** argv) {
     if (home == nullptr || chdir(home) != 0) return 2;
     const std::vector<std::string> keys = {terminfo_string("kcud1"), terminfo_string("knp"),
                                            terminfo_string("kend"), terminfo_string("khome")};
-    const Program programs[] = {
+    const Program programs[3] = {
         {"zoqdox", {reader}, "\r", keys, {"\x1b", "\x1b", "x"}},
         // less's own one-byte commands: given the arrow keys it also echoes
         // their bytes at its prompt, which would flatter the comparison.
         {"less", {less, manual}, "", {"j", "f", "G", "g"}, {"q"}},
         {"less-keys", {less, manual}, "", keys, {"q"}},
     };
-    Figures ours, theirs, theirs_keys;
-    const bool ran = measure(programs[0], home, ours) == 1 && measure(programs[1], home, theirs) == 1 &&
-                     measure(programs[2], home, theirs_keys) == 1;
+    Runs figures;
+    const int ran = run_all(programs, home, runs, figures);
     rmdir(home);
-    if (!ran) {
+    if (ran == 0) {
         std::fprintf(stderr, "zoqdox-ptybench: cannot run %s or %s\n", reader.c_str(), less.c_str());
         return 2;
     }
-    const bool down_ok = static_cast<double>(ours.down) <= 1.3 * static_cast<double>(theirs.down);
-    const bool page_ok = ours.page_down <= theirs.page_down;
-    const bool idle_ok = ours.idle_cpu_ms < 10.0;
-    std::printf("| Step | zoqdox | less | zoqdox / less | less, arrow keys | target | met |\n");
-    std::printf("|---|---:|---:|---:|---:|---|---|\n");
-    const Figures& t = theirs;
-    const Figures& k = theirs_keys;
-    row("bytes: start-up to the first full screen", ours.startup, &t.startup, &k.startup, "", "");
-    row("bytes: Enter, menu to viewer", ours.enter, nullptr, nullptr, "", "");
-    row("bytes: Down", ours.down, &t.down, &k.down, "at most 1.3 x less", down_ok ? "yes" : "NO");
-    row("bytes: PgDn", ours.page_down, &t.page_down, &k.page_down, "at most less", page_ok ? "yes" : "NO");
-    row("bytes: End", ours.end, &t.end, &k.end, "", "");
-    row("bytes: Home", ours.home, &t.home, &k.home, "", "");
-    row("bytes: idle 5 s", ours.idle_bytes, &t.idle_bytes, &k.idle_bytes, "", "");
-    std::printf("| CPU: start-up | %.2f ms | %.2f ms | | %.2f ms | | |\n", ours.startup_cpu_ms, t.startup_cpu_ms,
-                k.startup_cpu_ms);
-    std::printf("| CPU: idle %d s | %.2f ms | %.2f ms | | %.2f ms | under 10 ms | %s |\n", kIdleSeconds,
-                ours.idle_cpu_ms, t.idle_cpu_ms, k.idle_cpu_ms, idle_ok ? "yes" : "NO");
-    std::printf("\nzoqdox: all-motion mouse tracking %s, exit status %d; less: exit status %d and %d.\n",
-                ours.tracking ? "on" : "OFF", ours.status, t.status, k.status);
-    return down_ok && page_ok && idle_ok && ours.tracking ? 0 : 1;
+    return report(figures, runs);
 }

@@ -6,6 +6,7 @@
 
 #include "codepage/cp437.h"
 #include "platform/platform.h"
+#include "platform/terminal/terminfo_keys.h"
 
 namespace {
 
@@ -21,14 +22,13 @@ int visible_length(const uint8_t* row) {
 
 void append_capability(std::string* out, const char* name) {
     const char* value = tigetstr(name);
-    if (value != nullptr && value != reinterpret_cast<const char*>(-1)) *out += value;
+    if (value != reinterpret_cast<const char*>(-1)) *out += terminfo_without_delays(value);
 }
 
 void append_colour(std::string* out, const char* name, int colour) {
     const char* format = tigetstr(name);
     if (format == nullptr || format == reinterpret_cast<const char*>(-1)) return;
-    const char* value = tiparm(format, colour);
-    if (value != nullptr) *out += value;
+    *out += terminfo_without_delays(tiparm(format, colour));
 }
 
 // Resets the attributes, then sets those of the cell.

@@ -44,9 +44,7 @@ const char* capability(const char* name) {
     return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
 }
 
-void append(std::string* out, const char* text) {
-    if (text != nullptr) *out += text;
-}
+void append(std::string* out, const char* text) { *out += terminfo_without_delays(text); }
 
 void append_cursor_to(std::string* out, int row, int column) {
     if (const char* cup = capability("cup")) append(out, tiparm(cup, row, column));

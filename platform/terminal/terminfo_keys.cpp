@@ -1,5 +1,6 @@
 // Reads the terminfo entry: its key strings into the decoder's table, its
-// mouse, and whether it can address the cursor at all.
+// mouse, and whether it can address the cursor at all; takes the delays out
+// of strings written without tputs.
 #include "platform/terminal/terminfo_keys.h"
 
 #include <curses.h>
@@ -16,6 +17,24 @@ struct Capability {
 const char* string_capability(const char* name) {
     const char* value = tigetstr(name);
     return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the delay "$<" digits ["." digits] ["*"] ["/"] ">" that
+// starts at text, or 0 when none does.
+size_t delay_length(const char* text) {
+    if (text[0] != '$' || text[1] != '<') return 0;
+    size_t i = 2;
+    const size_t digits = i;
+    while (is_digit(text[i])) ++i;
+    if (text[i] == '.')
+        for (++i; is_digit(text[i]);) ++i;
+    if (i == digits) return 0;
+    if (text[i] == '*') ++i;
+    if (text[i] == '/') ++i;
+    if (text[i] == '*') ++i;
+    return text[i] == '>' ? i + 1 : 0;
 }
 
 }  // namespace
@@ -42,6 +61,20 @@ const char* terminfo_refusal() {
     const bool addressable = string_capability("cup") != nullptr;
     del_curterm(cur_term);
     return addressable ? nullptr : "this terminal type cannot place its cursor";
+}
+
+std::string terminfo_without_delays(const char* text) {
+    std::string out;
+    if (text == nullptr) return out;
+    while (*text != '\0') {
+        const size_t delay = delay_length(text);
+        if (delay > 0) {
+            text += delay;
+        } else {
+            out += *text++;
+        }
+    }
+    return out;
 }
 
 int terminfo_has_mouse() { return string_capability("kmous") != nullptr ? 1 : 0; }

@@ -16,6 +16,19 @@ struct CellColours {
     bool blink;
 };
 
+// On a terminal without colours, what stands in for them besides bold (the
+// bright foreground of CellColours): a background other than black is
+// reverse video, and a red, magenta or brown one is underlined as well, so
+// that yellow on red (a search match) stands apart from yellow on blue (the
+// page); a foreground equal to its background shows nothing, as it does in
+// colour (the menu's hidden shades).
+struct MonoLook {
+    bool reverse;
+    bool underline;
+    bool hidden;  // the cell shows a blank
+};
+MonoLook mono_look(uint8_t attribute);
+
 // The terminal colour number of DOS colour 0-15.
 int colour_from_dos(int dos);
 // The DOS colour number of terminal colour 0-15 (the same swap undone).

@@ -36,7 +36,10 @@ cchar_t cell_glyph(uint8_t ch, uint8_t attribute) {
     if (c.blink) attrs |= A_BLINK;
     short pair = 0;
     if (display.mode == ColourMode::kMono) {
-        if (c.bg != 0) attrs |= A_REVERSE;
+        const MonoLook look = mono_look(attribute);
+        if (look.reverse) attrs |= A_REVERSE;
+        if (look.underline) attrs |= A_UNDERLINE;
+        if (look.hidden) ch = ' ';
     } else {
         pair = colour_pair(c.fg, c.bg, display.mode);
     }

@@ -39,7 +39,9 @@ std::string attribute_string(uint8_t attribute, ColourMode mode) {
     if (c.bold) append_capability(&out, "bold");
     if (c.blink) append_capability(&out, "blink");
     if (mode == ColourMode::kMono) {
-        if (c.bg != 0) append_capability(&out, "rev");
+        const MonoLook look = mono_look(attribute);
+        if (look.reverse) append_capability(&out, "rev");
+        if (look.underline) append_capability(&out, "smul");
     } else {
         append_colour(&out, "setaf", c.fg);
         append_colour(&out, "setab", c.bg);
@@ -66,8 +68,9 @@ std::string final_screen_row(const uint8_t* page, int row, ColourMode mode) {
             out += attribute_string(attribute, mode);
             current = attribute;
         }
+        const bool hidden = mode == ColourMode::kMono && mono_look(attribute).hidden;
         char utf8[4];
-        out.append(utf8, static_cast<size_t>(cp437_utf8_encode(cp437_to_unicode(cells[2 * c]), utf8)));
+        out.append(utf8, static_cast<size_t>(cp437_utf8_encode(cp437_to_unicode(hidden ? ' ' : cells[2 * c]), utf8)));
     }
     if (length > 0) {
         append_capability(&out, "sgr0");

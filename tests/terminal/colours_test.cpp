@@ -1,6 +1,7 @@
 // DOS colours on the terminal: the swapped bit order of ANSI numbers, bright
-// foregrounds as colours 8-15 or as bold, the blink bit, and colour pairs
-// that never stand for two combinations at once.
+// foregrounds as colours 8-15 or as bold, the blink bit, colour pairs that
+// never stand for two combinations at once, and reverse video, underline and
+// blanks standing in for colours on a terminal without them.
 #include "platform/terminal/colours.h"
 
 #include <gtest/gtest.h>
@@ -77,4 +78,31 @@ TEST(TerminalColours, ModeFollowsColoursAndPairs) {
     EXPECT_EQ(colour_mode_for(8, 64), ColourMode::kColours8);
     EXPECT_EQ(colour_mode_for(8, 63), ColourMode::kMono);
     EXPECT_EQ(colour_mode_for(-1, -1), ColourMode::kMono);
+}
+
+TEST(TerminalColours, WithoutColoursBackgroundsBecomeReverseAndUnderline) {
+    struct Case {
+        const char* name;
+        uint8_t attribute;
+        MonoLook expected;
+    } cases[] = {
+        {"light grey on black", 0x07, {false, false, false}},
+        {"black on light grey", 0x70, {true, false, false}},
+        {"yellow on blue, the page", 0x1E, {true, false, false}},
+        {"yellow on red, a match", 0x4E, {true, true, false}},
+        {"on magenta", 0x5F, {true, true, false}},
+        {"on brown", 0x60, {true, true, false}},
+        {"on cyan", 0x30, {true, false, false}},
+        {"black on black, hidden", 0x00, {false, false, true}},
+        {"blue on blue, hidden", 0x11, {true, false, true}},
+        {"dark grey on black shows", 0x08, {false, false, false}},
+        {"the blink bit changes nothing", 0x80, {false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MonoLook got = mono_look(c.attribute);
+        EXPECT_EQ(got.reverse, c.expected.reverse);
+        EXPECT_EQ(got.underline, c.expected.underline);
+        EXPECT_EQ(got.hidden, c.expected.hidden);
+    }
 }

@@ -352,6 +352,12 @@ DosColours PtySession::colours_at(int column, int row) const {
     return vterm_cell_colours(cell);
 }
 
+CellLook PtySession::look_at(int column, int row) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(terminal_->screen, VTermPos{row - 1, column - 1}, &cell);
+    return {cell.attrs.bold != 0, cell.attrs.underline != 0, cell.attrs.reverse != 0};
+}
+
 int PtySession::cursor_column() const {
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(terminal_->vt), &pos);

@@ -79,6 +79,14 @@ struct ScreenRun {
     DosColours colours;
 };
 
+// What stands in for colours on a terminal without them.
+struct CellLook {
+    bool bold;
+    bool underline;
+    bool reverse;
+    bool operator==(const CellLook&) const = default;
+};
+
 class PtySession {
 public:
     explicit PtySession(PtyOptions options = {});
@@ -114,6 +122,7 @@ public:
     // The whole row.
     std::string row_text(int row) const;
     DosColours colours_at(int column, int row) const;
+    CellLook look_at(int column, int row) const;
     // Every cell of the screen (character and colours), to compare moments.
     std::string screen_dump() const;
     // Compares the cells of each run with it; a mismatch names the run and

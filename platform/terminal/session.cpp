@@ -94,6 +94,10 @@ void leave_curses() {
 
 void take_back() {
     if (!isendwin()) endwin();  // stopped by another hand: the terminal's state is unknown
+    // Curses puts its modes back at the next refresh, but the keypad's
+    // transmit mode only from its own key reading, which the backend does
+    // not use.
+    keypad(stdscr, TRUE);
     if (session.mouse) write_all(kMouseOn);
     display_resize();  // the size may have changed meanwhile; everything is redrawn
     prepare_restore_bytes();

@@ -69,8 +69,9 @@ std::string final_screen_row(const uint8_t* page, int row, ColourMode mode) {
             current = attribute;
         }
         const bool hidden = mode == ColourMode::kMono && mono_look(attribute).hidden;
+        const char32_t glyph = cp437_to_unicode(hidden ? ' ' : cells[2 * c]);
         char utf8[4];
-        out.append(utf8, static_cast<size_t>(cp437_utf8_encode(cp437_to_unicode(hidden ? ' ' : cells[2 * c]), utf8)));
+        out.append(utf8, static_cast<size_t>(cp437_utf8_encode(glyph, utf8)));
     }
     if (length > 0) {
         append_capability(&out, "sgr0");

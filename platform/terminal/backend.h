@@ -57,6 +57,9 @@ void input_discard();
 // Blocks until the terminal has input or a signal is recorded (timeout_ms -1:
 // no limit). Returns 1 when the terminal has input.
 int input_wait(int timeout_ms);
+// The input a wait found may be gone (another process had the terminal):
+// the next read looks first.
+void input_forget_readable();
 
 // ---- signals --------------------------------------------------------------------
 // Installs the handlers (before curses starts, which otherwise installs its
@@ -67,6 +70,9 @@ void signals_install(int terminal_fd);
 void signals_set_restore_bytes(const char* bytes, size_t length);
 // The descriptor that becomes readable when a signal has been recorded.
 int signals_wake_fd();
+// 1 when a signal may have been recorded since the last call (then the
+// wake-up pipe is emptied and the flags are to be taken), 0 when none was.
+int signals_pending();
 // 1 (and forgets it) when sig was recorded since it was last taken.
 int signals_take(int sig);
 // Records sig as a handler would (the terminal hung up, say).

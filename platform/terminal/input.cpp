@@ -25,6 +25,7 @@ struct Input {
     KeyTable table;
     std::vector<uint8_t> tail;  // read, not yet decoded: a sequence that may still grow
     std::deque<uint8_t> keys;   // the DOS character stream
+    bool readable = false;      // the last wait found input: the next read needs no poll first
 };
 
 Input input;
@@ -53,10 +54,13 @@ int terminal_readable(int timeout_ms) {
     return poll(fds, 1, timeout_ms) > 0 ? 1 : 0;
 }
 
-// Reads one chunk; 0 when nothing was there. End of input or an error means
-// the terminal is gone, which the program treats as a hang-up.
-int read_chunk() {
-    if (input.fd < 0 || terminal_readable(0) == 0) return 0;
+// Reads one chunk; returns the number of bytes, 0 when nothing was there.
+// End of input or an error means the terminal is gone, which the program
+// treats as a hang-up.
+size_t read_chunk() {
+    if (input.fd < 0) return 0;
+    if (!input.readable && terminal_readable(0) == 0) return 0;
+    input.readable = false;
     uint8_t buffer[kReadChunk];
     const ssize_t n = read(input.fd, buffer, sizeof buffer);
     if (n <= 0) {
@@ -65,7 +69,7 @@ int read_chunk() {
         return 0;
     }
     input.tail.insert(input.tail.end(), buffer, buffer + n);
-    return 1;
+    return static_cast<size_t>(n);
 }
 
 }  // namespace
@@ -77,12 +81,19 @@ void input_start(int fd, KeyTable table) {
 }
 
 void input_pump() {
-    for (int i = 0; i < kReadsPerPump && read_chunk() == 1; ++i) decode_tail(true);
+    for (int i = 0; i < kReadsPerPump; ++i) {
+        const size_t n = read_chunk();
+        if (n == 0) return;
+        decode_tail(true);
+        // A read that did not fill the buffer took all there was; what comes
+        // later wakes the next wait.
+        if (n < kReadChunk) return;
+    }
 }
 
 void input_settle() {
     while (!input.tail.empty()) {
-        if (terminal_readable(kEscapeWaitMs) == 1 && read_chunk() == 1) {
+        if (terminal_readable(kEscapeWaitMs) == 1 && read_chunk() > 0) {
             decode_tail(true);
         } else {
             decode_tail(false);
@@ -98,6 +109,8 @@ int input_next_key() {
     return key;
 }
 
+void input_forget_readable() { input.readable = false; }
+
 void input_discard() {
     input.keys.clear();
     input.tail.clear();
@@ -106,7 +119,8 @@ void input_discard() {
 int input_wait(int timeout_ms) {
     pollfd fds[2] = {{input.fd, POLLIN, 0}, {signals_wake_fd(), POLLIN, 0}};
     if (poll(fds, 2, timeout_ms) <= 0) return 0;
-    return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 ? 1 : 0;
+    input.readable = (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    return input.readable ? 1 : 0;
 }
 
 // ---- The platform services -------------------------------------------------
@@ -114,8 +128,10 @@ int input_wait(int timeout_ms) {
 int kbd_read_char() {
     for (;;) {
         terminal_service();
-        input_pump();
-        input_settle();
+        if (input_key_waiting() == 0) {
+            input_pump();
+            input_settle();
+        }
         if (input_key_waiting() == 1) return input_next_key();
         terminal_wait();
     }
@@ -134,9 +150,10 @@ int kbd_char_waiting() {
 void kbd_wait_input() {
     for (;;) {
         terminal_service();
+        if (input_key_waiting() == 1 || mouse_driver_motion_waiting() == 1) return;
+        // Input already there ends the wait at once.
+        terminal_wait();
         input_pump();
         input_settle();
-        if (input_key_waiting() == 1 || mouse_driver_motion_waiting() == 1) return;
-        terminal_wait();
     }
 }

@@ -94,6 +94,7 @@ void leave_curses() {
 
 void take_back() {
     if (!isendwin()) endwin();  // stopped by another hand: the terminal's state is unknown
+    input_forget_readable();    // another process may have read it meanwhile
     // Curses puts its modes back at the next refresh, but the keypad's
     // transmit mode only from its own key reading, which the backend does
     // not use.
@@ -171,6 +172,7 @@ int terminal_start() {
 }
 
 void terminal_service() {
+    if (signals_pending() == 0) return;
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         if (signals_take(sig) == 1) {
             leave_curses();

@@ -25,6 +25,7 @@ struct RestoreBytes {
 };
 
 volatile sig_atomic_t recorded[NSIG];
+volatile sig_atomic_t any_recorded = 0;  // set with each flag, so a check finds none without a system call
 int wake_pipe[2] = {-1, -1};
 int terminal = -1;
 termios start_settings;
@@ -37,6 +38,7 @@ alignas(16) char crash_stack[64 * 1024];
 void record_signal(int sig) {
     const int saved = errno;
     recorded[sig] = 1;
+    any_recorded = 1;
     const char byte = 0;
     if (write(wake_pipe[1], &byte, 1) < 0) {
         // The pipe is full: a wake-up is already waiting.
@@ -95,12 +97,18 @@ void signals_set_restore_bytes(const char* bytes, size_t length) {
 
 int signals_wake_fd() { return wake_pipe[0]; }
 
-int signals_take(int sig) {
-    // Empties the pipe first: a signal that arrives after the flag is read
-    // leaves a byte that wakes the next wait.
+int signals_pending() {
+    if (any_recorded == 0) return 0;
+    any_recorded = 0;
+    // Emptied before the flags are taken: a signal recorded after that leaves
+    // a byte that wakes the next wait, and sets any_recorded again.
     char sink[64];
     while (read(wake_pipe[0], sink, sizeof sink) > 0) {
     }
+    return 1;
+}
+
+int signals_take(int sig) {
     if (recorded[sig] == 0) return 0;
     recorded[sig] = 0;
     return 1;

@@ -24,7 +24,10 @@ struct Display {
     uint8_t shown[kScreenBytes] = {};
     bool row_stale[kScreenRows] = {};  // stdscr's row is not what `shown` says
     bool everything = true;            // the next sync redraws the whole terminal
+    bool scrolled = false;             // stdscr has been scrolled since the last sync
     int cursor = -1;                   // -1 not yet set, 0 hidden, 1 visible
+    int cursor_row = -1;               // where a visible cursor was last placed
+    int cursor_column = -1;
 };
 
 Display display;
@@ -68,7 +71,15 @@ void set_cursor(int visible) {
 void place_cursor() {
     const int visible = con_cursor_shape() == kCursorNormal ? 1 : 0;
     set_cursor(visible);
-    if (visible == 1) wmove(stdscr, con_cursor_row() - 1, con_cursor_column() - 1);
+    display.cursor_row = visible == 1 ? con_cursor_row() - 1 : -1;
+    display.cursor_column = visible == 1 ? con_cursor_column() - 1 : -1;
+    if (visible == 1) wmove(stdscr, display.cursor_row, display.cursor_column);
+}
+
+bool cursor_moved() {
+    if (con_cursor_shape() != kCursorNormal) return display.cursor != 0;
+    return display.cursor != 1 || display.cursor_row != con_cursor_row() - 1 ||
+           display.cursor_column != con_cursor_column() - 1;
 }
 
 void start_colours() {
@@ -113,6 +124,9 @@ void display_sync() {
         werase(stdscr);
         clearok(curscr, TRUE);
     }
+    // Curses is not asked to update when nothing changed since the last sync:
+    // comparing the rows costs little, its update much more.
+    bool changed = display.everything || display.scrolled || cursor_moved();
     for (int r = 0; r < kScreenRows; ++r) {
         const uint8_t* row = page + r * kRowBytes;
         uint8_t* shown = display.shown + r * kRowBytes;
@@ -120,8 +134,11 @@ void display_sync() {
         draw_row(r, row);
         std::memcpy(shown, row, kRowBytes);
         display.row_stale[r] = false;
+        changed = true;
     }
     display.everything = false;
+    display.scrolled = false;
+    if (!changed) return;
     place_cursor();
     wnoutrefresh(stdscr);
     doupdate();
@@ -156,6 +173,7 @@ void display_invalidate() { display.everything = true; }
 
 void backend_scrolled(int top, int bottom, int dy) {
     if (display.everything || display_fits() == 0 || top < 1 || bottom > kScreenRows || top >= bottom) return;
+    display.scrolled = true;
     scrollok(stdscr, TRUE);
     wsetscrreg(stdscr, top - 1, bottom - 1);
     wscrl(stdscr, dy < 0 ? 1 : -1);

@@ -1,0 +1,534 @@
+// Frames for the terminal from the terminfo entry: see frame_writer.h.
+#include "platform/terminal/frame_writer.h"
+
+#include <curses.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "codepage/cp437.h"
+#include "platform/terminal/terminfo_keys.h"
+
+namespace {
+
+constexpr int kRowBytes = kScreenColumns * 2;
+// More scrolls than this between two frames cost more than redrawing.
+constexpr size_t kMostScrolls = kScreenRows;
+// terminfo's no_color_video bits of the attributes used here.
+constexpr int kNcvBlink = 8;
+constexpr int kNcvBold = 32;
+
+std::string string_capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return terminfo_without_delays(value);
+}
+
+bool flag_capability(const char* name) { return tigetflag(name) > 0; }
+
+int number_capability(const char* name) {
+    const int value = tigetnum(name);
+    return value < 0 ? 0 : value;
+}
+
+std::string with_parameters(const std::string& format, int p1, int p2 = 0) {
+    if (format.empty()) return {};
+    const char* text = tiparm(format.c_str(), p1, p2);
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+}  // namespace
+
+uint32_t FrameWriter::look(int fg, int bg, unsigned attrs) const {
+    const uint32_t fg_code = fg == kDefault ? 16u : static_cast<uint32_t>(fg);
+    const uint32_t bg_code = bg == kDefault ? 8u : static_cast<uint32_t>(bg);
+    return fg_code | bg_code << 5 | attrs << 9;
+}
+
+bool FrameWriter::erasable(uint32_t c) const {
+    const uint32_t l = look_of(c);
+    const bool default_bg = ((l >> 5) & 0x0F) == 8;
+    // An erase gives a blank in the current colours and no attributes, and
+    // without back colour erase in the terminal's default colours.
+    return (c & 0xFF) == ' ' && (l >> 9) == 0 && (bce_ || default_bg);
+}
+
+void FrameWriter::load(int rows, int columns) {
+    cup_fmt_ = string_capability("cup");
+    hpa_fmt_ = string_capability("hpa");
+    vpa_fmt_ = string_capability("vpa");
+    cuf_fmt_ = string_capability("cuf");
+    ech_fmt_ = string_capability("ech");
+    csr_fmt_ = string_capability("csr");
+    cr_ = string_capability("cr");
+    el_ = string_capability("el");
+    clear_ = string_capability("clear");
+    ed_ = string_capability("ed");
+    sgr0_ = string_capability("sgr0");
+    bold_ = string_capability("bold");
+    blink_ = string_capability("blink");
+    rev_ = string_capability("rev");
+    smul_ = string_capability("smul");
+    op_ = string_capability("op");
+    civis_ = string_capability("civis");
+    cnorm_ = string_capability("cnorm");
+    dl1_ = string_capability("dl1");
+    il1_ = string_capability("il1");
+    if (dl1_.empty()) dl1_ = with_parameters(string_capability("dl"), 1);
+    if (il1_.empty()) il1_ = with_parameters(string_capability("il"), 1);
+    ind_ = string_capability("ind");
+    ri_ = string_capability("ri");
+    smam_ = string_capability("smam");
+    rmam_ = string_capability("rmam");
+    smir_ = string_capability("smir");
+    rmir_ = string_capability("rmir");
+    ich1_ = string_capability("ich1");
+    if (ich1_.empty()) ich1_ = with_parameters(string_capability("ich"), 1);
+    am_ = flag_capability("am");
+    bce_ = flag_capability("bce");
+    msgr_ = flag_capability("msgr");
+
+    const std::string setaf = string_capability("setaf"), setab = string_capability("setab");
+    const std::string setf = string_capability("setf"), setb = string_capability("setb");
+    setf_ = (setaf.empty() || setab.empty()) && !setf.empty() && !setb.empty();
+    const bool colours = (!setaf.empty() && !setab.empty()) || setf_;
+    mode_ = colours ? colour_mode_for(number_capability("colors"), number_capability("pairs"))
+                    : ColourMode::kMono;
+    const int ncv = mode_ == ColourMode::kMono ? 0 : number_capability("ncv");
+    if (mode_ != ColourMode::kMono) {
+        const int count = mode_ == ColourMode::kColours16 ? 16 : 8;
+        for (int c = 0; c < count; ++c)
+            setaf_[c] = with_parameters(setf_ ? setf : setaf, setf_ ? colour_to_dos(c) : c);
+        for (int c = 0; c < 8; ++c)
+            setab_[c] = with_parameters(setf_ ? setb : setab, setf_ ? colour_to_dos(c) : c);
+    }
+
+    for (int a = 0; a < 256; ++a) {
+        const auto attribute = static_cast<uint8_t>(a);
+        const CellColours c = colour_for_attribute(attribute, mode_);
+        unsigned attrs = 0;
+        if (c.bold && !bold_.empty() && (ncv & kNcvBold) == 0) attrs |= kBold;
+        if (c.blink && !blink_.empty() && (ncv & kNcvBlink) == 0) attrs |= kBlink;
+        if (mode_ == ColourMode::kMono) {
+            const MonoLook m = mono_look(attribute);
+            if (m.reverse && !rev_.empty()) attrs |= kReverse;
+            if (m.underline && !smul_.empty()) attrs |= kUnderline;
+            hidden_[a] = m.hidden;
+            looks_[a] = look(kDefault, kDefault, attrs);
+        } else {
+            hidden_[a] = false;
+            looks_[a] = look(c.fg, c.bg, attrs);
+        }
+    }
+    for (int ch = 0; ch < 256; ++ch) {
+        Glyph& g = glyphs_[ch];
+        g.length =
+            static_cast<uint8_t>(cp437_utf8_encode(cp437_to_unicode(static_cast<uint8_t>(ch)), g.bytes));
+    }
+
+    cup_.assign(kCells, std::string());
+    hpa_.assign(kScreenColumns, std::string());
+    vpa_.assign(kScreenRows, std::string());
+    cuf_.assign(kScreenColumns + 1, std::string());
+    cr_vpa_.assign(kScreenRows, std::string());
+    ech_.assign(kScreenColumns + 1, std::string());
+    scrolls_.reserve(kMostScrolls);
+    set_size(rows, columns);
+}
+
+void FrameWriter::set_size(int rows, int columns) {
+    rows_ = rows;
+    columns_ = columns;
+    invalidate();
+}
+
+void FrameWriter::invalidate() {
+    everything_ = true;
+    pen_ = Pen{};
+    cursor_row_ = cursor_column_ = -1;
+    cursor_visible_ = -1;
+    scrolls_.clear();
+    scrolls_dropped_ = false;
+    message_rows_ = message_columns_ = -1;
+}
+
+void FrameWriter::scrolled(int top, int bottom, int dy) {
+    if (everything_ || scrolls_dropped_) return;
+    if (top < 0 || bottom >= kScreenRows || top >= bottom || (dy != 1 && dy != -1)) return;
+    if (scrolls_.size() == kMostScrolls) {
+        scrolls_.clear();
+        scrolls_dropped_ = true;
+        return;
+    }
+    scrolls_.push_back({top, bottom, dy});
+}
+
+// ---- Strings with parameters -----------------------------------------------------
+
+const std::string& FrameWriter::cup(int row, int column) {
+    std::string& s = cup_[static_cast<size_t>(row * kScreenColumns + column)];
+    if (s.empty()) s = with_parameters(cup_fmt_, row, column);
+    return s;
+}
+
+const std::string& FrameWriter::hpa(int column) {
+    std::string& s = hpa_[static_cast<size_t>(column)];
+    if (s.empty()) s = with_parameters(hpa_fmt_, column);
+    return s;
+}
+
+const std::string& FrameWriter::vpa(int row) {
+    std::string& s = vpa_[static_cast<size_t>(row)];
+    if (s.empty()) s = with_parameters(vpa_fmt_, row);
+    return s;
+}
+
+const std::string& FrameWriter::cuf(int count) {
+    std::string& s = cuf_[static_cast<size_t>(count)];
+    if (s.empty()) s = with_parameters(cuf_fmt_, count);
+    return s;
+}
+
+const std::string& FrameWriter::cr_vpa(int row) {
+    std::string& s = cr_vpa_[static_cast<size_t>(row)];
+    if (s.empty() && !vpa_fmt_.empty()) s = cr_ + vpa(row);
+    return s;
+}
+
+const std::string& FrameWriter::ech(int count) {
+    std::string& s = ech_[static_cast<size_t>(count)];
+    if (s.empty()) s = with_parameters(ech_fmt_, count);
+    return s;
+}
+
+std::string FrameWriter::csr(int top, int bottom) const { return with_parameters(csr_fmt_, top, bottom); }
+
+// ---- Cursor, colours, attributes --------------------------------------------------
+
+std::string_view FrameWriter::best_move(int row, int column) {
+    std::string_view best = cup(row, column);
+    auto consider = [&best](const std::string& s) {
+        if (!s.empty() && s.size() < best.size()) best = s;
+    };
+    if (cursor_row_ == row && cursor_column_ >= 0) {
+        if (column == 0) consider(cr_);
+        if (!hpa_fmt_.empty()) consider(hpa(column));
+        if (column > cursor_column_ && !cuf_fmt_.empty()) consider(cuf(column - cursor_column_));
+    }
+    if (cursor_column_ == column && cursor_row_ >= 0 && !vpa_fmt_.empty()) consider(vpa(row));
+    // A carriage return goes to the row's start from anywhere, even from
+    // the pending wrap after the last column.
+    if (column == 0 && !cr_.empty()) consider(cr_vpa(row));
+    return best;
+}
+
+void FrameWriter::move_to(int row, int column, std::string* out) {
+    if (cursor_row_ == row && cursor_column_ == column) return;
+    if (!msgr_ && pen_.known && pen_.attrs != 0) {
+        // Moving is only safe without attributes on this terminal.
+        *out += sgr0_;
+        pen_.attrs = 0;
+        pen_.fg = pen_.bg = colours_after_sgr0();
+    }
+    *out += best_move(row, column);
+    cursor_row_ = row;
+    cursor_column_ = column;
+}
+
+void FrameWriter::set_look(uint32_t l, std::string* out) {
+    const int fg_code = static_cast<int>(l & 0x1F);
+    const int bg_code = static_cast<int>((l >> 5) & 0x0F);
+    const int fg = fg_code == 16 ? kDefault : fg_code;
+    const int bg = bg_code == 8 ? kDefault : bg_code;
+    const unsigned attrs = l >> 9;
+    if (pen_.known && pen_.fg == fg && pen_.bg == bg && pen_.attrs == attrs) return;
+    if (!pen_.known || (pen_.attrs & ~attrs) != 0) {
+        // Attributes go off only all together, and colours may go with them.
+        *out += sgr0_;
+        pen_.known = true;
+        pen_.attrs = 0;
+        pen_.fg = pen_.bg = colours_after_sgr0();
+    }
+    const unsigned on = attrs & ~pen_.attrs;
+    if ((on & kBold) != 0) *out += bold_;
+    if ((on & kBlink) != 0) *out += blink_;
+    if ((on & kReverse) != 0) *out += rev_;
+    if ((on & kUnderline) != 0) *out += smul_;
+    pen_.attrs = attrs;
+    if (mode_ != ColourMode::kMono) {
+        if (fg == kDefault || bg == kDefault) {
+            if (pen_.fg != kDefault || pen_.bg != kDefault) *out += op_;
+            pen_.fg = pen_.bg = kDefault;
+        }
+        if (fg != kDefault && pen_.fg != fg) *out += setaf_[fg];
+        if (bg != kDefault && pen_.bg != bg) *out += setab_[bg];
+    }
+    pen_.fg = fg;
+    pen_.bg = bg;
+}
+
+// sgr0 may take the colours back to the terminal's defaults or leave them.
+int FrameWriter::colours_after_sgr0() const {
+    return op_.empty() || mode_ == ColourMode::kMono ? kDefault : kUnknown;
+}
+
+void FrameWriter::set_cursor_visible(int visible, std::string* out) {
+    if (cursor_visible_ == visible) return;
+    *out += visible == 1 ? cnorm_ : civis_;
+    cursor_visible_ = visible;
+}
+
+// ---- Cells -------------------------------------------------------------------------
+
+void FrameWriter::put_glyph(uint32_t c, std::string* out) {
+    const Glyph& g = glyphs_[c & 0xFF];
+    out->append(g.bytes, g.length);
+}
+
+void FrameWriter::put_cell(int row, int column, uint32_t c, std::string* out) {
+    move_to(row, column, out);
+    set_look(look_of(c), out);
+    put_glyph(c, out);
+    shown_[row * kScreenColumns + column] = c;
+    // After the terminal's last column the cursor waits to wrap, or wrapped.
+    cursor_column_ = column + 1 < columns_ ? column + 1 : -1;
+    if (cursor_column_ < 0) cursor_row_ = -1;
+}
+
+// The terminal's bottom-right cell: written there, a terminal with automatic
+// margins may scroll. Without margins for the moment, or pushed into place by
+// inserting the cell before it, or else left as it is.
+void FrameWriter::put_corner(int row, int column, const uint32_t* want, std::string* out) {
+    uint32_t* shown = shown_ + row * kScreenColumns;
+    if (!rmam_.empty() && !smam_.empty()) {
+        move_to(row, column, out);
+        set_look(look_of(want[column]), out);
+        *out += rmam_;
+        put_glyph(want[column], out);
+        *out += smam_;
+    } else if ((!smir_.empty() && !rmir_.empty()) || !ich1_.empty()) {
+        move_to(row, column - 1, out);
+        set_look(look_of(want[column]), out);
+        put_glyph(want[column], out);
+        cursor_column_ = -1;  // (not needed by move_to below, which takes cup)
+        cursor_row_ = -1;
+        move_to(row, column - 1, out);
+        set_look(look_of(want[column - 1]), out);
+        if (!smir_.empty() && !rmir_.empty()) {
+            *out += smir_;
+            put_glyph(want[column - 1], out);
+            *out += rmir_;
+        } else {
+            *out += ich1_;
+            put_glyph(want[column - 1], out);
+        }
+        shown[column - 1] = want[column - 1];
+    }
+    shown[column] = want[column];
+    cursor_row_ = cursor_column_ = -1;
+}
+
+size_t FrameWriter::rewrite_cost(int row, int from, int to, const uint32_t* want) const {
+    if (!pen_.known || pen_.fg == kUnknown || pen_.bg == kUnknown) return SIZE_MAX;
+    if (cursor_row_ != row || cursor_column_ != from) return SIZE_MAX;
+    if (row == rows_ - 1 && to >= columns_) return SIZE_MAX;
+    size_t bytes = 0;
+    for (int c = from; c < to; ++c) {
+        if (look_of(want[c]) != look(pen_.fg, pen_.bg, pen_.attrs)) return SIZE_MAX;
+        bytes += glyphs_[want[c] & 0xFF].length;
+    }
+    return bytes;
+}
+
+void FrameWriter::emit_row(int row, const uint32_t* want, std::string* out) {
+    uint32_t* shown = shown_ + row * kScreenColumns;
+    int first = 0;
+    while (first < kScreenColumns && want[first] == shown[first]) ++first;
+    if (first == kScreenColumns) return;
+    int last = kScreenColumns - 1;
+    while (want[last] == shown[last]) --last;
+    const bool row_ends_screen = columns_ == kScreenColumns;
+    for (int c = first; c <= last;) {
+        if (want[c] == shown[c]) {
+            // Cells that already show what they should: written again when
+            // that is shorter than moving past them.
+            int next = c + 1;
+            while (want[next] == shown[next]) ++next;
+            if (rewrite_cost(row, c, next, want) <= best_move(row, next).size()) {
+                for (int k = c; k < next; ++k) put_glyph(want[k], out);
+                cursor_column_ = next;
+            }
+            c = next;
+            continue;
+        }
+        if (erasable(want[c])) {
+            int end = c + 1;
+            while (end < kScreenColumns && want[end] == want[c]) ++end;
+            const bool in_default_look = look_of(want[c]) == default_look();
+            if (end == kScreenColumns && !el_.empty() && (row_ends_screen || in_default_look) &&
+                el_.size() < static_cast<size_t>(last - c + 1)) {
+                move_to(row, c, out);
+                set_look(look_of(want[c]), out);
+                *out += el_;
+                for (int k = c; k < kScreenColumns; ++k) shown[k] = want[c];
+                return;
+            }
+            if (end > last) end = last + 1;
+            if (!ech_fmt_.empty() && end - c > 1) {
+                // After the erase the cursor has not moved: what follows pays a move.
+                const size_t after = end <= last ? best_move(row, end).size() + 1 : 0;
+                if (ech(end - c).size() + after < static_cast<size_t>(end - c)) {
+                    move_to(row, c, out);
+                    set_look(look_of(want[c]), out);
+                    *out += ech(end - c);
+                    for (int k = c; k < end; ++k) shown[k] = want[c];
+                    c = end;
+                    continue;
+                }
+            }
+        }
+        if (am_ && row == rows_ - 1 && c == columns_ - 1) {
+            put_corner(row, c, want, out);
+        } else {
+            put_cell(row, c, want[c], out);
+        }
+        ++c;
+    }
+}
+
+// ---- Whole screens, scrolls ----------------------------------------------------------
+
+void FrameWriter::clear(std::string* out) {
+    set_look(default_look(), out);
+    if (!clear_.empty()) {
+        *out += clear_;
+    } else {
+        cursor_row_ = cursor_column_ = -1;
+        move_to(0, 0, out);
+        *out += ed_;
+    }
+    cursor_row_ = cursor_column_ = 0;
+    const uint32_t blank = !clear_.empty() || !ed_.empty() ? cell(' ', default_look()) : kUnknownCell;
+    for (uint32_t& c : shown_) c = blank;
+}
+
+void FrameWriter::redraw_everything(std::string* out) {
+    clear(out);
+    for (bool& stale : row_stale_) stale = true;
+    scrolls_.clear();
+    scrolls_dropped_ = false;
+    everything_ = false;
+    message_rows_ = message_columns_ = -1;
+}
+
+void FrameWriter::emit_scroll(const Scroll& s, std::string* out) {
+    const bool up = s.dy < 0;
+    // The line that comes in is blank over the terminal's whole width, on
+    // many terminals in the current background whatever the entry says;
+    // beyond the screen it must stay the default.
+    if (columns_ > kScreenColumns) set_look(default_look(), out);
+    if (!dl1_.empty() && !il1_.empty()) {
+        // Deleting a line pulls up every row below it, inserting one pushes
+        // them down: the pair moves only the rows top..bottom.
+        const bool bottom_is_last = s.bottom == rows_ - 1;
+        if (up) {
+            move_to(s.top, 0, out);
+            *out += dl1_;
+            if (!bottom_is_last) {
+                move_to(s.bottom, 0, out);
+                *out += il1_;
+            }
+        } else {
+            if (!bottom_is_last) {
+                move_to(s.bottom, 0, out);
+                *out += dl1_;
+            }
+            move_to(s.top, 0, out);
+            *out += il1_;
+        }
+    } else if (!csr_fmt_.empty() && !(up ? ind_ : ri_).empty()) {
+        *out += csr(s.top, s.bottom);
+        cursor_row_ = cursor_column_ = -1;  // setting the region may home the cursor
+        move_to(up ? s.bottom : s.top, 0, out);
+        *out += up ? ind_ : ri_;
+        *out += csr(0, rows_ - 1);
+        cursor_row_ = cursor_column_ = -1;
+    } else {
+        return;  // the rows are redrawn instead
+    }
+    // The shadow follows; the row that came in shows a blank of some colour.
+    const int count = s.bottom - s.top;
+    uint32_t* shown = shown_ + s.top * kScreenColumns;
+    uint8_t* synced = synced_ + s.top * kRowBytes;
+    bool* stale = row_stale_ + s.top;
+    const auto cells = static_cast<size_t>(count * kScreenColumns) * sizeof(uint32_t);
+    const auto bytes = static_cast<size_t>(count * kRowBytes);
+    const int incoming = up ? count : 0;
+    if (up) {
+        std::memmove(shown, shown + kScreenColumns, cells);
+        std::memmove(synced, synced + kRowBytes, bytes);
+        std::memmove(stale, stale + 1, static_cast<size_t>(count));
+    } else {
+        std::memmove(shown + kScreenColumns, shown, cells);
+        std::memmove(synced + kRowBytes, synced, bytes);
+        std::memmove(stale + 1, stale, static_cast<size_t>(count));
+    }
+    for (int c = 0; c < kScreenColumns; ++c) shown[incoming * kScreenColumns + c] = kUnknownCell;
+    stale[incoming] = true;
+}
+
+void FrameWriter::frame(const uint8_t* page, int cursor_row, int cursor_column, std::string* out) {
+    if (!fits()) return;
+    const int visible = cursor_row >= 0 ? 1 : 0;
+    if (visible == 0 && !civis_.empty()) set_cursor_visible(0, out);
+    if (everything_) {
+        redraw_everything(out);
+    } else {
+        if (!scrolls_dropped_)
+            for (const Scroll& s : scrolls_) emit_scroll(s, out);
+        scrolls_.clear();
+        scrolls_dropped_ = false;
+    }
+    uint32_t want[kScreenColumns];
+    for (int r = 0; r < kScreenRows; ++r) {
+        const uint8_t* cells = page + r * kRowBytes;
+        uint8_t* synced = synced_ + r * kRowBytes;
+        if (!row_stale_[r] && std::memcmp(cells, synced, kRowBytes) == 0) continue;
+        for (int c = 0; c < kScreenColumns; ++c) {
+            const uint8_t ch = cells[2 * c];
+            const uint8_t attribute = cells[2 * c + 1];
+            const uint8_t glyph = hidden_[attribute] || ch == 0 ? ' ' : ch;
+            want[c] = cell(glyph, looks_[attribute]);
+        }
+        emit_row(r, want, out);
+        std::memcpy(synced, cells, kRowBytes);
+        row_stale_[r] = false;
+    }
+    if (visible == 1) {
+        move_to(cursor_row, cursor_column, out);
+        if (!cnorm_.empty()) set_cursor_visible(1, out);
+    }
+}
+
+void FrameWriter::message(const char* const* lines, int count, std::string* out) {
+    if (message_rows_ == rows_ && message_columns_ == columns_) return;
+    if (!civis_.empty()) set_cursor_visible(0, out);
+    clear(out);
+    const uint32_t grey = looks_[0x07];
+    for (int i = 0; i < count && i < rows_; ++i) {
+        size_t length = std::strlen(lines[i]);
+        // Short of the last column on the last row, which could scroll.
+        const size_t room = static_cast<size_t>(i == rows_ - 1 ? columns_ - 1 : columns_);
+        if (length > room) length = room;
+        if (length == 0) continue;
+        move_to(i, 0, out);
+        set_look(grey, out);
+        out->append(lines[i], length);
+        cursor_column_ = static_cast<int>(length) < columns_ ? static_cast<int>(length) : -1;
+        if (cursor_column_ < 0) cursor_row_ = -1;
+    }
+    everything_ = true;
+    scrolls_.clear();
+    message_rows_ = rows_;
+    message_columns_ = columns_;
+}

@@ -1,0 +1,126 @@
+// The bytes that bring the terminal from what it shows to page 0, written
+// with the strings of the terminfo entry in use. A shadow keeps what each
+// cell of the 80x25 screen (the terminal's top left) shows; a frame sends
+// only the cells that differ from it, rows moved by the rectangle move as a
+// terminal scroll, colours and attributes only where they change, the
+// cheapest cursor move the entry offers, runs of blanks as an erase where
+// the erase gives the same cell, and the terminal's bottom-right cell
+// without letting the terminal scroll. The writer only builds bytes: the
+// caller writes them, a frame in one write.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/terminal/colours.h"
+
+class FrameWriter {
+public:
+    // Reads the entry in use (terminfo set up) and starts with a terminal
+    // of rows x columns whose state is unknown.
+    void load(int rows, int columns);
+    ColourMode colour_mode() const { return mode_; }
+
+    // The terminal's size; the next frame clears it and draws everything.
+    void set_size(int rows, int columns);
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+    bool fits() const { return rows_ >= kScreenRows && columns_ >= kScreenColumns; }
+    // What the terminal shows is unknown (it was given away): the next frame
+    // clears it and draws everything.
+    void invalidate();
+    // Rows top..bottom (0-based, whole width) of page 0 moved by one row up
+    // (dy -1) or down (dy +1) since the last frame.
+    void scrolled(int top, int bottom, int dy);
+
+    // Appends what brings the terminal to page (kScreenBytes: character,
+    // attribute) with the cursor at 0-based cursor_row, cursor_column, or
+    // hidden when cursor_row is -1. Appends nothing when it shows that.
+    void frame(const uint8_t* page, int cursor_row, int cursor_column, std::string* out);
+    // Appends a cleared terminal with lines (ASCII) at its top left in light
+    // grey on black and the cursor hidden; nothing when it shows them at
+    // this size already. The next frame draws everything.
+    void message(const char* const* lines, int count, std::string* out);
+
+private:
+    struct Pen {  // what the terminal's attributes are set to
+        bool known = false;
+        int fg = kUnknown;  // kDefault, kUnknown or a terminal colour
+        int bg = kUnknown;
+        unsigned attrs = 0;  // kBold | kBlink | kReverse | kUnderline
+    };
+    struct Scroll {
+        int top, bottom, dy;
+    };
+    static constexpr int kDefault = -1;
+    static constexpr int kUnknown = -2;
+    static constexpr unsigned kBold = 1, kBlink = 2, kReverse = 4, kUnderline = 8;
+    static constexpr uint32_t kUnknownCell = 0xFFFFFFFFu;
+    static constexpr int kCells = kScreenColumns * kScreenRows;
+
+    // A cell as the terminal shows it: the glyph's code page 437 byte in
+    // bits 0-7, its look (colours and attributes) above.
+    static uint32_t cell(uint8_t glyph, uint32_t look) { return glyph | look << 8; }
+    static uint32_t look_of(uint32_t cell) { return cell >> 8; }
+    uint32_t look(int fg, int bg, unsigned attrs) const;
+    uint32_t default_look() const { return look(kDefault, kDefault, 0); }
+    bool erasable(uint32_t cell) const;
+
+    void redraw_everything(std::string* out);
+    void clear(std::string* out);
+    void emit_scroll(const Scroll& s, std::string* out);
+    void emit_row(int row, const uint32_t* want, std::string* out);
+    void put_cell(int row, int column, uint32_t cell, std::string* out);
+    void put_corner(int row, int column, const uint32_t* want, std::string* out);
+    void put_glyph(uint32_t cell, std::string* out);
+    void set_look(uint32_t look, std::string* out);
+    int colours_after_sgr0() const;
+    void set_cursor_visible(int visible, std::string* out);
+    void move_to(int row, int column, std::string* out);
+    std::string_view best_move(int row, int column);
+    size_t rewrite_cost(int row, int from, int to, const uint32_t* want) const;
+
+    const std::string& cup(int row, int column);
+    const std::string& hpa(int column);
+    const std::string& vpa(int row);
+    const std::string& cuf(int count);
+    const std::string& cr_vpa(int row);
+    const std::string& ech(int count);
+    std::string csr(int top, int bottom) const;
+
+    // ---- the entry ----
+    ColourMode mode_ = ColourMode::kMono;
+    bool setf_ = false;  // colours through setf/setb, which number them as DOS does
+    bool am_ = false, bce_ = false, msgr_ = false;
+    std::string cup_fmt_, hpa_fmt_, vpa_fmt_, cuf_fmt_, ech_fmt_, csr_fmt_;
+    std::string cr_, el_, clear_, ed_, sgr0_, bold_, blink_, rev_, smul_, op_, civis_, cnorm_;
+    std::string dl1_, il1_, ind_, ri_, smam_, rmam_, smir_, rmir_, ich1_;
+    std::string setaf_[16], setab_[8];
+    uint32_t looks_[256] = {};  // look of each DOS attribute
+    bool hidden_[256] = {};     // the attribute shows a blank whatever the character
+    struct Glyph {
+        char bytes[4];
+        uint8_t length;
+    };
+    Glyph glyphs_[256] = {};  // UTF-8 of each code page 437 byte
+
+    // Strings with parameters, made once each.
+    std::vector<std::string> cup_, hpa_, vpa_, cuf_, cr_vpa_, ech_;
+    std::string move_scratch_;
+
+    // ---- the terminal ----
+    int rows_ = 0, columns_ = 0;
+    bool everything_ = true;
+    uint32_t shown_[kCells] = {};        // what each cell shows
+    uint8_t synced_[kScreenBytes] = {};  // page 0 as of the last frame, row by row
+    bool row_stale_[kScreenRows] = {};   // shown_ of the row is not what synced_ gives
+    std::vector<Scroll> scrolls_;        // since the last frame, in order
+    bool scrolls_dropped_ = false;       // too many to be worth sending
+    Pen pen_;
+    int cursor_row_ = -1, cursor_column_ = -1;      // -1: unknown
+    int cursor_visible_ = -1;                       // -1 unknown, 0 hidden, 1 visible
+    int message_rows_ = -1, message_columns_ = -1;  // the size the message shows, -1 none
+};

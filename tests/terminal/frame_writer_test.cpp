@@ -1,0 +1,409 @@
+// The frame writer driven by real terminfo entries, its bytes read by a
+// terminal emulator: after every frame of a long run of changes (cells, text
+// rows, runs of blanks, rectangle moves of whole rows, the bottom-right
+// cell, the cursor, sizes, a terminal in an unknown state) every cell of the
+// terminal shows what page 0 says, the terminal has not scrolled, and what
+// lies beyond the screen stays blank in the default colours. And a frame
+// sends only what changed: nothing for an unchanged page, a moved row as a
+// scroll rather than a redraw.
+#include "platform/terminal/frame_writer.h"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/terminal/colours.h"
+#include "platform/terminal/terminfo_keys.h"
+#include "tests/terminal/support/vterm_cells.h"
+
+namespace {
+
+using Page = std::vector<uint8_t>;
+
+constexpr int kRowBytes = kScreenColumns * 2;
+
+const char* const kTerminals[] = {"xterm-256color", "xterm", "linux", "screen",    "tmux-256color",
+                                  "rxvt-unicode",   "vt100", "vt220", "xterm-mono"};
+
+bool has(const char* name) {
+    const char* value = tigetstr(name);
+    return value != nullptr && value != reinterpret_cast<const char*>(-1);
+}
+
+struct Emulator {
+    VTerm* vt;
+    VTermScreen* screen;
+    bool cursor_visible = true;
+
+    Emulator(int rows, int columns) : vt(vterm_new(rows, columns)) {
+        vterm_set_utf8(vt, 1);
+        screen = vterm_obtain_screen(vt);
+        static VTermScreenCallbacks callbacks{};
+        callbacks.settermprop = settermprop;
+        vterm_screen_set_callbacks(screen, &callbacks, this);
+        vterm_screen_reset(screen, 1);
+    }
+    ~Emulator() { vterm_free(vt); }
+    Emulator(const Emulator&) = delete;
+    Emulator& operator=(const Emulator&) = delete;
+
+    static int settermprop(VTermProp prop, VTermValue* value, void* user) {
+        if (prop == VTERM_PROP_CURSORVISIBLE)
+            static_cast<Emulator*>(user)->cursor_visible = value->boolean != 0;
+        return 1;
+    }
+    void write(const std::string& bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
+    VTermScreenCell cell(int row, int column) const {
+        VTermScreenCell c;
+        vterm_screen_get_cell(screen, VTermPos{row, column}, &c);
+        return c;
+    }
+    VTermPos cursor() const {
+        VTermPos pos;
+        vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
+        return pos;
+    }
+};
+
+// What a cell of the screen must look like on the terminal.
+struct Expected {
+    int ch;
+    DosColours colours;                    // colour terminals
+    bool bold, underline, reverse, blink;  // terminals without colours
+};
+
+Expected expected(uint8_t ch, uint8_t attribute, ColourMode mode) {
+    Expected e{ch == 0 ? ' ' : ch,
+               {attribute & 0x0F, (attribute >> 4) & 0x07, (attribute & 0x80) != 0},
+               false,
+               false,
+               false,
+               false};
+    if (mode == ColourMode::kMono) {
+        const MonoLook look = mono_look(attribute);
+        if (look.hidden) e.ch = ' ';
+        e.bold = (attribute & 0x08) != 0 && has("bold");
+        e.underline = look.underline && has("smul");
+        e.reverse = look.reverse && has("rev");
+        e.blink = (attribute & 0x80) != 0 && has("blink");
+    }
+    return e;
+}
+
+// Compares every cell of the terminal; returns the first difference, or "".
+std::string difference(const Emulator& terminal, const Page& page, int rows, int columns, ColourMode mode) {
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const VTermScreenCell cell = terminal.cell(r, c);
+            const std::string where =
+                "row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + ": ";
+            if (r >= kScreenRows || c >= kScreenColumns) {
+                if (vterm_cell_cp437(cell) != ' ' || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg))
+                    return where + "beyond the screen, not a blank in the default colours";
+                continue;
+            }
+            const int at = (r * kScreenColumns + c) * 2;
+            const Expected e = expected(page[at], page[at + 1], mode);
+            if (vterm_cell_cp437(cell) != e.ch)
+                return where + "shows " + std::to_string(vterm_cell_cp437(cell)) + " for " +
+                       std::to_string(e.ch);
+            if (mode == ColourMode::kMono) {
+                if ((cell.attrs.bold != 0) != e.bold || (cell.attrs.underline != 0) != e.underline ||
+                    (cell.attrs.reverse != 0) != e.reverse || (cell.attrs.blink != 0) != e.blink)
+                    return where + "attributes of " + std::to_string(page[at + 1]);
+            } else if (vterm_cell_colours(cell) != e.colours) {
+                std::ostringstream text;
+                text << where << vterm_cell_colours(cell) << " for " << e.colours;
+                return text.str();
+            }
+        }
+    }
+    return "";
+}
+
+const uint8_t kAttributes[] = {0x07, 0x1E, 0x1F, 0x70, 0x4E, 0x00, 0x9F, 0x11, 0x08, 0x3B, 0xCE, 0x77, 0x0F};
+
+class Changes {
+public:
+    explicit Changes(unsigned seed) : random_(seed) {}
+    int below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+    uint8_t attribute() {
+        return below(5) == 0 ? static_cast<uint8_t>(below(256)) : kAttributes[below(sizeof kAttributes)];
+    }
+    uint8_t character() {
+        const int kind = below(4);
+        if (kind == 0) return ' ';
+        if (kind == 1) return static_cast<uint8_t>(below(256));
+        return static_cast<uint8_t>('a' + below(26));
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+void put(Page* page, int row, int column, uint8_t ch, uint8_t attribute) {
+    (*page)[static_cast<size_t>((row * kScreenColumns + column) * 2)] = ch;
+    (*page)[static_cast<size_t>((row * kScreenColumns + column) * 2 + 1)] = attribute;
+}
+
+// A row as the viewer writes one: text, then blanks to the end, one colour.
+void text_row(Page* page, int row, Changes* random) {
+    const uint8_t attribute = random->attribute();
+    const int length = random->below(kScreenColumns + 1);
+    for (int c = 0; c < kScreenColumns; ++c)
+        put(page, row, c, c < length ? static_cast<uint8_t>('A' + random->below(40)) : ' ', attribute);
+}
+
+// Rows top..bottom moved by one row as the rectangle move does (the row left
+// behind keeps what it had), and the writer told.
+void move_rows(Page* page, FrameWriter* writer, int top, int bottom, int dy) {
+    uint8_t* base = page->data();
+    if (dy < 0) {
+        for (int r = top; r < bottom; ++r)
+            std::memcpy(base + r * kRowBytes, base + (r + 1) * kRowBytes, kRowBytes);
+    } else {
+        for (int r = bottom; r > top; --r)
+            std::memcpy(base + r * kRowBytes, base + (r - 1) * kRowBytes, kRowBytes);
+    }
+    writer->scrolled(top, bottom, dy);
+}
+
+void change(Page* page, FrameWriter* writer, Changes* random) {
+    switch (random->below(7)) {
+        case 0:
+            for (int i = random->below(20); i >= 0; --i)
+                put(page, random->below(kScreenRows), random->below(kScreenColumns), random->character(),
+                    random->attribute());
+            break;
+        case 1:
+            text_row(page, random->below(kScreenRows), random);
+            break;
+        case 2: {
+            const int row = random->below(kScreenRows);
+            const int from = random->below(kScreenColumns);
+            const int to = from + random->below(kScreenColumns - from);
+            const uint8_t attribute = random->attribute();
+            for (int c = from; c <= to; ++c) put(page, row, c, ' ', attribute);
+            break;
+        }
+        case 3:
+        case 4: {
+            // The viewer's line moves: its text rows up or down, a new row in.
+            const int top = random->below(kScreenRows - 1);
+            const int bottom = top + 1 + random->below(kScreenRows - 1 - top);
+            const int dy = random->below(2) == 0 ? -1 : 1;
+            for (int i = random->below(3); i >= 0; --i) {
+                move_rows(page, writer, top, bottom, dy);
+                if (random->below(3) != 0) text_row(page, dy < 0 ? bottom : top, random);
+            }
+            break;
+        }
+        case 5:
+            put(page, kScreenRows - 1, kScreenColumns - 1, random->character(), random->attribute());
+            put(page, kScreenRows - 1, kScreenColumns - 2, random->character(), random->attribute());
+            break;
+        default:
+            for (int i = 0; i < 30; ++i) move_rows(page, writer, 2, 20, -1);  // more than worth a scroll
+            break;
+    }
+}
+
+Page blank_page() {
+    Page page(kScreenBytes, 0);
+    for (int i = 0; i < kScreenBytes; i += 2) {
+        page[static_cast<size_t>(i)] = ' ';
+        page[static_cast<size_t>(i + 1)] = 0x07;
+    }
+    return page;
+}
+
+struct Size {
+    int rows, columns;
+};
+
+}  // namespace
+
+TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
+    for (const char* term : kTerminals) {
+        ASSERT_EQ(terminfo_use_entry(term), 1) << term;
+        for (const Size size : {Size{25, 80}, Size{30, 100}, Size{26, 81}}) {
+            SCOPED_TRACE(testing::Message() << term << " " << size.columns << "x" << size.rows);
+            FrameWriter writer;
+            writer.load(size.rows, size.columns);
+            Emulator terminal(size.rows, size.columns);
+            Changes random(7);
+            Page page = blank_page();
+            const bool can_hide = has("civis");
+            for (int step = 0; step < 200; ++step) {
+                SCOPED_TRACE(step);
+                for (int i = random.below(4); i >= 0; --i) change(&page, &writer, &random);
+                const bool cursor = random.below(3) == 0;
+                const int row = random.below(kScreenRows);
+                const int column = random.below(kScreenColumns);
+                std::string bytes;
+                writer.frame(page.data(), cursor ? row : -1, cursor ? column : -1, &bytes);
+                terminal.write(bytes);
+                const std::string wrong =
+                    difference(terminal, page, size.rows, size.columns, writer.colour_mode());
+                ASSERT_EQ(wrong, "");
+                if (cursor) {
+                    EXPECT_EQ(terminal.cursor().row, row);
+                    EXPECT_EQ(terminal.cursor().col, column);
+                }
+                if (can_hide) {
+                    EXPECT_EQ(terminal.cursor_visible, cursor);
+                }
+                std::string again;
+                writer.frame(page.data(), cursor ? row : -1, cursor ? column : -1, &again);
+                ASSERT_EQ(again, "") << "a frame of an unchanged page sends nothing";
+            }
+        }
+    }
+}
+
+TEST(FrameWriter, ASizeOrATerminalInAnUnknownStateIsRedrawnInFull) {
+    for (const char* term : kTerminals) {
+        SCOPED_TRACE(term);
+        ASSERT_EQ(terminfo_use_entry(term), 1);
+        FrameWriter writer;
+        writer.load(25, 80);
+        Emulator terminal(25, 80);
+        Changes random(11);
+        Page page = blank_page();
+        for (int step = 0; step < 40; ++step) {
+            SCOPED_TRACE(step);
+            change(&page, &writer, &random);
+            const Size sizes[] = {{25, 80}, {30, 100}, {40, 82}, {26, 80}};
+            const Size size = sizes[step % 4];
+            std::string bytes;
+            if (step % 3 == 0) {
+                // Another program drew meanwhile: colours, text, a scroll region.
+                terminal.write("\x1b[41;33mgarbage\x1b[5;9r\x1b[2;3H\x1b[7mmore\x1b[4h");
+                writer.invalidate();
+            } else {
+                vterm_set_size(terminal.vt, size.rows, size.columns);
+                writer.set_size(size.rows, size.columns);
+            }
+            writer.frame(page.data(), -1, -1, &bytes);
+            terminal.write(bytes);
+            int rows = 0;
+            int columns = 0;
+            vterm_get_size(terminal.vt, &rows, &columns);
+            ASSERT_EQ(difference(terminal, page, rows, columns, writer.colour_mode()), "");
+        }
+    }
+}
+
+TEST(FrameWriter, TheSizeMessageStandsAloneAndGoesWithTheNextFrame) {
+    ASSERT_EQ(terminfo_use_entry("xterm-256color"), 1);
+    FrameWriter writer;
+    writer.load(25, 80);
+    Emulator terminal(25, 80);
+    Page page = blank_page();
+    Changes random(3);
+    text_row(&page, 3, &random);
+    std::string bytes;
+    writer.frame(page.data(), -1, -1, &bytes);
+    terminal.write(bytes);
+
+    vterm_set_size(terminal.vt, 20, 60);
+    writer.set_size(20, 60);
+    EXPECT_FALSE(writer.fits());
+    const char* const lines[] = {"first line", "second"};
+    bytes.clear();
+    writer.message(lines, 2, &bytes);
+    terminal.write(bytes);
+    for (int c = 0; c < 60; ++c) {
+        const VTermScreenCell cell = terminal.cell(0, c);
+        EXPECT_EQ(vterm_cell_cp437(cell), c < 10 ? "first line"[c] : ' ') << c;
+        if (c < 10) {
+            EXPECT_EQ(vterm_cell_colours(cell), (DosColours{7, 0, false})) << c;
+        }
+    }
+    EXPECT_EQ(vterm_cell_cp437(terminal.cell(1, 0)), 's');
+    EXPECT_EQ(vterm_cell_cp437(terminal.cell(3, 0)), ' ') << "nothing of the page is left";
+    std::string again;
+    writer.message(lines, 2, &again);
+    EXPECT_EQ(again, "") << "the message already shows";
+
+    vterm_set_size(terminal.vt, 25, 80);
+    writer.set_size(25, 80);
+    bytes.clear();
+    writer.frame(page.data(), -1, -1, &bytes);
+    terminal.write(bytes);
+    EXPECT_EQ(difference(terminal, page, 25, 80, writer.colour_mode()), "");
+}
+
+TEST(FrameWriter, RowsThatOnlyMovedGoOutAsAScroll) {
+    for (const char* term : {"xterm-256color", "vt100", "screen"}) {
+        SCOPED_TRACE(term);
+        ASSERT_EQ(terminfo_use_entry(term), 1);
+        Changes random(5);
+        Page page = blank_page();
+        for (int r = 0; r < kScreenRows; ++r) text_row(&page, r, &random);
+        FrameWriter scrolling;
+        FrameWriter redrawing;
+        scrolling.load(25, 80);
+        redrawing.load(25, 80);
+        std::string ignored;
+        scrolling.frame(page.data(), -1, -1, &ignored);
+        redrawing.frame(page.data(), -1, -1, &ignored);
+        Emulator terminal(25, 80);
+        terminal.write(ignored);
+        // The viewer's Down: rows 4-25 up by one, a new line at the bottom.
+        move_rows(&page, &scrolling, 3, 24, -1);
+        text_row(&page, 24, &random);
+        std::string scrolled;
+        std::string redrawn;
+        scrolling.frame(page.data(), -1, -1, &scrolled);
+        redrawing.frame(page.data(), -1, -1, &redrawn);
+        terminal.write(scrolled);
+        EXPECT_EQ(difference(terminal, page, 25, 80, scrolling.colour_mode()), "");
+        EXPECT_LT(scrolled.size(), 300u) << "the scroll and one row";
+        EXPECT_LT(scrolled.size() * 4, redrawn.size());
+    }
+}
+
+// libvterm never scrolls for a write at its bottom-right cell; terminals
+// without the pending wrap do, so that cell is written with automatic
+// margins off, or written one cell to the left and pushed in by inserting
+// the cell before it.
+TEST(FrameWriter, TheBottomRightCellIsWrittenWithoutMargins) {
+    struct Case {
+        const char* term;
+        const char* before;  // around the corner's glyph
+        const char* after;
+    } cases[] = {
+        {"xterm-256color", "rmam", "smam"}, {"screen", "smir", "rmir"}, {"xterm-mono", "smir", "rmir"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        ASSERT_EQ(terminfo_use_entry(c.term), 1);
+        FrameWriter writer;
+        writer.load(25, 80);
+        Page page = blank_page();
+        std::string bytes;
+        writer.frame(page.data(), -1, -1, &bytes);
+        put(&page, 24, 78, 'Y', 0x07);
+        put(&page, 24, 79, 'Z', 0x07);
+        bytes.clear();
+        writer.frame(page.data(), -1, -1, &bytes);
+        const std::string before = terminfo_without_delays(tigetstr(c.before));
+        const std::string after = terminfo_without_delays(tigetstr(c.after));
+        const std::string glyph = std::string(c.before) == "rmam" ? "Z" : "Y";
+        EXPECT_NE(bytes.find(before + glyph + after), std::string::npos) << bytes;
+        Emulator terminal(25, 80);
+        std::string all;
+        FrameWriter fresh;
+        fresh.load(25, 80);
+        fresh.frame(page.data(), -1, -1, &all);
+        terminal.write(all);
+        EXPECT_EQ(difference(terminal, page, 25, 80, fresh.colour_mode()), "");
+    }
+}

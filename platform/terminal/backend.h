@@ -1,6 +1,6 @@
 // How the files of the terminal backend meet. The backend owns the
-// terminal from terminal_start until the process ends: curses draws page 0
-// of the video memory (display), the input bytes are decoded into the DOS
+// terminal from terminal_start until the process ends: page 0 of the video
+// memory goes out as frames (display, frame_writer), the input bytes are decoded into the DOS
 // character stream and the mouse counters (input, mouse_driver), signals
 // are recorded by their handlers and acted on at the next wait (signals,
 // session). Nothing here is seen by the system, which knows only
@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/terminal/colours.h"
 #include "platform/terminal/key_decoder.h"
@@ -26,12 +27,16 @@ void terminal_service();
 void terminal_wait();
 // Holds the program while the terminal is too small (see terminal_wait).
 void terminal_hold_while_too_small();
+// Writes bytes to the terminal, all of them unless it is gone.
+void terminal_write(const std::string& bytes);
 
 // ---- display: page 0 on the terminal ----------------------------------------
 void display_start();
 ColourMode display_colour_mode();
 // 1 when the terminal has room for the 80x25 screen.
 int display_fits();
+// The terminal's rows.
+int display_rows();
 // Brings the terminal up to date with page 0: only what changed.
 void display_sync();
 // Shows the message that names the size needed and the size there is.
@@ -62,8 +67,8 @@ int input_wait(int timeout_ms);
 void input_forget_readable();
 
 // ---- signals --------------------------------------------------------------------
-// Installs the handlers (before curses starts, which otherwise installs its
-// own) and keeps the terminal settings a crash must put back.
+// Installs the handlers and keeps the terminal settings a crash must put
+// back.
 void signals_install(int terminal_fd);
 // The bytes a crash handler writes to put the terminal back (prepared
 // ahead: a handler may only write and set the terminal's settings).

@@ -1,5 +1,5 @@
 // The final screen's rows as terminal text, written with the escape strings
-// of the terminfo entry in use after curses has given the terminal back.
+// of the terminfo entry in use after the terminal has been given back.
 #include "platform/terminal/final_screen.h"
 
 #include <curses.h>

@@ -4,13 +4,11 @@
 // screen's rows left where the shell's cursor stands (on a terminal without
 // an alternate screen the final screen simply stays, the cursor below it).
 #include <curses.h>
-#include <langinfo.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -35,6 +33,7 @@ struct Session {
     bool mouse = false;
     termios settings{};  // as the terminal was found
     bool have_settings = false;
+    std::string leave_bytes;  // what puts the terminal's modes back
 };
 
 Session session;
@@ -50,24 +49,26 @@ void append_cursor_to(std::string* out, int row, int column) {
     if (const char* cup = capability("cup")) append(out, tiparm(cup, row, column));
 }
 
-void write_all(const std::string& bytes) {
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the terminal is gone: nothing more to do for it
-        done += static_cast<size_t>(n);
-    }
+// Keys as they are typed: no line editing, echo or signal keys, Ctrl-S and
+// Ctrl-Q as keys, Enter as 13 (no carriage return turned into a line feed,
+// none dropped), and output bytes as written.
+void take_settings() {
+    if (!session.have_settings) return;
+    termios raw = session.settings;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
+    raw.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
 }
 
-// Works whatever the locale says, as long as the terminal speaks UTF-8.
-void use_utf8_characters() {
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
-    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
-        if (std::setlocale(LC_CTYPE, name) != nullptr) return;
+void restore_settings() {
+    if (session.have_settings) tcsetattr(STDIN_FILENO, TCSADRAIN, &session.settings);
 }
 
-// What a crash handler writes: every mode off, the alternate screen left.
+// What a crash handler writes, and every way out: every mode off, the
+// alternate screen left.
 void prepare_restore_bytes() {
     std::string bytes;
     if (session.mouse) bytes += kMouseOff;
@@ -75,37 +76,56 @@ void prepare_restore_bytes() {
     append(&bytes, capability("sgr0"));
     append(&bytes, capability("op"));
     append(&bytes, capability("cnorm"));
-    if (const char* csr = capability("csr")) append(&bytes, tiparm(csr, 0, LINES - 1));
+    if (const char* csr = capability("csr")) append(&bytes, tiparm(csr, 0, display_rows() - 1));
     append(&bytes, capability("rmcup"));
     signals_set_restore_bytes(bytes.data(), bytes.size());
+    session.leave_bytes = std::move(bytes);
 }
 
-void restore_settings() {
-    if (session.have_settings) tcsetattr(STDIN_FILENO, TCSADRAIN, &session.settings);
+// The terminal for the program: the alternate screen, no scroll region,
+// insert mode off and automatic margins on (as the frames expect), the
+// keypad sending its key strings, mouse tracking on.
+void take_terminal() {
+    take_settings();
+    std::string bytes;
+    append(&bytes, capability("smcup"));
+    if (const char* csr = capability("csr")) append(&bytes, tiparm(csr, 0, display_rows() - 1));
+    append(&bytes, capability("rmir"));
+    if (capability("rmam") != nullptr) append(&bytes, capability("smam"));
+    append(&bytes, capability("smkx"));
+    if (session.mouse) bytes += kMouseOn;
+    terminal_write(bytes);
 }
 
-// Gives the terminal back: mouse tracking off, curses' modes undone, the
-// alternate screen left, the settings as they were found.
-void leave_curses() {
-    if (session.mouse) write_all(kMouseOff);
-    if (!isendwin()) endwin();
+// Gives the terminal back: its modes as they were, the alternate screen left.
+void leave_terminal() {
+    terminal_write(session.leave_bytes);
     restore_settings();
 }
 
 void take_back() {
-    if (!isendwin()) endwin();  // stopped by another hand: the terminal's state is unknown
-    input_forget_readable();    // another process may have read it meanwhile
-    // Curses puts its modes back at the next refresh, but the keypad's
-    // transmit mode only from its own key reading, which the backend does
-    // not use.
-    keypad(stdscr, TRUE);
-    if (session.mouse) write_all(kMouseOn);
-    display_resize();  // the size may have changed meanwhile; everything is redrawn
+    input_forget_readable();  // another process may have read it meanwhile
+    display_resize();         // the size may have changed meanwhile; everything is redrawn
     prepare_restore_bytes();
+    take_terminal();
+}
+
+// Gives the terminal back to the shell in the middle of the program: without
+// an alternate screen the shell goes on on the last row, blanked.
+void give_to_shell() {
+    std::string out;
+    if (capability("smcup") == nullptr) {
+        append(&out, capability("sgr0"));
+        append(&out, capability("op"));
+        append_cursor_to(&out, display_rows() - 1, 0);
+        append(&out, capability("el"));
+    }
+    terminal_write(out);
+    leave_terminal();
 }
 
 void suspend() {
-    leave_curses();
+    give_to_shell();
     signals_stop_self();
     signals_take(SIGCONT);
     take_back();
@@ -119,54 +139,45 @@ void leave_final_screen() {
     const bool in_place = capability("smcup") == nullptr && display_fits() == 1;
     const ColourMode mode = display_colour_mode();
     if (in_place) display_sync();
-    leave_curses();
+    leave_terminal();
     std::string out;
     if (in_place) {
-        // Leaving curses blanks the terminal's last row; it is written again
-        // when it is a row of the screen.
-        if (LINES <= kScreenRows && last >= LINES) {
-            append_cursor_to(&out, LINES - 1, 0);
-            out += final_screen_row(page, LINES, mode);
-        }
-        append_cursor_to(&out, last >= LINES ? LINES - 1 : last, 0);
-        if (last >= LINES) out += "\r\n";
+        const int rows = display_rows();
+        append_cursor_to(&out, last >= rows ? rows - 1 : last, 0);
+        if (last >= rows) out += "\r\n";
     } else {
         for (int r = 1; r <= last; ++r) out += final_screen_row(page, r, mode) + "\r\n";
     }
-    write_all(out);
-    restore_settings();
+    terminal_write(out);
 }
 
 }  // namespace
+
+void terminal_write(const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the terminal is gone: nothing more to do for it
+        done += static_cast<size_t>(n);
+    }
+}
 
 int terminal_start() {
     if (const char* refusal = terminfo_refusal()) {
         std::fprintf(stderr, "zoqdox: %s\n", refusal);
         return 0;
     }
-    use_utf8_characters();
     session.have_settings = tcgetattr(STDIN_FILENO, &session.settings) == 0;
     signals_install(STDIN_FILENO);
-    if (newterm(nullptr, stdout, stdin) == nullptr) {
-        std::fputs("zoqdox: the terminal cannot be set up\n", stderr);
-        return 0;
-    }
     platform_shared_reset();
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    typeahead(-1);
-    set_escdelay(25);
     display_start();
     KeyTable keys;
     terminfo_key_table(&keys);
     input_start(STDIN_FILENO, std::move(keys));
     session.mouse = terminfo_has_mouse() == 1;
     mouse_driver_start(session.mouse ? 1 : 0);
-    if (session.mouse) write_all(kMouseOn);
     prepare_restore_bytes();
+    take_terminal();
     session.started = true;
     return 1;
 }
@@ -175,7 +186,7 @@ void terminal_service() {
     if (signals_pending() == 0) return;
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         if (signals_take(sig) == 1) {
-            leave_curses();
+            give_to_shell();
             signals_die(sig);
         }
     }
@@ -229,4 +240,7 @@ void process_exit(int status) {
     _exit(status & 0xFF);
 }
 
-void backend_bell() { beep(); }
+void backend_bell() {
+    const char* bell = capability("bel");
+    terminal_write(terminfo_without_delays(bell != nullptr ? bell : capability("flash")));
+}

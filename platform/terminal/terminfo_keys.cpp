@@ -58,9 +58,7 @@ void terminfo_key_table(KeyTable* table) {
 const char* terminfo_refusal() {
     int error = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return "the terminal type (TERM) is not known to terminfo";
-    const bool addressable = string_capability("cup") != nullptr;
-    del_curterm(cur_term);
-    return addressable ? nullptr : "this terminal type cannot place its cursor";
+    return string_capability("cup") != nullptr ? nullptr : "this terminal type cannot place its cursor";
 }
 
 std::string terminfo_without_delays(const char* text) {

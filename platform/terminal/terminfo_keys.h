@@ -10,9 +10,9 @@
 // Adds the key strings of the terminfo entry in use (function keys, cursor
 // and editing keys, keypad corners, Shift-Tab) to table.
 void terminfo_key_table(KeyTable* table);
-// Looks up the entry TERM names: nullptr when it can show the screen, else
-// the reason it cannot (unknown to terminfo, no cursor addressing), one line
-// for standard error. Writes nothing to the terminal.
+// Makes the entry TERM names the one in use: nullptr when it can show the
+// screen, else the reason it cannot (unknown to terminfo, no cursor
+// addressing), one line for standard error. Writes nothing to the terminal.
 const char* terminfo_refusal();
 // text (a terminfo string, maybe after tiparm) without the delays that
 // terminfo writes into strings for slow terminals ("$<5>", "$<2*/>"): only

@@ -37,7 +37,80 @@ std::string with_parameters(const std::string& format, int p1, int p2 = 0) {
     return text != nullptr ? std::string(text) : std::string();
 }
 
+// A length kept in a byte; 0 (no such string) stays 0.
+uint8_t byte_length(size_t length) { return static_cast<uint8_t>(length < 255 ? length : 255); }
+
+size_t digits(int n) {
+    size_t count = 1;
+    for (; n >= 10; n /= 10) ++count;
+    return count;
+}
+
+void append_number(std::string* out, int n) {
+    char text[12];
+    size_t at = sizeof text;
+    do {
+        text[--at] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    out->append(text + at, sizeof text - at);
+}
+
 }  // namespace
+
+// ---- ParameterString ----------------------------------------------------------------
+
+void ParameterString::set(std::string format) {
+    format_ = std::move(format);
+    pieces_.clear();
+    increment_ = 0;
+    text_length_ = 0;
+    simple_ = true;
+    std::string text;
+    for (size_t i = 0; i < format_.size() && simple_; ++i) {
+        if (format_[i] != '%') {
+            text += format_[i];
+        } else if (format_.compare(i, 2, "%%") == 0) {
+            text += '%';
+            ++i;
+        } else if (format_.compare(i, 2, "%i") == 0 && pieces_.empty()) {
+            increment_ = 1;
+            ++i;
+        } else if (format_.compare(i, 5, "%p1%d") == 0 || format_.compare(i, 5, "%p2%d") == 0) {
+            text_length_ += text.size();
+            pieces_.push_back({std::move(text), format_[i + 2] - '0'});
+            text.clear();
+            i += 4;
+        } else {
+            simple_ = false;
+        }
+    }
+    text_length_ += text.size();
+    pieces_.push_back({std::move(text), 0});
+}
+
+void ParameterString::append(std::string* out, int p1, int p2) const {
+    if (format_.empty()) return;
+    if (!simple_) {
+        *out += with_parameters(format_, p1, p2);
+        return;
+    }
+    for (const Piece& piece : pieces_) {
+        *out += piece.text;
+        if (piece.parameter != 0) append_number(out, (piece.parameter == 1 ? p1 : p2) + increment_);
+    }
+}
+
+size_t ParameterString::length(int p1, int p2) const {
+    if (format_.empty()) return 0;
+    if (!simple_) return with_parameters(format_, p1, p2).size();
+    size_t n = text_length_;
+    for (const Piece& piece : pieces_)
+        if (piece.parameter != 0) n += digits((piece.parameter == 1 ? p1 : p2) + increment_);
+    return n;
+}
+
+// ---- FrameWriter ----------------------------------------------------------------------
 
 uint32_t FrameWriter::look(int fg, int bg, unsigned attrs) const {
     const uint32_t fg_code = fg == kDefault ? 16u : static_cast<uint32_t>(fg);
@@ -54,12 +127,12 @@ bool FrameWriter::erasable(uint32_t c) const {
 }
 
 void FrameWriter::load(int rows, int columns) {
-    cup_fmt_ = string_capability("cup");
-    hpa_fmt_ = string_capability("hpa");
-    vpa_fmt_ = string_capability("vpa");
-    cuf_fmt_ = string_capability("cuf");
-    ech_fmt_ = string_capability("ech");
-    csr_fmt_ = string_capability("csr");
+    cup_.set(string_capability("cup"));
+    hpa_.set(string_capability("hpa"));
+    vpa_.set(string_capability("vpa"));
+    cuf_.set(string_capability("cuf"));
+    ech_.set(string_capability("ech"));
+    csr_.set(string_capability("csr"));
     cr_ = string_capability("cr");
     el_ = string_capability("el");
     clear_ = string_capability("clear");
@@ -126,12 +199,13 @@ void FrameWriter::load(int rows, int columns) {
             static_cast<uint8_t>(cp437_utf8_encode(cp437_to_unicode(static_cast<uint8_t>(ch)), g.bytes));
     }
 
-    cup_.assign(kCells, std::string());
-    hpa_.assign(kScreenColumns, std::string());
-    vpa_.assign(kScreenRows, std::string());
-    cuf_.assign(kScreenColumns + 1, std::string());
-    cr_vpa_.assign(kScreenRows, std::string());
-    ech_.assign(kScreenColumns + 1, std::string());
+    // What each move costs, looked up for every move a frame weighs.
+    for (int r = 0; r < kScreenRows; ++r)
+        for (int c = 0; c < kScreenColumns; ++c)
+            cup_length_[r * kScreenColumns + c] = byte_length(cup_.length(r, c));
+    for (int c = 0; c < kScreenColumns; ++c) hpa_length_[c] = byte_length(hpa_.length(c));
+    for (int r = 0; r < kScreenRows; ++r) vpa_length_[r] = byte_length(vpa_.length(r));
+    for (int n = 0; n <= kScreenColumns; ++n) cuf_length_[n] = byte_length(cuf_.length(n));
     scrolls_.reserve(kMostScrolls);
     set_size(rows, columns);
 }
@@ -163,62 +237,23 @@ void FrameWriter::scrolled(int top, int bottom, int dy) {
     scrolls_.push_back({top, bottom, dy});
 }
 
-// ---- Strings with parameters -----------------------------------------------------
-
-const std::string& FrameWriter::cup(int row, int column) {
-    std::string& s = cup_[static_cast<size_t>(row * kScreenColumns + column)];
-    if (s.empty()) s = with_parameters(cup_fmt_, row, column);
-    return s;
-}
-
-const std::string& FrameWriter::hpa(int column) {
-    std::string& s = hpa_[static_cast<size_t>(column)];
-    if (s.empty()) s = with_parameters(hpa_fmt_, column);
-    return s;
-}
-
-const std::string& FrameWriter::vpa(int row) {
-    std::string& s = vpa_[static_cast<size_t>(row)];
-    if (s.empty()) s = with_parameters(vpa_fmt_, row);
-    return s;
-}
-
-const std::string& FrameWriter::cuf(int count) {
-    std::string& s = cuf_[static_cast<size_t>(count)];
-    if (s.empty()) s = with_parameters(cuf_fmt_, count);
-    return s;
-}
-
-const std::string& FrameWriter::cr_vpa(int row) {
-    std::string& s = cr_vpa_[static_cast<size_t>(row)];
-    if (s.empty() && !vpa_fmt_.empty()) s = cr_ + vpa(row);
-    return s;
-}
-
-const std::string& FrameWriter::ech(int count) {
-    std::string& s = ech_[static_cast<size_t>(count)];
-    if (s.empty()) s = with_parameters(ech_fmt_, count);
-    return s;
-}
-
-std::string FrameWriter::csr(int top, int bottom) const { return with_parameters(csr_fmt_, top, bottom); }
-
 // ---- Cursor, colours, attributes --------------------------------------------------
 
-std::string_view FrameWriter::best_move(int row, int column) {
-    std::string_view best = cup(row, column);
-    auto consider = [&best](const std::string& s) {
-        if (!s.empty() && s.size() < best.size()) best = s;
+FrameWriter::MoveChoice FrameWriter::best_move(int row, int column) const {
+    MoveChoice best{Move::kCup, cup_length_[row * kScreenColumns + column]};
+    auto consider = [&best](Move move, size_t length) {
+        if (length > 0 && length < best.length) best = {move, length};
     };
     if (cursor_row_ == row && cursor_column_ >= 0) {
-        if (column == 0) consider(cr_);
-        if (!hpa_fmt_.empty()) consider(hpa(column));
-        if (column > cursor_column_ && !cuf_fmt_.empty()) consider(cuf(column - cursor_column_));
+        if (column == 0) consider(Move::kCr, cr_.size());
+        consider(Move::kHpa, hpa_length_[column]);
+        if (column > cursor_column_) consider(Move::kCuf, cuf_length_[column - cursor_column_]);
     }
-    if (cursor_column_ == column && cursor_row_ >= 0 && !vpa_fmt_.empty()) consider(vpa(row));
+    if (cursor_column_ == column && cursor_row_ >= 0) consider(Move::kVpa, vpa_length_[row]);
     // A carriage return goes to the row's start from anywhere, even from
     // the pending wrap after the last column.
-    if (column == 0 && !cr_.empty()) consider(cr_vpa(row));
+    if (column == 0 && !cr_.empty() && vpa_length_[row] > 0)
+        consider(Move::kCrVpa, cr_.size() + vpa_length_[row]);
     return best;
 }
 
@@ -229,13 +264,35 @@ void FrameWriter::move_to(int row, int column, std::string* out) {
         *out += sgr0_;
         pen_.attrs = 0;
         pen_.fg = pen_.bg = colours_after_sgr0();
+        pen_.look = pen_.fg == kDefault ? default_look() : kNoLook;
     }
-    *out += best_move(row, column);
+    switch (best_move(row, column).move) {
+        case Move::kCup:
+            cup_.append(out, row, column);
+            break;
+        case Move::kCr:
+            *out += cr_;
+            break;
+        case Move::kHpa:
+            hpa_.append(out, column);
+            break;
+        case Move::kCuf:
+            cuf_.append(out, column - cursor_column_);
+            break;
+        case Move::kVpa:
+            vpa_.append(out, row);
+            break;
+        case Move::kCrVpa:
+            *out += cr_;
+            vpa_.append(out, row);
+            break;
+    }
     cursor_row_ = row;
     cursor_column_ = column;
 }
 
 void FrameWriter::set_look(uint32_t l, std::string* out) {
+    if (l == pen_.look) return;
     const int fg_code = static_cast<int>(l & 0x1F);
     const int bg_code = static_cast<int>((l >> 5) & 0x0F);
     const int fg = fg_code == 16 ? kDefault : fg_code;
@@ -265,6 +322,7 @@ void FrameWriter::set_look(uint32_t l, std::string* out) {
     }
     pen_.fg = fg;
     pen_.bg = bg;
+    pen_.look = l;
 }
 
 // sgr0 may take the colours back to the terminal's defaults or leave them.
@@ -285,13 +343,22 @@ void FrameWriter::put_glyph(uint32_t c, std::string* out) {
     out->append(g.bytes, g.length);
 }
 
-void FrameWriter::put_cell(int row, int column, uint32_t c, std::string* out) {
-    move_to(row, column, out);
-    set_look(look_of(c), out);
-    put_glyph(c, out);
-    shown_[row * kScreenColumns + column] = c;
+// Cells from..to-1 of the row, all of one look, in one piece.
+void FrameWriter::put_run(int row, int from, int to, const uint32_t* want, std::string* out) {
+    move_to(row, from, out);
+    set_look(look_of(want[from]), out);
+    uint32_t* shown = shown_ + row * kScreenColumns;
+    char text[kScreenColumns * 4 + 4];
+    size_t length = 0;
+    for (int c = from; c < to; ++c) {
+        const Glyph& g = glyphs_[want[c] & 0xFF];
+        std::memcpy(text + length, g.bytes, sizeof g.bytes);
+        length += g.length;
+        shown[c] = want[c];
+    }
+    out->append(text, length);
     // After the terminal's last column the cursor waits to wrap, or wrapped.
-    cursor_column_ = column + 1 < columns_ ? column + 1 : -1;
+    cursor_column_ = to < columns_ ? to : -1;
     if (cursor_column_ < 0) cursor_row_ = -1;
 }
 
@@ -329,12 +396,10 @@ void FrameWriter::put_corner(int row, int column, const uint32_t* want, std::str
 }
 
 size_t FrameWriter::rewrite_cost(int row, int from, int to, const uint32_t* want) const {
-    if (!pen_.known || pen_.fg == kUnknown || pen_.bg == kUnknown) return SIZE_MAX;
-    if (cursor_row_ != row || cursor_column_ != from) return SIZE_MAX;
-    if (row == rows_ - 1 && to >= columns_) return SIZE_MAX;
+    if (pen_.look == kNoLook || cursor_row_ != row || cursor_column_ != from) return SIZE_MAX;
     size_t bytes = 0;
     for (int c = from; c < to; ++c) {
-        if (look_of(want[c]) != look(pen_.fg, pen_.bg, pen_.attrs)) return SIZE_MAX;
+        if (look_of(want[c]) != pen_.look) return SIZE_MAX;
         bytes += glyphs_[want[c] & 0xFF].length;
     }
     return bytes;
@@ -348,21 +413,26 @@ void FrameWriter::emit_row(int row, const uint32_t* want, std::string* out) {
     int last = kScreenColumns - 1;
     while (want[last] == shown[last]) --last;
     const bool row_ends_screen = columns_ == kScreenColumns;
+    // The terminal's bottom-right cell, when it is one of the screen's.
+    const int corner = am_ && row == rows_ - 1 && row_ends_screen ? kScreenColumns - 1 : kScreenColumns;
     for (int c = first; c <= last;) {
         if (want[c] == shown[c]) {
             // Cells that already show what they should: written again when
             // that is shorter than moving past them.
             int next = c + 1;
             while (want[next] == shown[next]) ++next;
-            if (rewrite_cost(row, c, next, want) <= best_move(row, next).size()) {
-                for (int k = c; k < next; ++k) put_glyph(want[k], out);
-                cursor_column_ = next;
-            }
+            if (rewrite_cost(row, c, next, want) <= best_move(row, next).length)
+                put_run(row, c, next, want, out);
             c = next;
             continue;
         }
+        if (c == corner) {
+            put_corner(row, c, want, out);
+            ++c;
+            continue;
+        }
+        int end = c + 1;
         if (erasable(want[c])) {
-            int end = c + 1;
             while (end < kScreenColumns && want[end] == want[c]) ++end;
             const bool in_default_look = look_of(want[c]) == default_look();
             if (end == kScreenColumns && !el_.empty() && (row_ends_screen || in_default_look) &&
@@ -374,25 +444,29 @@ void FrameWriter::emit_row(int row, const uint32_t* want, std::string* out) {
                 return;
             }
             if (end > last) end = last + 1;
-            if (!ech_fmt_.empty() && end - c > 1) {
+            if (end > corner) end = corner;
+            if (!ech_.empty() && end - c > 1) {
                 // After the erase the cursor has not moved: what follows pays a move.
-                const size_t after = end <= last ? best_move(row, end).size() + 1 : 0;
-                if (ech(end - c).size() + after < static_cast<size_t>(end - c)) {
+                const size_t after = end <= last ? best_move(row, end).length + 1 : 0;
+                if (ech_.length(end - c) + after < static_cast<size_t>(end - c)) {
                     move_to(row, c, out);
                     set_look(look_of(want[c]), out);
-                    *out += ech(end - c);
+                    ech_.append(out, end - c);
                     for (int k = c; k < end; ++k) shown[k] = want[c];
                     c = end;
                     continue;
                 }
             }
-        }
-        if (am_ && row == rows_ - 1 && c == columns_ - 1) {
-            put_corner(row, c, want, out);
         } else {
-            put_cell(row, c, want[c], out);
+            // The changed cells that follow in the same look, up to a run of
+            // blanks (which may go out as an erase).
+            const uint32_t l = look_of(want[c]);
+            while (end <= last && end != corner && want[end] != shown[end] && look_of(want[end]) == l &&
+                   !(erasable(want[end]) && end + 1 < kScreenColumns && want[end + 1] == want[end]))
+                ++end;
         }
-        ++c;
+        put_run(row, c, end, want, out);
+        c = end;
     }
 }
 
@@ -446,12 +520,12 @@ void FrameWriter::emit_scroll(const Scroll& s, std::string* out) {
             move_to(s.top, 0, out);
             *out += il1_;
         }
-    } else if (!csr_fmt_.empty() && !(up ? ind_ : ri_).empty()) {
-        *out += csr(s.top, s.bottom);
+    } else if (!csr_.empty() && !(up ? ind_ : ri_).empty()) {
+        csr_.append(out, s.top, s.bottom);
         cursor_row_ = cursor_column_ = -1;  // setting the region may home the cursor
         move_to(up ? s.bottom : s.top, 0, out);
         *out += up ? ind_ : ri_;
-        *out += csr(0, rows_ - 1);
+        csr_.append(out, 0, rows_ - 1);
         cursor_row_ = cursor_column_ = -1;
     } else {
         return;  // the rows are redrawn instead

@@ -11,11 +11,33 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/terminal/colours.h"
+
+// A terminfo string with one or two numbers, expanded as tiparm would. The
+// common form (text, "%p1%d" and "%p2%d", "%i" adding one to both) is
+// expanded here without tiparm, which a frame would call for every move;
+// any other form goes through tiparm.
+class ParameterString {
+public:
+    void set(std::string format);
+    bool empty() const { return format_.empty(); }
+    void append(std::string* out, int p1, int p2 = 0) const;
+    size_t length(int p1, int p2 = 0) const;
+
+private:
+    struct Piece {
+        std::string text;
+        int parameter;  // 1 or 2 after the text, 0 none
+    };
+    std::string format_;
+    bool simple_ = false;
+    int increment_ = 0;
+    std::vector<Piece> pieces_;
+    size_t text_length_ = 0;
+};
 
 class FrameWriter {
 public:
@@ -50,7 +72,8 @@ private:
         bool known = false;
         int fg = kUnknown;  // kDefault, kUnknown or a terminal colour
         int bg = kUnknown;
-        unsigned attrs = 0;  // kBold | kBlink | kReverse | kUnderline
+        unsigned attrs = 0;       // kBold | kBlink | kReverse | kUnderline
+        uint32_t look = kNoLook;  // the look it gives, kNoLook while partly unknown
     };
     struct Scroll {
         int top, bottom, dy;
@@ -59,6 +82,7 @@ private:
     static constexpr int kUnknown = -2;
     static constexpr unsigned kBold = 1, kBlink = 2, kReverse = 4, kUnderline = 8;
     static constexpr uint32_t kUnknownCell = 0xFFFFFFFFu;
+    static constexpr uint32_t kNoLook = 0xFFFFFFFFu;
     static constexpr int kCells = kScreenColumns * kScreenRows;
 
     // A cell as the terminal shows it: the glyph's code page 437 byte in
@@ -73,29 +97,26 @@ private:
     void clear(std::string* out);
     void emit_scroll(const Scroll& s, std::string* out);
     void emit_row(int row, const uint32_t* want, std::string* out);
-    void put_cell(int row, int column, uint32_t cell, std::string* out);
+    void put_run(int row, int from, int to, const uint32_t* want, std::string* out);
     void put_corner(int row, int column, const uint32_t* want, std::string* out);
     void put_glyph(uint32_t cell, std::string* out);
     void set_look(uint32_t look, std::string* out);
     int colours_after_sgr0() const;
     void set_cursor_visible(int visible, std::string* out);
+    enum class Move { kCup, kCr, kHpa, kCuf, kVpa, kCrVpa };
+    struct MoveChoice {
+        Move move;
+        size_t length;
+    };
     void move_to(int row, int column, std::string* out);
-    std::string_view best_move(int row, int column);
+    MoveChoice best_move(int row, int column) const;
     size_t rewrite_cost(int row, int from, int to, const uint32_t* want) const;
-
-    const std::string& cup(int row, int column);
-    const std::string& hpa(int column);
-    const std::string& vpa(int row);
-    const std::string& cuf(int count);
-    const std::string& cr_vpa(int row);
-    const std::string& ech(int count);
-    std::string csr(int top, int bottom) const;
 
     // ---- the entry ----
     ColourMode mode_ = ColourMode::kMono;
     bool setf_ = false;  // colours through setf/setb, which number them as DOS does
     bool am_ = false, bce_ = false, msgr_ = false;
-    std::string cup_fmt_, hpa_fmt_, vpa_fmt_, cuf_fmt_, ech_fmt_, csr_fmt_;
+    ParameterString cup_, hpa_, vpa_, cuf_, ech_, csr_;
     std::string cr_, el_, clear_, ed_, sgr0_, bold_, blink_, rev_, smul_, op_, civis_, cnorm_;
     std::string dl1_, il1_, ind_, ri_, smam_, rmam_, smir_, rmir_, ich1_;
     std::string setaf_[16], setab_[8];
@@ -106,10 +127,10 @@ private:
         uint8_t length;
     };
     Glyph glyphs_[256] = {};  // UTF-8 of each code page 437 byte
-
-    // Strings with parameters, made once each.
-    std::vector<std::string> cup_, hpa_, vpa_, cuf_, cr_vpa_, ech_;
-    std::string move_scratch_;
+    uint8_t cup_length_[kCells] = {};
+    uint8_t hpa_length_[kScreenColumns] = {};
+    uint8_t vpa_length_[kScreenRows] = {};
+    uint8_t cuf_length_[kScreenColumns + 1] = {};
 
     // ---- the terminal ----
     int rows_ = 0, columns_ = 0;

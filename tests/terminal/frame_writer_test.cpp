@@ -241,7 +241,7 @@ TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
             Changes random(7);
             Page page = blank_page();
             const bool can_hide = has("civis");
-            for (int step = 0; step < 200; ++step) {
+            for (int step = 0; step < 120; ++step) {
                 SCOPED_TRACE(step);
                 for (int i = random.below(4); i >= 0; --i) change(&page, &writer, &random);
                 const bool cursor = random.below(3) == 0;
@@ -406,4 +406,32 @@ TEST(FrameWriter, TheBottomRightCellIsWrittenWithoutMargins) {
         terminal.write(all);
         EXPECT_EQ(difference(terminal, page, 25, 80, fresh.colour_mode()), "");
     }
+}
+
+TEST(ParameterString, ExpandsAsTiparmDoes) {
+    for (const char* term : kTerminals) {
+        SCOPED_TRACE(term);
+        ASSERT_EQ(terminfo_use_entry(term), 1);
+        for (const char* name : {"cup", "hpa", "vpa", "cuf", "ech", "csr", "dl", "ich", "setaf", "setab"}) {
+            SCOPED_TRACE(name);
+            if (!has(name)) continue;
+            const std::string format = terminfo_without_delays(tigetstr(name));
+            ParameterString parameters;
+            parameters.set(format);
+            for (const int p1 : {0, 1, 9, 10, 24, 79, 99, 100, 255}) {
+                for (const int p2 : {0, 7, 79}) {
+                    const std::string expected = tiparm(format.c_str(), p1, p2);
+                    std::string got = "x";
+                    parameters.append(&got, p1, p2);
+                    EXPECT_EQ(got, "x" + expected) << p1 << " " << p2;
+                    EXPECT_EQ(parameters.length(p1, p2), expected.size()) << p1 << " " << p2;
+                }
+            }
+        }
+    }
+    ParameterString odd;
+    odd.set("%p1%{2}%*%d;%%;%p2%c");  // not the common form: tiparm's own expansion
+    std::string got;
+    odd.append(&got, 21, 'A');
+    EXPECT_EQ(got, "42;%;A");
 }

@@ -51,13 +51,14 @@ void append_cursor_to(std::string* out, int row, int column) {
 
 // Keys as they are typed: no line editing, echo or signal keys, Ctrl-S and
 // Ctrl-Q as keys, Enter as 13 (no carriage return turned into a line feed,
-// none dropped), and output bytes as written.
+// none dropped); output bytes as written, which also spares the terminal
+// driver a look at each byte of a frame.
 void take_settings() {
     if (!session.have_settings) return;
     termios raw = session.settings;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
-    raw.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);

@@ -65,6 +65,12 @@ int input_wait(int timeout_ms);
 // The input a wait found may be gone (another process had the terminal):
 // the next read looks first.
 void input_forget_readable();
+// input_pump, unless the input was read a moment ago: after a wait has
+// brought input and it was read, the motion reads and key tests that follow
+// take that read as theirs, until a key test finds nothing waiting; from
+// then on each asks the terminal. Input that came meanwhile is not lost: it
+// ends the next wait at once.
+void input_look();
 
 // ---- signals --------------------------------------------------------------------
 // Installs the handlers and keeps the terminal settings a crash must put

@@ -26,6 +26,7 @@ struct Input {
     std::vector<uint8_t> tail;  // read, not yet decoded: a sequence that may still grow
     std::deque<uint8_t> keys;   // the DOS character stream
     bool readable = false;      // the last wait found input: the next read needs no poll first
+    bool fresh = false;         // a wake-up's read stands for the next looks (see backend.h)
 };
 
 Input input;
@@ -109,14 +110,23 @@ int input_next_key() {
     return key;
 }
 
-void input_forget_readable() { input.readable = false; }
+void input_forget_readable() {
+    input.readable = false;
+    input.fresh = false;
+}
+
+void input_look() {
+    if (!input.fresh) input_pump();
+}
 
 void input_discard() {
     input.keys.clear();
     input.tail.clear();
+    input.fresh = false;
 }
 
 int input_wait(int timeout_ms) {
+    input.fresh = false;
     pollfd fds[2] = {{input.fd, POLLIN, 0}, {signals_wake_fd(), POLLIN, 0}};
     if (poll(fds, 2, timeout_ms) <= 0) return 0;
     input.readable = (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
@@ -125,23 +135,37 @@ int input_wait(int timeout_ms) {
 
 // ---- The platform services -------------------------------------------------
 
+namespace {
+
+// After a wait, what woke it is read at once: the looks that follow until a
+// key test finds nothing take that read as theirs.
+void read_after_wait() {
+    input_pump();
+    input.fresh = true;
+}
+
+}  // namespace
+
 int kbd_read_char() {
     for (;;) {
         terminal_service();
         if (input_key_waiting() == 0) {
-            input_pump();
+            input_look();
             input_settle();
         }
         if (input_key_waiting() == 1) return input_next_key();
         terminal_wait();
+        read_after_wait();
     }
 }
 
 int kbd_char_waiting() {
     terminal_service();
-    input_pump();
+    if (input_key_waiting() == 1) return 1;
+    input_look();
     input_settle();
     if (input_key_waiting() == 1) return 1;
+    input.fresh = false;  // from now on each look asks the terminal
     terminal_hold_while_too_small();
     display_sync();
     return 0;
@@ -153,7 +177,7 @@ void kbd_wait_input() {
         if (input_key_waiting() == 1 || mouse_driver_motion_waiting() == 1) return;
         // Input already there ends the wait at once.
         terminal_wait();
-        input_pump();
+        read_after_wait();
         input_settle();
     }
 }

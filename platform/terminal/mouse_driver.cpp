@@ -86,7 +86,7 @@ uint16_t mdrv_reset() {
 }
 
 void mdrv_read_motion(int16_t* horizontal, int16_t* vertical) {
-    input_pump();
+    input_look();
     *horizontal = 0;
     *vertical = 0;
     if (!driver.notches.empty()) {

@@ -1,6 +1,7 @@
 // The status bar: its colour-markup text on screen row 2 and the "% Read"
 // figure printed over columns 77-79 through the console.
 #include <cstdint>
+#include <cstdio>
 
 #include "document/document.h"
 #include "flow/entry.h"
@@ -31,7 +32,16 @@ double viewer_percent_read() {
 }
 
 void show_percent_read(double percent) {
+    // Every pass of the viewer's loop prints the figure; the C library's
+    // text of the last figure is kept, since formatting a double costs more
+    // than the rest of a one-line step.
+    static double formatted = 0.0;
+    static char text[16] = "";
+    if (text[0] == '\0' || percent != formatted) {
+        std::snprintf(text, sizeof text, "%3.0f", percent);
+        formatted = percent;
+    }
     window_goto(status_window(), 77, 1);
     con_set_attribute(static_cast<uint8_t>(make_attribute(kBlack, kLightGrey)));
-    con_printf("%3.0f", percent);
+    con_write(text);
 }

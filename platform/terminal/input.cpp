@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <deque>
 #include <vector>
 
 #include "platform/terminal/backend.h"
@@ -24,7 +23,8 @@ struct Input {
     int fd = -1;  // none before input_start
     KeyTable table;
     std::vector<uint8_t> tail;  // read, not yet decoded: a sequence that may still grow
-    std::deque<uint8_t> keys;   // the DOS character stream
+    std::vector<uint8_t> keys;  // the DOS character stream, read from next_key on
+    size_t next_key = 0;
     bool readable = false;      // the last wait found input: the next read needs no poll first
     bool fresh = false;         // a wake-up's read stands for the next looks (see backend.h)
 };
@@ -79,6 +79,8 @@ void input_start(int fd, KeyTable table) {
     input = Input{};
     input.fd = fd;
     input.table = std::move(table);
+    input.tail.reserve(kReadChunk);
+    input.keys.reserve(kReadChunk);
 }
 
 void input_pump() {
@@ -102,11 +104,14 @@ void input_settle() {
     }
 }
 
-int input_key_waiting() { return input.keys.empty() ? 0 : 1; }
+int input_key_waiting() { return input.next_key < input.keys.size() ? 1 : 0; }
 
 int input_next_key() {
-    const int key = input.keys.front();
-    input.keys.pop_front();
+    const int key = input.keys[input.next_key++];
+    if (input.next_key == input.keys.size()) {
+        input.keys.clear();  // keeps its room: no allocation for the keys to come
+        input.next_key = 0;
+    }
     return key;
 }
 
@@ -121,6 +126,7 @@ void input_look() {
 
 void input_discard() {
     input.keys.clear();
+    input.next_key = 0;
     input.tail.clear();
     input.fresh = false;
 }

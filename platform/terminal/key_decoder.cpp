@@ -64,7 +64,9 @@ struct TableMatch {
 
 TableMatch table_lookup(const KeyTable& table, const uint8_t* bytes, size_t size) {
     TableMatch match;
-    for (const KeyTable::Entry& e : table.entries) {
+    for (size_t i = 0; i < table.entries.size(); ++i) {
+        if (size >= 2 && static_cast<uint8_t>(table.second_bytes[i]) != bytes[1]) continue;
+        const KeyTable::Entry& e = table.entries[i];
         const size_t n = e.sequence.size();
         if (n <= size) {
             if (std::memcmp(e.sequence.data(), bytes, n) == 0 &&
@@ -281,6 +283,7 @@ void keytable_add(KeyTable* table, const char* sequence, KeyOut out) {
     if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) return;
     if (sequence[0] != '\x1b' || sequence[1] == '\0') return;
     table->entries.push_back({sequence, out});
+    table->second_bytes += sequence[1];
 }
 
 Decoded keydecode_next(const KeyTable& table, const uint8_t* bytes, size_t size, bool more_may_follow) {

@@ -31,6 +31,7 @@ struct KeyTable {
         KeyOut out;
     };
     std::vector<Entry> entries;
+    std::string second_bytes;  // the byte after Esc of each entry, so a lookup reads few entries
 };
 // Adds a sequence that starts with Esc and has at least one more byte; other
 // strings (nullptr, terminfo's "absent" value, single bytes) are ignored,

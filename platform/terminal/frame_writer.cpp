@@ -218,6 +218,7 @@ void FrameWriter::set_size(int rows, int columns) {
 
 void FrameWriter::invalidate() {
     everything_ = true;
+    for (int r = 0; r < kScreenRows; ++r) slot_[r] = static_cast<uint8_t>(r);
     pen_ = Pen{};
     cursor_row_ = cursor_column_ = -1;
     cursor_visible_ = -1;
@@ -347,7 +348,7 @@ void FrameWriter::put_glyph(uint32_t c, std::string* out) {
 void FrameWriter::put_run(int row, int from, int to, const uint32_t* want, std::string* out) {
     move_to(row, from, out);
     set_look(look_of(want[from]), out);
-    uint32_t* shown = shown_ + row * kScreenColumns;
+    uint32_t* shown = shown_row(row);
     char text[kScreenColumns * 4 + 4];
     size_t length = 0;
     for (int c = from; c < to; ++c) {
@@ -366,7 +367,7 @@ void FrameWriter::put_run(int row, int from, int to, const uint32_t* want, std::
 // margins may scroll. Without margins for the moment, or pushed into place by
 // inserting the cell before it, or else left as it is.
 void FrameWriter::put_corner(int row, int column, const uint32_t* want, std::string* out) {
-    uint32_t* shown = shown_ + row * kScreenColumns;
+    uint32_t* shown = shown_row(row);
     if (!rmam_.empty() && !smam_.empty()) {
         move_to(row, column, out);
         set_look(look_of(want[column]), out);
@@ -406,7 +407,7 @@ size_t FrameWriter::rewrite_cost(int row, int from, int to, const uint32_t* want
 }
 
 void FrameWriter::emit_row(int row, const uint32_t* want, std::string* out) {
-    uint32_t* shown = shown_ + row * kScreenColumns;
+    uint32_t* shown = shown_row(row);
     int first = 0;
     while (first < kScreenColumns && want[first] == shown[first]) ++first;
     if (first == kScreenColumns) return;
@@ -530,25 +531,26 @@ void FrameWriter::emit_scroll(const Scroll& s, std::string* out) {
     } else {
         return;  // the rows are redrawn instead
     }
-    // The shadow follows; the row that came in shows a blank of some colour.
-    const int count = s.bottom - s.top;
-    uint32_t* shown = shown_ + s.top * kScreenColumns;
-    uint8_t* synced = synced_ + s.top * kRowBytes;
+    // The shadow follows by handing the rows' storage on; the row that came
+    // in shows a blank of some colour.
+    const auto count = static_cast<size_t>(s.bottom - s.top);
+    uint8_t* slot = slot_ + s.top;
     bool* stale = row_stale_ + s.top;
-    const auto cells = static_cast<size_t>(count * kScreenColumns) * sizeof(uint32_t);
-    const auto bytes = static_cast<size_t>(count * kRowBytes);
-    const int incoming = up ? count : 0;
+    const int incoming = up ? s.bottom : s.top;
     if (up) {
-        std::memmove(shown, shown + kScreenColumns, cells);
-        std::memmove(synced, synced + kRowBytes, bytes);
-        std::memmove(stale, stale + 1, static_cast<size_t>(count));
+        const uint8_t freed = slot[0];
+        std::memmove(slot, slot + 1, count);
+        std::memmove(stale, stale + 1, count);
+        slot[count] = freed;
     } else {
-        std::memmove(shown + kScreenColumns, shown, cells);
-        std::memmove(synced + kRowBytes, synced, bytes);
-        std::memmove(stale + 1, stale, static_cast<size_t>(count));
+        const uint8_t freed = slot[count];
+        std::memmove(slot + 1, slot, count);
+        std::memmove(stale + 1, stale, count);
+        slot[0] = freed;
     }
-    for (int c = 0; c < kScreenColumns; ++c) shown[incoming * kScreenColumns + c] = kUnknownCell;
-    stale[incoming] = true;
+    uint32_t* shown = shown_row(incoming);
+    for (int c = 0; c < kScreenColumns; ++c) shown[c] = kUnknownCell;
+    row_stale_[incoming] = true;
 }
 
 void FrameWriter::frame(const uint8_t* page, int cursor_row, int cursor_column, std::string* out) {
@@ -566,7 +568,7 @@ void FrameWriter::frame(const uint8_t* page, int cursor_row, int cursor_column, 
     uint32_t want[kScreenColumns];
     for (int r = 0; r < kScreenRows; ++r) {
         const uint8_t* cells = page + r * kRowBytes;
-        uint8_t* synced = synced_ + r * kRowBytes;
+        uint8_t* synced = synced_row(r);
         if (!row_stale_[r] && std::memcmp(cells, synced, kRowBytes) == 0) continue;
         for (int c = 0; c < kScreenColumns; ++c) {
             const uint8_t ch = cells[2 * c];

@@ -135,11 +135,17 @@ private:
     // ---- the terminal ----
     int rows_ = 0, columns_ = 0;
     bool everything_ = true;
-    uint32_t shown_[kCells] = {};        // what each cell shows
-    uint8_t synced_[kScreenBytes] = {};  // page 0 as of the last frame, row by row
-    bool row_stale_[kScreenRows] = {};   // shown_ of the row is not what synced_ gives
-    std::vector<Scroll> scrolls_;        // since the last frame, in order
-    bool scrolls_dropped_ = false;       // too many to be worth sending
+    // What each cell shows, and page 0 as of the last frame, row by row; a
+    // row of the screen keeps both in the storage row slot_ names, so that a
+    // scroll hands storage on instead of copying it.
+    uint32_t shown_[kCells] = {};
+    uint8_t synced_[kScreenBytes] = {};
+    uint8_t slot_[kScreenRows] = {};
+    bool row_stale_[kScreenRows] = {};  // the row's shown cells are not what its synced bytes give
+    uint32_t* shown_row(int row) { return shown_ + slot_[row] * kScreenColumns; }
+    uint8_t* synced_row(int row) { return synced_ + slot_[row] * kScreenColumns * 2; }
+    std::vector<Scroll> scrolls_;   // since the last frame, in order
+    bool scrolls_dropped_ = false;  // too many to be worth sending
     Pen pen_;
     int cursor_row_ = -1, cursor_column_ = -1;      // -1: unknown
     int cursor_visible_ = -1;                       // -1 unknown, 0 hidden, 1 visible

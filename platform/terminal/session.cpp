@@ -20,6 +20,7 @@
 #include "platform/terminal/backend.h"
 #include "platform/terminal/final_screen.h"
 #include "platform/terminal/mouse_driver.h"
+#include "platform/terminal/size_hold.h"
 #include "platform/terminal/terminfo_keys.h"
 
 namespace {
@@ -199,16 +200,28 @@ void terminal_service() {
     }
 }
 
+void size_hold(const SizeHoldSteps& steps) {
+    while (steps.fits() == 0) {
+        steps.show_message();
+        const int input_came = steps.wait();
+        steps.act_on_signals();
+        if (input_came == 1 && steps.fits() == 0) steps.drop_input();
+    }
+}
+
 void terminal_hold_while_too_small() {
-    while (display_fits() == 0) {
-        display_show_size_message();
-        if (input_wait(-1) == 1) {
+    static const SizeHoldSteps steps = {
+        display_fits,
+        display_show_size_message,
+        [] { return input_wait(-1); },
+        terminal_service,
+        [] {
             input_pump();
             input_discard();
             mouse_driver_discard();
-        }
-        terminal_service();
-    }
+        },
+    };
+    size_hold(steps);
 }
 
 void terminal_wait() {

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "document/document.h"
-#include "flow/fatal.h"
+#include "fatal/fatal.h"
 #include "output/export_box.h"
 #include "platform/platform.h"
 #include "screen/cells.h"

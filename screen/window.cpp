@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "flow/fatal.h"
+#include "fatal/fatal.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
 #include "screen/text.h"

@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-#include "flow/fatal.h"
+#include "fatal/fatal.h"
 #include "tests/output/output_support.h"
 #include "tests/support/system.h"
 

@@ -1,7 +1,7 @@
 // The fatal exit: the screen cleared in the console's colour of the moment,
 // the message at the cursor, the normal cursor, status 255; and the three
 // ways the window module reaches it.
-#include "flow/fatal.h"
+#include "fatal/fatal.h"
 
 #include <gtest/gtest.h>
 

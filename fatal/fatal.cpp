@@ -1,4 +1,4 @@
-#include "flow/fatal.h"
+#include "fatal/fatal.h"
 
 #include "platform/platform.h"
 

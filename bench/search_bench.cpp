@@ -89,10 +89,9 @@ void search_document(benchmark::State& state, int lines, int width, bool matches
     for (auto _ : state) {
         state.PauseTiming();
         headless_feed(keys);
-        viewer_set_top_line(0);
         const int before = headless_allocations();
         state.ResumeTiming();
-        search_mode();
+        benchmark::DoNotOptimize(search_mode(content_window(), status_window(), 0));
         state.PauseTiming();
         search_allocations += headless_allocations() - before - outside;
         if (headless_keys_left() != 0) {

@@ -6,11 +6,9 @@
 #include "platform/platform.h"
 #include "screen/cells.h"
 #include "screen/window.h"
+#include "viewer/viewer.h"
 
 namespace {
-
-TextWindow* the_content_window = nullptr;
-TextWindow* the_status_window = nullptr;
 
 // Fills screen_window before the entry point runs: every window draws its
 // edges through it.
@@ -21,20 +19,10 @@ const ScreenWindowInitialiser screen_window_initialiser;
 
 }  // namespace
 
-TextWindow* content_window() { return the_content_window; }
-
-TextWindow* status_window() { return the_status_window; }
-
-void entry_module_reset() {
-    the_content_window = nullptr;
-    the_status_window = nullptr;
-}
-
 int zoqdox_main() {
     con_set_cursor_shape(kCursorHidden);
     mouse_autodetect();
-    the_content_window = window_create(nullptr, 0, 3, 80, 22, kYellow, kBlue);
-    the_status_window = window_create(nullptr, 0, 1, 80, 1, kBlack, kLightGrey);
+    viewer_create_windows();
     init_document();
     main_menu();
     show_exit_screen();

@@ -1,7 +1,6 @@
 #include "flow/reset.h"
 
 #include "document/document.h"
-#include "flow/entry.h"
 #include "flow/menu.h"
 #include "mouse/mouse.h"
 #include "screen/editor.h"
@@ -14,7 +13,7 @@ void zoqdox_reset() {
     window_module_reset();
     text_module_reset();
     editor_module_reset();
-    entry_module_reset();
+    viewer_windows_reset();
     document_module_reset();
     mouse_module_reset();
     menu_module_reset();

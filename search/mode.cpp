@@ -8,14 +8,12 @@
 #include <cstring>
 
 #include "document/document.h"
-#include "flow/entry.h"
 #include "input/keys.h"
 #include "screen/cells.h"
 #include "screen/text.h"
 #include "screen/window.h"
 #include "search/dialog.h"
 #include "search/search.h"
-#include "viewer/viewer.h"
 
 namespace {
 
@@ -44,12 +42,11 @@ int16_t page_end(int16_t first) { return static_cast<int16_t>(first + page_rows(
 
 // Draws the page without padding over a cleared content area, highlights it
 // and returns the key that ends its showing: Space or Esc.
-KeyCode show_matches(int16_t page) {
-    TextWindow* content = content_window();
+KeyCode show_matches(TextWindow* content, int16_t page) {
     window_clear(content);
     for (int16_t r = 1; r <= page_rows(); ++r)
         window_write(content, line_text(static_cast<int16_t>(page + r - 1)), 1, r);
-    highlight_matches(page);
+    highlight_matches(content, page);
     return read_key_in_sets(" \x1b", "", 0);
 }
 
@@ -70,7 +67,7 @@ int16_t page_has_match(int16_t first) {
     return 0;
 }
 
-void highlight_matches(int16_t first) {
+void highlight_matches(TextWindow* content, int16_t first) {
     const char* pattern = search_pattern();
     const auto length = static_cast<int16_t>(std::strlen(pattern));
     if (length == 0) return;
@@ -78,23 +75,20 @@ void highlight_matches(int16_t first) {
         const char* line = buffer_line(static_cast<int16_t>(i));
         const auto row = static_cast<int16_t>(i - first + 1);
         for (const char* hit = std::strstr(line, pattern); hit != nullptr; hit = std::strstr(hit + length, pattern))
-            window_recolor_background(content_window(), static_cast<int16_t>(hit - line + 1), row, kRed, length);
+            window_recolor_background(content, static_cast<int16_t>(hit - line + 1), row, kRed, length);
     }
 }
 
-void search_mode() {
-    if (search_dialog() == 0) return;
-    int16_t page = viewer_top_line();
+int16_t search_mode(TextWindow* content, TextWindow* status, int16_t top_line) {
+    if (search_dialog() == 0) return top_line;
+    int16_t page = top_line;
     int16_t last_page_mark = 0;
-    window_write_markup(status_window(), kSearchStatus, 1, 1);
+    window_write_markup(status, kSearchStatus, 1, 1);
     for (;;) {
-        if (page_has_match(page) == 1 && show_matches(page) == kKeyEsc) {
-            viewer_set_top_line(page);
-            return;
-        }
+        if (page_has_match(page) == 1 && show_matches(content, page) == kKeyEsc) return page;
         if (last_page_mark != 0) {
             message_box("  End of Search!  ", 0, 12, kBlack, kLightGrey, 1500);
-            return;
+            return top_line;
         }
         page = next_page(page);
         if (page_end(page) >= last_line()) last_page_mark = 1;

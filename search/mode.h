@@ -7,10 +7,12 @@
 
 #include <cstdint>
 
+struct TextWindow;
+
 // 1 when one of the lines first .. first + page_rows - 1 holds the pattern,
 // else 0. An empty pattern matches nothing.
 int16_t page_has_match(int16_t first);
 // Gives every occurrence of the pattern in those lines, found left to right
 // without overlap, a red background in content rows 1 .. page_rows, where the
-// lines must be on the screen from column 1.
-void highlight_matches(int16_t first);
+// lines must be on the screen from column 1 of content.
+void highlight_matches(TextWindow* content, int16_t first);

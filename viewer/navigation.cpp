@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "document/document.h"
-#include "flow/entry.h"
 #include "platform/platform.h"
 #include "screen/text.h"
 #include "viewer/viewer.h"

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "document/document.h"
-#include "flow/entry.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
 #include "screen/text.h"

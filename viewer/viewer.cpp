@@ -4,7 +4,6 @@
 // page, which nothing else uses.
 #include "viewer/viewer.h"
 
-#include "flow/entry.h"
 #include "output/print.h"
 #include "platform/platform.h"
 #include "screen/window.h"
@@ -23,7 +22,7 @@ int always() { return 1; }
 // The status bar and the page after a search, which leaves both to us; the
 // redraw also takes away its highlighting.
 void search_then_redraw() {
-    search_mode();
+    viewer_set_top_line(search_mode(content_window(), status_window(), viewer_top_line()));
     viewer_write_status();
     draw_page(viewer_top_line());
 }

@@ -11,6 +11,8 @@
 
 #include "input/keys.h"
 
+struct TextWindow;
+
 // Shows the document from its first line until Esc; the screen comes back
 // as it was on entry (kept meanwhile in the second video page).
 void run_viewer();
@@ -21,7 +23,7 @@ KeyCode viewer_read_key();
 // ---- Navigation (viewer/navigation.cpp) --------------------------------------
 // The first document line shown in the first content row.
 int16_t viewer_top_line();
-// Moves the view; the search uses it to stay on a page with a match.
+// Moves the view without drawing; the loop sets the page the search returns.
 void viewer_set_top_line(int16_t line);
 // 1 when the view can move back (top_line > 0), else 0.
 int viewer_can_go_back();
@@ -50,6 +52,17 @@ double viewer_percent_read();
 // The figure at screen columns 77-79 of row 2, "%3.0f", black on light grey;
 // the console's text colour stays 70h afterwards.
 void show_percent_read(double percent);
+
+// ---- Windows (viewer/windows.cpp) --------------------------------------------
+// Creates content_window (interior rows 4-25, yellow on blue) and
+// status_window (interior row 2, black on light grey) from the heap; the
+// entry sequence calls it once, and they live for the whole run.
+void viewer_create_windows();
+// The two windows; nullptr before viewer_create_windows.
+TextWindow* content_window();
+TextWindow* status_window();
+// Forgets the windows, as before the entry sequence.
+void viewer_windows_reset();
 
 // ---- Screen copy (viewer/viewer.cpp) -------------------------------------------
 // The 4000 bytes of page 0 to the second video page and back.

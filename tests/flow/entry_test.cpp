@@ -14,6 +14,7 @@
 #include "screen/window.h"
 #include "tests/support/system.h"
 #include "tools/image/image_builder.h"
+#include "viewer/viewer.h"
 
 namespace {
 

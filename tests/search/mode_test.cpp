@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "document/document.h"
-#include "flow/entry.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "screen/text.h"
@@ -30,7 +29,6 @@ constexpr uint8_t kStatusRed = 0x74;
 
 struct Shot {
     ScreenBytes screen;
-    int16_t top_line;
     int allocations;
 };
 
@@ -71,7 +69,7 @@ protected:
         window_write(status_window(), "the viewer's status", 1, 1);
         for (int16_t r = 1; r <= page_rows(); ++r)
             window_write_padded(content_window(), line_text(static_cast<int16_t>(top + r - 1)), 1, r, 80, ' ');
-        viewer_set_top_line(top);
+        start = top;
         before = headless_screen();
         report.clear();
         shots.clear();
@@ -90,11 +88,11 @@ protected:
             if (first_read) base = read;
             first_read = false;
             if (read - base >= dialog_reads)
-                shots.push_back({headless_screen(), viewer_top_line(), headless_allocations()});
+                shots.push_back({headless_screen(), headless_allocations()});
         });
         headless_on_pause([this](int) { report = headless_screen(); });
         try {
-            search_mode();
+            result = search_mode(content_window(), status_window(), start);
         } catch (const HeadlessInputExhausted&) {
             ADD_FAILURE() << "the search wanted more keys";
         }
@@ -102,6 +100,8 @@ protected:
         bells = headless_bells() - bells;
     }
 
+    int16_t start = 0;   // the page on the screen when the search starts
+    int16_t result = 0;  // the top line the search returned
     ScreenBytes before;
     ScreenBytes report;
     std::vector<Shot> shots;
@@ -121,7 +121,7 @@ TEST_F(SearchModeTest, SearchesPageByPageAndTheLastFullPageLast) {
         EXPECT_EQ(shots[i].allocations, shots[0].allocations);
     }
     EXPECT_EQ(headless_pauses(), std::vector<int>{1500});
-    EXPECT_EQ(viewer_top_line(), 0);
+    EXPECT_EQ(result, 0);
 }
 
 // Near line 32767 the next page's test, page + 43, passes the 16-bit range:
@@ -136,7 +136,7 @@ TEST_F(SearchModeTest, EndsOnTheLastFullPageOfThe32767LineDocument) {
     EXPECT_EQ(row_text(shots[1].screen, 4), "n32745");
     EXPECT_EQ(row_text(shots[1].screen, 25), "n32766");
     EXPECT_EQ(headless_pauses(), std::vector<int>{1500});
-    EXPECT_EQ(viewer_top_line(), 32728);
+    EXPECT_EQ(result, 32728);
 }
 
 TEST_F(SearchModeTest, ShowsTheLastPageTwiceWhenTheSearchStartsOnIt) {
@@ -153,7 +153,7 @@ TEST_F(SearchModeTest, ShowsTheLastPageTwiceWhenTheSearchStartsOnIt) {
         ASSERT_EQ(shots.size(), 2u);
         for (const Shot& s : shots) EXPECT_EQ(row_text(s.screen, 4), "Line " + std::to_string(c.top));
         EXPECT_EQ(headless_pauses(), std::vector<int>{1500});
-        EXPECT_EQ(viewer_top_line(), c.top);
+        EXPECT_EQ(result, c.top);
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(SearchModeTest, PassesOverPagesWithoutAMatchLeavingTheScreenAlone) {
         EXPECT_TRUE(rows_equal(report, before, 4, 10));
         EXPECT_TRUE(rows_equal(report, before, 14, 25));
         EXPECT_TRUE(rows_equal(headless_screen(), before, 3, 25));
-        EXPECT_EQ(viewer_top_line(), c.top);
+        EXPECT_EQ(result, c.top);
     }
 }
 
@@ -293,7 +293,7 @@ TEST_F(SearchModeTest, LeavesTheViewWhereEachWayOutSays) {
         SCOPED_TRACE(c.name);
         open(numbered_manual(100), 22);
         search(c.keys, "");
-        EXPECT_EQ(viewer_top_line(), c.top_line);
+        EXPECT_EQ(result, c.top_line);
         EXPECT_EQ(headless_pauses().size(), c.pauses);
         if (c.keys == "\x1b") {
             EXPECT_TRUE(headless_screen() == before);

@@ -9,6 +9,7 @@
 
 #include "document/document.h"
 #include "input/keys.h"
+#include "output/ready.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
 #include "screen/text.h"

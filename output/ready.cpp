@@ -2,7 +2,7 @@
 // status byte: bits 0, 3 and 5 (29h: time-out, I/O error, out of paper) on
 // the first status mean not ready and the port is left alone; otherwise the
 // port is initialised and only bit 3 of the status that follows counts.
-#include "output/print.h"
+#include "output/ready.h"
 
 #include "platform/platform.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "output/print.h"
+#include "output/ready.h"
 #include "platform/platform.h"
 #include "tests/terminal/support/cups_rig.h"
 

@@ -7,6 +7,7 @@
 
 #include "tests/output/output_support.h"
 #include "output/print.h"
+#include "output/ready.h"
 #include "platform/headless/headless.h"
 #include "tests/support/system.h"
 

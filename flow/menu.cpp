@@ -16,6 +16,7 @@
 #include "screen/cells.h"
 #include "screen/text.h"
 #include "screen/window.h"
+#include "screen/window_text.h"
 #include "viewer/viewer.h"
 
 extern const unsigned char builtin_menu_screen[];

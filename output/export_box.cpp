@@ -6,6 +6,7 @@
 #include "screen/cells.h"
 #include "screen/text.h"
 #include "screen/window.h"
+#include "screen/window_text.h"
 
 namespace {
 

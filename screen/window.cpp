@@ -6,7 +6,7 @@
 #include "fatal/fatal.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
-#include "screen/text.h"
+#include "screen/window_text.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "screen/editor.h"
 #include "screen/text.h"
 #include "screen/window.h"
+#include "screen/window_text.h"
 #include "search/search.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "screen/cells.h"
 #include "screen/text.h"
 #include "screen/window.h"
+#include "screen/window_text.h"
 #include "search/dialog.h"
 #include "search/search.h"
 

@@ -6,7 +6,7 @@
 
 #include "document/document.h"
 #include "platform/platform.h"
-#include "screen/text.h"
+#include "screen/window_text.h"
 #include "viewer/viewer.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "screen/text.h"
 #include "screen/window.h"
+#include "screen/window_text.h"
 #include "tests/support/system.h"
 
 namespace {

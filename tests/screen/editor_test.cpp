@@ -14,6 +14,7 @@
 #include "screen/cells.h"
 #include "screen/text.h"
 #include "screen/window.h"
+#include "screen/window_text.h"
 #include "tests/support/golden.h"
 #include "tests/support/system.h"
 

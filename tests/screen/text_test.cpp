@@ -1,6 +1,7 @@
 // Text output into windows: single cells, centring, padded writes, colour
 // markup, recolouring, and the timed message box.
 #include "screen/text.h"
+#include "screen/window_text.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
-#include "screen/text.h"
+#include "screen/window_text.h"
 #include "tests/support/system.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/headless/headless.h"
 #include "screen/text.h"
 #include "search/dialog.h"
-#include "search/search.h"
+#include "search/mode.h"
 #include "tools/image/image_builder.h"
 #include "viewer/viewer.h"
 

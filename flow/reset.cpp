@@ -4,9 +4,9 @@
 #include "flow/menu.h"
 #include "mouse/mouse.h"
 #include "screen/editor.h"
-#include "search/search.h"
 #include "screen/text.h"
 #include "screen/window.h"
+#include "search/dialog.h"
 #include "viewer/viewer.h"
 
 void zoqdox_reset() {

@@ -13,7 +13,6 @@
 #include "screen/text.h"
 #include "screen/window.h"
 #include "screen/window_text.h"
-#include "search/search.h"
 
 namespace {
 

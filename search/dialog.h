@@ -4,7 +4,7 @@
 // looks for.
 //
 // Module-wide state, kept from one dialog to the next and emptied by
-// search_forget (search/search.h) on every entry to the viewer:
+// search_forget on every entry to the viewer:
 // - the search input: up to 32 characters, the last text left with Enter;
 // - the pattern: the input as last accepted, a-z in capitals unless case
 //   counts; changed only when a dialog is accepted;
@@ -31,3 +31,8 @@ int16_t search_text_valid();
 const char* search_input();
 const char* search_pattern();
 int16_t case_sensitive();
+
+// Empties the search text and sets the search to ignore case; the viewer
+// calls it on every entry.
+void search_forget();
+void search_module_reset();

@@ -14,7 +14,6 @@
 #include "screen/window.h"
 #include "screen/window_text.h"
 #include "search/dialog.h"
-#include "search/search.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The search mode (search_mode, in search/search.h) and its two page scans.
+// The search mode and its two page scans.
 // A page is the page_rows lines from its first line on; each line is copied
 // into one fixed 82-byte buffer, a-z turned into A-Z there when case is
 // ignored, and scanned for the pattern of the last accepted dialog. The
@@ -16,3 +16,9 @@ int16_t page_has_match(int16_t first);
 // without overlap, a red background in content rows 1 .. page_rows, where the
 // lines must be on the screen from column 1 of content.
 void highlight_matches(TextWindow* content, int16_t first);
+// Runs the dialog, then searches from the page on the screen, whose first
+// line is top_line, to the end: pages with matches are shown in content, the
+// search's status text in status. Returns the new top line: top_line itself,
+// or the page where the user pressed Esc. The caller redraws its status text
+// and the page.
+int16_t search_mode(TextWindow* content, TextWindow* status, int16_t top_line);

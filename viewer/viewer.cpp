@@ -7,7 +7,8 @@
 #include "output/print.h"
 #include "platform/platform.h"
 #include "screen/window.h"
-#include "search/search.h"
+#include "search/dialog.h"
+#include "search/mode.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "screen/cells.h"
 #include "screen/editor.h"
 #include "screen/text.h"
-#include "search/search.h"
 #include "tests/support/golden.h"
 #include "tests/support/system.h"
 

@@ -15,7 +15,6 @@
 #include "platform/platform.h"
 #include "screen/window.h"
 #include "screen/window_text.h"
-#include "search/search.h"
 #include "tests/support/golden.h"
 #include "tests/support/system.h"
 #include "viewer/viewer.h"

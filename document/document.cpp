@@ -3,9 +3,8 @@
 
 #include <cstddef>
 
+#include "builtin_data.h"
 #include "document/image_source.h"
-
-extern const unsigned char builtin_document_image[];
 
 namespace {
 

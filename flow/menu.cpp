@@ -7,9 +7,8 @@
 // ever repaints: the actions it runs leave the screen as they found it.
 #include "flow/menu.h"
 
-#include <cstddef>
-
 #include "art/unpack.h"
+#include "builtin_data.h"
 #include "mouse/mouse.h"
 #include "output/export.h"
 #include "platform/platform.h"
@@ -17,11 +16,6 @@
 #include "screen/text.h"
 #include "screen/window.h"
 #include "viewer/viewer.h"
-
-extern const unsigned char builtin_menu_screen[];
-extern const std::size_t builtin_menu_screen_length;
-extern const unsigned char builtin_closing_screen[];
-extern const std::size_t builtin_closing_screen_length;
 
 namespace {
 

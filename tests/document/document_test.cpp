@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "builtin_data.h"
 #include "document/image_source.h"
 #include "tests/support/system.h"
 #include "tools/image/image_builder.h"
-
-extern const std::size_t builtin_document_image_length;
 
 namespace {
 

@@ -35,14 +35,15 @@ void document_module_reset() {
 
 void init_document() {
     document.base = image_in_use != nullptr ? image_in_use : builtin_document_image;
-    document.table = document.base + read_u32(document.base);
-    document.count = static_cast<int16_t>(document.base[4] | document.base[5] << 8);
+    document.table = document.base + read_u32(document.base + kImageTableOffsetField);
+    const uint8_t* count = document.base + kImageLineCountField;
+    document.count = static_cast<int16_t>(count[0] | count[1] << 8);
     document.last = static_cast<int16_t>(document.count - 1);
     document.rows = document.count < 22 ? document.count : static_cast<int16_t>(22);
 }
 
 const char* line_text(int16_t i) {
-    const uint8_t* entry = document.table + 4 * static_cast<ptrdiff_t>(i);
+    const uint8_t* entry = document.table + static_cast<ptrdiff_t>(kImageEntrySize) * i;
     return reinterpret_cast<const char*>(document.base + read_u32(entry));
 }
 

@@ -15,7 +15,7 @@ TextWindow* the_status_window = nullptr;
 // Fills screen_window before the entry point runs: every window draws its
 // edges through it.
 struct ScreenWindowInitialiser {
-    ScreenWindowInitialiser() { window_create(screen_window(), 0, 0, 80, 25, kBlack, kBlue); }
+    ScreenWindowInitialiser() { window_create(screen_window(), 0, 0, kScreenColumns, kScreenRows, kBlack, kBlue); }
 };
 const ScreenWindowInitialiser screen_window_initialiser;
 
@@ -33,8 +33,8 @@ void entry_module_reset() {
 int zoqdox_main() {
     con_set_cursor_shape(kCursorHidden);
     mouse_autodetect();
-    the_content_window = window_create(nullptr, 0, 3, 80, 22, kYellow, kBlue);
-    the_status_window = window_create(nullptr, 0, 1, 80, 1, kBlack, kLightGrey);
+    the_content_window = window_create(nullptr, 0, 3, kScreenColumns, 22, kYellow, kBlue);
+    the_status_window = window_create(nullptr, 0, 1, kScreenColumns, 1, kBlack, kLightGrey);
     init_document();
     main_menu();
     show_exit_screen();

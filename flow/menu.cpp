@@ -50,7 +50,7 @@ void paint_choice(int16_t choice, bool selected) {
 void menu_module_reset() { menu_choice = 0; }
 
 KeyCode main_menu() {
-    con_set_area(1, 1, 80, 25);
+    con_set_area(1, 1, kScreenColumns, kScreenRows);
     con_set_background(kBlack);
     con_clear();
     unpack_screen(builtin_menu_screen, 0, static_cast<uint16_t>(builtin_menu_screen_length));
@@ -77,7 +77,7 @@ KeyCode main_menu() {
 }
 
 void show_exit_screen() {
-    con_set_area(1, 1, 80, 25);
+    con_set_area(1, 1, kScreenColumns, kScreenRows);
     con_set_text_color(kLightGrey);
     con_set_background(kBlack);
     con_clear();

@@ -132,5 +132,5 @@ int window_slot_in_use(int16_t slot) {
 void window_module_reset() {
     // The blocks themselves belong to the heap of the run being reset.
     for (SaveSlot& s : save_slots) s = SaveSlot{};
-    window_create(&the_screen_window, 0, 0, 80, 25, kBlack, kBlue);
+    window_create(&the_screen_window, 0, 0, kScreenColumns, kScreenRows, kBlack, kBlue);
 }

@@ -13,10 +13,10 @@
 namespace {
 
 constexpr int16_t kBlank = ' ';
-constexpr int16_t kLineWidth = 80;
+constexpr int16_t kLineWidth = kScreenColumns;
 // The content area on the screen: the rows of content_window's interior.
 constexpr int kFirstContentRow = 4;
-constexpr int kLastContentRow = 25;
+constexpr int kLastContentRow = kScreenRows;
 
 int16_t top_line = 0;
 

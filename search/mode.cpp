@@ -53,7 +53,9 @@ KeyCode show_matches(int16_t page) {
     return read_key_in_sets(" \x1b", "", 0);
 }
 
-// The next page start: a whole page on, or the last full page.
+// The next page start: a whole page on, or the last full page. It steps by
+// page_rows, while PgDn's last page is last_line - 21: the two differ below
+// 22 lines, and both are meant as they are.
 int16_t next_page(int16_t page) {
     const int rows = page_rows();
     if (page + 2 * rows - 1 < last_line()) return static_cast<int16_t>(page + rows);

@@ -59,6 +59,9 @@ void page_down() {
     if (top_line + 2 * page_rows() - 1 < last_line()) {
         top_line = static_cast<int16_t>(top_line + page_rows());
     } else {
+        // The last page starts at last_line - 21 whatever page_rows is; End
+        // and the search use page_rows. They differ below 22 lines, and that
+        // is how PgDn behaves, not a slip.
         top_line = static_cast<int16_t>(last_line() - 21);
     }
     draw_page(top_line);

@@ -20,6 +20,10 @@ enum : KeyCode {
     kKeyEnd = 179, kKeyDown = 180, kKeyPgDn = 181, kKeyDel = 183
 };
 
+// The capital of a..z; every other code, 128..255 included, as it is. The
+// one folding of the system: upcase keys and the search's ignored case.
+// Inline, as the search folds every character of the lines it scans.
+constexpr int key_upcase(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 // The 1-based position of the byte that admits key (for a range, that of its
 // first dot), or 0.
 int16_t key_in_set(int8_t key, const char* set);

@@ -34,8 +34,7 @@ const char* buffer_line(int16_t i) {
     std::strncpy(line_buffer, line_text(i), kLineBufferSize - 1);
     line_buffer[kLineBufferSize - 1] = '\0';
     if (case_sensitive() == 0) {
-        for (char* c = line_buffer; *c != '\0'; ++c)
-            if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 32);
+        for (char* c = line_buffer; *c != '\0'; ++c) *c = static_cast<char>(key_upcase(*c));
     }
     return line_buffer;
 }

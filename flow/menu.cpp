@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int16_t kFirstChoiceRow = 17;
+// The extended keys the menu reads: Up and Down.
+constexpr char kMenuCursorKeys[] = {kScanUp, kScanDown, '\0'};
 
 struct ChoiceRun {
     int16_t column;
@@ -63,7 +65,7 @@ KeyCode main_menu() {
             highlighted = menu_choice;
         }
         paint_choice(menu_choice, true);
-        const KeyCode key = read_key_in_sets("\r\x1b", "HP", 1);
+        const KeyCode key = read_key_in_sets("\r\x1b", kMenuCursorKeys, 1);
         if (key == kKeyEsc) return kKeyEsc;
         if (key == kKeyUp || key == kKeyDown) {
             // Both keys toggle between the two choices.

@@ -1,8 +1,12 @@
-// zoqdox-embed SOURCE HEADER NAME FILE [NAME FILE ...]
+// zoqdox-embed SOURCE HEADER [--zero-fill] NAME FILE [[--zero-fill] NAME FILE ...]
 // Writes a C++ source that defines, for each pair, a byte array NAME holding
 // FILE's bytes and NAME_length holding their count, and the header that
 // declares them, so the code that reads the data never declares it by hand.
 // The reader carries its document image and packed screens this way.
+//
+// With --zero-fill the file's trailing zero bytes are left out but for the
+// first, and NAME_length counts what is kept: the document image is mostly
+// zero fill, which its reader gives back instead of the program carrying it.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -23,8 +27,18 @@ std::string file_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string declaration(const std::string& name) {
-    return "extern const unsigned char " + name + "[];\nextern const std::size_t " + name + "_length;\n";
+std::string declaration(const std::string& name, bool zero_fill) {
+    const std::string note =
+        zero_fill ? "// " + name + ": up to the first zero after the last nonzero byte; the rest is zero.\n" : "";
+    return note + "extern const unsigned char " + name + "[];\nextern const std::size_t " + name + "_length;\n";
+}
+
+// The bytes up to and with the first zero after the last nonzero byte.
+void cut_zero_fill(std::vector<unsigned char>& bytes) {
+    size_t kept = bytes.size();
+    while (kept > 0 && bytes[kept - 1] == 0) --kept;
+    if (kept < bytes.size()) ++kept;
+    bytes.resize(kept);
 }
 
 std::string definition(const std::string& name, const std::vector<unsigned char>& bytes) {
@@ -40,22 +54,27 @@ std::string definition(const std::string& name, const std::vector<unsigned char>
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5 || (argc - 3) % 2 != 0) {
-        std::fprintf(stderr, "usage: zoqdox-embed SOURCE HEADER NAME FILE [NAME FILE ...]\n");
+    const auto usage = [] {
+        std::fprintf(stderr, "usage: zoqdox-embed SOURCE HEADER [--zero-fill] NAME FILE [...]\n");
         return 2;
-    }
+    };
+    if (argc < 5) return usage();
     std::string header = std::string(kGeneratedNote) +
                          "// The data compiled into the reader: each array holds the bytes of one\n"
                          "// file of the build, its _length their count.\n#pragma once\n\n#include <cstddef>\n\n";
     std::string source = std::string(kGeneratedNote) + "#include \"" + file_name(argv[2]) + "\"\n\n";
     for (int i = 3; i < argc; i += 2) {
+        const bool zero_fill = std::string(argv[i]) == "--zero-fill";
+        if (zero_fill) ++i;
+        if (i + 1 >= argc) return usage();
         std::ifstream in(argv[i + 1], std::ios::binary);
         if (!in) {
             std::fprintf(stderr, "%s: error: cannot read\n", argv[i + 1]);
             return 1;
         }
-        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
-        header += declaration(argv[i]);
+        std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+        if (zero_fill) cut_zero_fill(bytes);
+        header += declaration(argv[i], zero_fill);
         source += definition(argv[i], bytes);
     }
     for (const auto& [path, text] : {std::pair{argv[1], &source}, std::pair{argv[2], &header}}) {

@@ -38,8 +38,9 @@ TextWindow* window_create(TextWindow* record, int16_t x, int16_t y, int16_t widt
     }
     record->width = width;
     record->height = height;
-    // The difference is taken on 16 bits before the signed halving.
-    if (x == 0 && y != 0) x = static_cast<int16_t>(static_cast<int16_t>(78 - width) / 2 + 1);
+    // The window with its two frame columns centred on the screen; the
+    // difference is taken on 16 bits before the signed halving.
+    if (x == 0 && y != 0) x = static_cast<int16_t>(static_cast<int16_t>(kScreenColumns - 2 - width) / 2 + 1);
     record->x = x;
     record->y = y;
     record->right = static_cast<int16_t>(x + width + 1);

@@ -3,6 +3,7 @@
 // the attribute and the count of bytes left.
 #include "art/unpack.h"
 
+#include "codepage/text_screen.h"
 #include "screen/cells.h"
 
 namespace {
@@ -17,7 +18,7 @@ struct Decoder {
     }
 };
 
-constexpr int16_t kRowCells = 80;
+constexpr int16_t kRowCells = kScreenColumns;
 
 }  // namespace
 

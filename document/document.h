@@ -1,14 +1,10 @@
-// The document image and access to its lines by number.
-//
-// The image is 300 000 bytes, little-endian: a 4-byte offset of the line
-// table, a 2-byte signed line count, the lines (each its characters and a
-// NUL) from offset 6, the table of 4-byte line offsets measured from the
-// image's first byte, and zero fill.
+// The document image and access to its lines by number. The image's format
+// is in document/image_format.h.
 #pragma once
 
 #include <cstdint>
 
-constexpr int kDocumentImageSize = 300000;
+#include "document/image_format.h"
 
 // Reads the header of the image in use and sets the counts below.
 void init_document();

@@ -7,9 +7,8 @@
 // ever repaints: the actions it runs leave the screen as they found it.
 #include "flow/menu.h"
 
-#include <cstddef>
-
 #include "art/unpack.h"
+#include "builtin_data.h"
 #include "mouse/mouse.h"
 #include "output/export.h"
 #include "platform/platform.h"
@@ -19,14 +18,11 @@
 #include "screen/window_text.h"
 #include "viewer/viewer.h"
 
-extern const unsigned char builtin_menu_screen[];
-extern const std::size_t builtin_menu_screen_length;
-extern const unsigned char builtin_closing_screen[];
-extern const std::size_t builtin_closing_screen_length;
-
 namespace {
 
 constexpr int16_t kFirstChoiceRow = 17;
+// The extended keys the menu reads: Up and Down.
+constexpr char kMenuCursorKeys[] = {kScanUp, kScanDown, '\0'};
 
 struct ChoiceRun {
     int16_t column;
@@ -57,7 +53,7 @@ void paint_choice(int16_t choice, bool selected) {
 void menu_module_reset() { menu_choice = 0; }
 
 KeyCode main_menu() {
-    con_set_area(1, 1, 80, 25);
+    con_set_area(1, 1, kScreenColumns, kScreenRows);
     con_set_background(kBlack);
     con_clear();
     unpack_screen(builtin_menu_screen, 0, static_cast<uint16_t>(builtin_menu_screen_length));
@@ -70,7 +66,7 @@ KeyCode main_menu() {
             highlighted = menu_choice;
         }
         paint_choice(menu_choice, true);
-        const KeyCode key = read_key_in_sets("\r\x1b", "HP", 1);
+        const KeyCode key = read_key_in_sets("\r\x1b", kMenuCursorKeys, 1);
         if (key == kKeyEsc) return kKeyEsc;
         if (key == kKeyUp || key == kKeyDown) {
             // Both keys toggle between the two choices.
@@ -84,7 +80,7 @@ KeyCode main_menu() {
 }
 
 void show_exit_screen() {
-    con_set_area(1, 1, 80, 25);
+    con_set_area(1, 1, kScreenColumns, kScreenRows);
     con_set_text_color(kLightGrey);
     con_set_background(kBlack);
     con_clear();

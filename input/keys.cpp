@@ -27,11 +27,11 @@ KeyCode read_key_in_sets(const char* normal_set, const char* extended_set, int16
     for (;;) {
         int c = kbd_read_char();
         if (c != 0) {
-            if (upcase != 0 && c >= 'a' && c <= 'z') c -= 32;
+            if (upcase != 0) c = key_upcase(c);
             if (key_in_set(static_cast<int8_t>(c), normal_set) != 0) return static_cast<KeyCode>(c);
         } else {
             const int s = kbd_read_char();
-            if (key_in_set(static_cast<int8_t>(s), extended_set) != 0) return static_cast<KeyCode>(100 + s);
+            if (key_in_set(static_cast<int8_t>(s), extended_set) != 0) return static_cast<KeyCode>(kExtendedKeyBase + s);
         }
     }
 }

@@ -13,13 +13,33 @@
 
 using KeyCode = int16_t;
 
-enum : KeyCode {
-    kKeyBackspace = 8, kKeyEnter = 13, kKeyCtrlX = 24, kKeyEsc = 27, kKeySpace = 32,
-    kKeyF1 = 159, kKeyF2 = 160, kKeyF3 = 161, kKeyF4 = 162, kKeyF5 = 163, kKeyF6 = 164,
-    kKeyHome = 171, kKeyUp = 172, kKeyPgUp = 173, kKeyLeft = 175, kKeyRight = 177,
-    kKeyEnd = 179, kKeyDown = 180, kKeyPgDn = 181, kKeyDel = 183
+// The scan codes of the extended keys the system reads: the byte that follows
+// the 0 in the character stream, and what an extended key set lists.
+enum : uint8_t {
+    kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63, kScanF6 = 64,
+    kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
+    kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanDel = 83
 };
 
+// An extended key's KeyCode is this plus its scan code.
+constexpr KeyCode kExtendedKeyBase = 100;
+
+enum : KeyCode {
+    kKeyBackspace = 8, kKeyEnter = 13, kKeyCtrlX = 24, kKeyEsc = 27, kKeySpace = 32,
+    kKeyF1 = kExtendedKeyBase + kScanF1, kKeyF2 = kExtendedKeyBase + kScanF2,
+    kKeyF3 = kExtendedKeyBase + kScanF3, kKeyF4 = kExtendedKeyBase + kScanF4,
+    kKeyF5 = kExtendedKeyBase + kScanF5, kKeyF6 = kExtendedKeyBase + kScanF6,
+    kKeyHome = kExtendedKeyBase + kScanHome, kKeyUp = kExtendedKeyBase + kScanUp,
+    kKeyPgUp = kExtendedKeyBase + kScanPgUp, kKeyLeft = kExtendedKeyBase + kScanLeft,
+    kKeyRight = kExtendedKeyBase + kScanRight, kKeyEnd = kExtendedKeyBase + kScanEnd,
+    kKeyDown = kExtendedKeyBase + kScanDown, kKeyPgDn = kExtendedKeyBase + kScanPgDn,
+    kKeyDel = kExtendedKeyBase + kScanDel
+};
+
+// The capital of a..z; every other code, 128..255 included, as it is. The
+// one folding of the system: upcase keys and the search's ignored case.
+// Inline, as the search folds every character of the lines it scans.
+constexpr int key_upcase(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 // The 1-based position of the byte that admits key (for a range, that of its
 // first dot), or 0.
 int16_t key_in_set(int8_t key, const char* set);

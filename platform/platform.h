@@ -13,15 +13,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "codepage/text_screen.h"
+
 // ---- Video memory ---------------------------------------------------------
 // 64 KiB addressed by a 16-bit offset, like a real-mode segment: every offset
 // wraps inside it, so no access can ever leave it. Page 0 (offset 0, 4000
 // bytes) is the screen; offset 1000h is the undisplayed second page.
 constexpr uint16_t kVideoPage0 = 0x0000;
 constexpr uint16_t kVideoPage1 = 0x1000;
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
-constexpr int kScreenBytes = kScreenColumns * kScreenRows * 2;
 
 uint8_t vmem_read(uint16_t offset);
 void vmem_write(uint16_t offset, uint8_t value);

@@ -8,7 +8,7 @@ uint16_t char_offset(int16_t index) { return static_cast<uint16_t>(kVideoPage0 +
 }  // namespace
 
 int16_t cell_index(int16_t column, int16_t row) {
-    return static_cast<int16_t>(row * 80 + column - 81);
+    return static_cast<int16_t>(row * kScreenColumns + column - (kScreenColumns + 1));
 }
 
 int16_t make_attribute(int16_t fg, int16_t bg) { return static_cast<int16_t>(fg | (bg << 4)); }

@@ -24,11 +24,14 @@ constexpr int16_t kMaxText = 80;
 
 // Enter, Backspace, Esc and the printable characters 32..126.
 constexpr const char* kTypingKeys = "\r\b\x1bS ..~";
-// Scan codes of Home, Left, Right, End and Del.
-constexpr const char* kCursorKeys = "GKMOS";
-// Scan codes of F1-F6, Up, PgUp, Down and PgDn: they end editing as first key.
-constexpr const char* kLeaveKeys = ";..@HIPQ";
-constexpr const char* kFirstExtendedKeys = ";..@HIPQGKMOS";
+// Scan codes of Home, Left, Right, End and Del ("GKMOS").
+constexpr char kCursorKeys[] = {kScanHome, kScanLeft, kScanRight, kScanEnd, kScanDel, '\0'};
+// Scan codes of F1-F6, Up, PgUp, Down and PgDn (";..@HIPQ"): they end editing
+// as first key.
+constexpr char kLeaveKeys[] = {kScanF1, '.', '.', kScanF6, kScanUp, kScanPgUp, kScanDown, kScanPgDn, '\0'};
+// Both, for the first key.
+constexpr char kFirstExtendedKeys[] = {kScanF1, '.', '.', kScanF6, kScanUp, kScanPgUp, kScanDown, kScanPgDn,
+                                       kScanHome, kScanLeft, kScanRight, kScanEnd, kScanDel, '\0'};
 
 int16_t input_fg = kStartInputFg;
 int16_t input_bg = kStartInputBg;
@@ -99,7 +102,7 @@ void field_handle(Field& f, KeyCode key) {
 // key is below 127, every extended one above).
 int16_t first_key_ends(KeyCode key) {
     if (key == kKeyEnter || key == kKeyEsc) return 1;
-    return key > 126 && key_in_set(static_cast<int8_t>(key - 100), kLeaveKeys) != 0 ? 1 : 0;
+    return key > 126 && key_in_set(static_cast<int8_t>(key - kExtendedKeyBase), kLeaveKeys) != 0 ? 1 : 0;
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void paint_attribute_run(int16_t col, int16_t row, int16_t fg, int16_t bg, int16
 
 void message_box(const char* text, int16_t col, int16_t row, int16_t fg, int16_t bg, int16_t wait) {
     const int16_t n = text_length(text);
-    if (col == 0) col = static_cast<int16_t>((80 - n) / 2);
+    if (col == 0) col = static_cast<int16_t>((kScreenColumns - n) / 2);
     TextWindow box;
     window_create(&box, static_cast<int16_t>(col - 1), static_cast<int16_t>(row - 1), n, 1, fg, bg);
     window_open(&box, 1);

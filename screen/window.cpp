@@ -38,8 +38,9 @@ TextWindow* window_create(TextWindow* record, int16_t x, int16_t y, int16_t widt
     }
     record->width = width;
     record->height = height;
-    // The difference is taken on 16 bits before the signed halving.
-    if (x == 0 && y != 0) x = static_cast<int16_t>(static_cast<int16_t>(78 - width) / 2 + 1);
+    // The window with its two frame columns centred on the screen; the
+    // difference is taken on 16 bits before the signed halving.
+    if (x == 0 && y != 0) x = static_cast<int16_t>(static_cast<int16_t>(kScreenColumns - 2 - width) / 2 + 1);
     record->x = x;
     record->y = y;
     record->right = static_cast<int16_t>(x + width + 1);
@@ -132,5 +133,5 @@ int window_slot_in_use(int16_t slot) {
 void window_module_reset() {
     // The blocks themselves belong to the heap of the run being reset.
     for (SaveSlot& s : save_slots) s = SaveSlot{};
-    window_create(&the_screen_window, 0, 0, 80, 25, kBlack, kBlue);
+    window_create(&the_screen_window, 0, 0, kScreenColumns, kScreenRows, kBlack, kBlue);
 }

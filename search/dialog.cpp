@@ -37,8 +37,7 @@ DialogState state;
 void make_pattern() {
     std::strcpy(state.pattern, state.input);
     if (state.case_sensitive != 0) return;
-    for (char* c = state.pattern; *c != '\0'; ++c)
-        if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 32);
+    for (char* c = state.pattern; *c != '\0'; ++c) *c = static_cast<char>(key_upcase(*c));
 }
 
 // Field and choice until the text is accepted with a choice (1) or the field

@@ -32,8 +32,7 @@ const char* buffer_line(int16_t i) {
     std::strncpy(line_buffer, line_text(i), kLineBufferSize - 1);
     line_buffer[kLineBufferSize - 1] = '\0';
     if (case_sensitive() == 0) {
-        for (char* c = line_buffer; *c != '\0'; ++c)
-            if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 32);
+        for (char* c = line_buffer; *c != '\0'; ++c) *c = static_cast<char>(key_upcase(*c));
     }
     return line_buffer;
 }
@@ -50,7 +49,9 @@ KeyCode show_matches(TextWindow* content, int16_t page) {
     return read_key_in_sets(" \x1b", "", 0);
 }
 
-// The next page start: a whole page on, or the last full page.
+// The next page start: a whole page on, or the last full page. It steps by
+// page_rows, while PgDn's last page is last_line - 21: the two differ below
+// 22 lines, and both are meant as they are.
 int16_t next_page(int16_t page) {
     const int rows = page_rows();
     if (page + 2 * rows - 1 < last_line()) return static_cast<int16_t>(page + rows);

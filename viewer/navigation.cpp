@@ -12,10 +12,10 @@
 namespace {
 
 constexpr int16_t kBlank = ' ';
-constexpr int16_t kLineWidth = 80;
+constexpr int16_t kLineWidth = kScreenColumns;
 // The content area on the screen: the rows of content_window's interior.
 constexpr int kFirstContentRow = 4;
-constexpr int kLastContentRow = 25;
+constexpr int kLastContentRow = kScreenRows;
 
 int16_t top_line = 0;
 
@@ -58,6 +58,9 @@ void page_down() {
     if (top_line + 2 * page_rows() - 1 < last_line()) {
         top_line = static_cast<int16_t>(top_line + page_rows());
     } else {
+        // The last page starts at last_line - 21 whatever page_rows is; End
+        // and the search use page_rows. They differ below 22 lines, and that
+        // is how PgDn behaves, not a slip.
         top_line = static_cast<int16_t>(last_line() - 21);
     }
     draw_page(top_line);

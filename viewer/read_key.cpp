@@ -13,7 +13,7 @@ namespace {
 // its scan code.
 KeyCode read_dos_key() {
     const int c = kbd_read_char();
-    if (c == 0) return static_cast<KeyCode>(100 + kbd_read_char());
+    if (c == 0) return static_cast<KeyCode>(kExtendedKeyBase + kbd_read_char());
     return static_cast<KeyCode>(c);
 }
 

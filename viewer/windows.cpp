@@ -1,5 +1,6 @@
 // The viewer's two windows. The entry sequence creates them once; they are
 // never released, and every visit to the viewer draws into the same records.
+#include "codepage/text_screen.h"
 #include "screen/cells.h"
 #include "screen/window.h"
 #include "viewer/viewer.h"
@@ -12,8 +13,8 @@ TextWindow* the_status_window = nullptr;
 }  // namespace
 
 void viewer_create_windows() {
-    the_content_window = window_create(nullptr, 0, 3, 80, 22, kYellow, kBlue);
-    the_status_window = window_create(nullptr, 0, 1, 80, 1, kBlack, kLightGrey);
+    the_content_window = window_create(nullptr, 0, 3, kScreenColumns, 22, kYellow, kBlue);
+    the_status_window = window_create(nullptr, 0, 1, kScreenColumns, 1, kBlack, kLightGrey);
 }
 
 TextWindow* content_window() { return the_content_window; }

@@ -8,13 +8,9 @@
 #include <set>
 #include <string>
 
+#include "builtin_data.h"
 #include "tests/art/screen_probe.h"
 #include "tests/support/system.h"
-
-extern const unsigned char builtin_menu_screen[];
-extern const std::size_t builtin_menu_screen_length;
-extern const unsigned char builtin_closing_screen[];
-extern const std::size_t builtin_closing_screen_length;
 
 namespace {
 

@@ -5,14 +5,15 @@
 
 #include <cstddef>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "builtin_data.h"
 #include "document/image_source.h"
 #include "tests/support/system.h"
 #include "tools/image/image_builder.h"
-
-extern const std::size_t builtin_document_image_length;
 
 namespace {
 
@@ -105,6 +106,77 @@ TEST(InitDocument, ReadsTheLineCountAsSigned) {
     }
 }
 
-TEST(BuiltInImage, IsTheFullImageSize) {
-    EXPECT_EQ(builtin_document_image_length, static_cast<std::size_t>(kDocumentImageSize));
+namespace {
+
+// The shortest stored form of an image: up to the first zero after its last
+// nonzero byte.
+size_t shortest_stored(const std::vector<uint8_t>& image) {
+    size_t kept = image.size();
+    while (kept > 0 && image[kept - 1] == 0) --kept;
+    return kept < image.size() ? kept + 1 : kept;
+}
+
+// The count and every line as init_document and line_text give them.
+std::vector<std::string> read_lines() {
+    init_document();
+    std::vector<std::string> lines{std::to_string(line_count()) + " lines"};
+    for (int i = 0; i < line_count(); ++i) lines.emplace_back(line_text(static_cast<int16_t>(i)));
+    return lines;
+}
+
+}  // namespace
+
+TEST(BuiltInImage, IsTheBuiltImageUpToItsZeroFillAndReadsAsIt) {
+    std::ifstream in(ZOQDOX_BINARY_DIR "/generated/manual.img", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::vector<uint8_t> full{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(full.size(), static_cast<size_t>(kDocumentImageSize));
+    const size_t stored = builtin_document_image_length;
+    EXPECT_EQ(stored, shortest_stored(full));
+    ASSERT_LT(stored, full.size());
+    EXPECT_EQ(std::memcmp(builtin_document_image, full.data(), stored), 0);
+
+    fresh_system();
+    document_use_image(nullptr);
+    const std::vector<std::string> built_in = read_lines();
+    document_use_image(full.data());
+    EXPECT_EQ(built_in, read_lines());
+    EXPECT_GT(built_in.size(), 1u);
+}
+
+// Held only up to its zero fill, an image reads as the full one: the header,
+// table entries that run past the stored bytes, and line offsets into the
+// fill (at the stored end, just past it, far beyond) all give what the full
+// image gives. The held bytes are followed by 0xFF, so a read past them shows.
+TEST(LineText, ReadsAnImageHeldUpToItsZeroFillAsTheFullOne) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> image;
+    };
+    std::vector<uint8_t> built;
+    ImageDiagnostic fault;
+    ASSERT_TRUE(image_build(numbered_manual(30) + "\n\n", built, fault)) << fault.message;
+    // "one" at 6, the table at 10..45 and stored at least up to 43, the zero
+    // after the last entry's 6: entry 26 points at its own bytes, 43 at that
+    // zero, 44 and 47 just past it, 0 into the header.
+    const Case cases[] = {
+        {"a built document ending in empty lines", built},
+        {"no lines", hand_made_image(0, {}, "")},
+        {"offsets past the stored bytes",
+         hand_made_image(9, {6, 0, 299999, 200000, 26, 43, 44, 47, 6}, std::string("one\0", 4))},
+        {"a table entry cut in its last bytes", hand_made_image(2, {6, 256}, std::string("one\0", 4))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_system();
+        document_use_image(c.image.data());
+        const std::vector<std::string> want = read_lines();
+        for (size_t stored = shortest_stored(c.image); stored <= shortest_stored(c.image) + 8; ++stored) {
+            SCOPED_TRACE(testing::Message() << stored << " bytes stored");
+            std::vector<uint8_t> held(c.image.begin(), c.image.begin() + static_cast<ptrdiff_t>(stored));
+            held.resize(stored + 16, 0xFF);
+            document_use_image(held.data(), stored);
+            EXPECT_EQ(read_lines(), want);
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/headless/headless.h"
 #include "tests/support/system.h"
@@ -42,6 +43,17 @@ TEST(KeyInSet, GivesThePositionOfTheAdmittingByteOrZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "set \"" << c.set << "\", key " << c.key);
         EXPECT_EQ(key_in_set(static_cast<int8_t>(static_cast<uint8_t>(c.key)), c.set), c.position);
+    }
+}
+
+// Only a..z fold: the neighbours of both ranges and the code page 437
+// letters (as bytes and as the negative chars of a line) stay as they are.
+TEST(KeyUpcase, FoldsOnlyTheLettersAToZ) {
+    const std::pair<int, int> cases[] = {{'a', 'A'}, {'m', 'M'}, {'z', 'Z'}, {'`', '`'}, {'{', '{'}, {'A', 'A'},
+                                         {'Z', 'Z'}, {'@', '@'}, {'1', '1'}, {132, 132}, {160, 160}, {-124, -124}};
+    for (const auto& [key, folded] : cases) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(key_upcase(key), folded);
     }
 }
 

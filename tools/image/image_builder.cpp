@@ -5,12 +5,11 @@
 #include <cstdio>
 
 #include "codepage/cp437.h"
+#include "document/image_format.h"
 
 namespace {
 
-constexpr size_t kImageSize = 300000;
-constexpr int kMaxLineCharacters = 80;
-constexpr int kMaxLines = 32767;
+constexpr auto kImageSize = static_cast<size_t>(kDocumentImageSize);
 
 std::string code_point_name(char32_t cp) {
     char buffer[16];
@@ -53,8 +52,8 @@ bool convert_line(const std::string& text, int line, std::string& out, ImageDiag
                      "character " + code_point_name(cp) + " is a control code in code page 437 (below 32)"};
             return false;
         }
-        if (column > kMaxLineCharacters) {
-            fault = {line, column, "line is longer than 80 characters"};
+        if (column > kImageMaxLineLength) {
+            fault = {line, column, "line is longer than " + std::to_string(kImageMaxLineLength) + " characters"};
             return false;
         }
         out += static_cast<char>(byte);
@@ -68,7 +67,7 @@ bool image_build(const std::string& utf8, std::vector<uint8_t>& image, ImageDiag
     image.clear();
     std::vector<uint8_t> built(kImageSize, 0);
     std::vector<uint32_t> offsets;
-    size_t text_end = 6;
+    size_t text_end = kImageFirstLine;
     size_t start = 0;
     int line = 0;
     while (start < utf8.size()) {
@@ -77,15 +76,15 @@ bool image_build(const std::string& utf8, std::vector<uint8_t>& image, ImageDiag
         const size_t next = end == std::string::npos ? utf8.size() : end + 1;
         if (end == std::string::npos) end = utf8.size();
         if (end > start && utf8[end - 1] == '\r' && end < utf8.size()) --end;  // CR LF
-        if (line > kMaxLines) {
-            fault = {line, 1, "more than 32767 lines"};
+        if (line > kImageMaxLines) {
+            fault = {line, 1, "more than " + std::to_string(kImageMaxLines) + " lines"};
             return false;
         }
         std::string bytes;
         if (!convert_line(utf8.substr(start, end - start), line, bytes, fault)) return false;
         // Lines, their NULs and the table entries must all fit the image.
-        if (text_end + bytes.size() + 1 + 4 * (offsets.size() + 1) > kImageSize) {
-            fault = {line, 1, "document does not fit the 300000-byte image"};
+        if (text_end + bytes.size() + 1 + kImageEntrySize * (offsets.size() + 1) > kImageSize) {
+            fault = {line, 1, "document does not fit the " + std::to_string(kImageSize) + "-byte image"};
             return false;
         }
         offsets.push_back(static_cast<uint32_t>(text_end));
@@ -93,10 +92,10 @@ bool image_build(const std::string& utf8, std::vector<uint8_t>& image, ImageDiag
         built[text_end++] = 0;
         start = next;
     }
-    put_u32(built, 0, static_cast<uint32_t>(text_end));
-    built[4] = static_cast<uint8_t>(offsets.size() & 0xFF);
-    built[5] = static_cast<uint8_t>(offsets.size() >> 8);
-    for (size_t i = 0; i < offsets.size(); ++i) put_u32(built, text_end + 4 * i, offsets[i]);
+    put_u32(built, kImageTableOffsetField, static_cast<uint32_t>(text_end));
+    built[kImageLineCountField] = static_cast<uint8_t>(offsets.size() & 0xFF);
+    built[kImageLineCountField + 1] = static_cast<uint8_t>(offsets.size() >> 8);
+    for (size_t i = 0; i < offsets.size(); ++i) put_u32(built, text_end + kImageEntrySize * i, offsets[i]);
     image = std::move(built);
     return true;
 }

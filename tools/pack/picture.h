@@ -12,9 +12,12 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kPictureColumns = 80;
-constexpr int kPictureRows = 25;
-constexpr int kPictureCells = kPictureColumns * kPictureRows;
+#include "codepage/text_screen.h"
+
+// A picture fills the screen.
+constexpr int kPictureColumns = kScreenColumns;
+constexpr int kPictureRows = kScreenRows;
+constexpr int kPictureCells = kScreenCells;
 
 struct PictureCell {
     uint8_t ch = 0x20;

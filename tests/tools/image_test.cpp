@@ -68,6 +68,10 @@ protected:
         std::ifstream in(dir_ / "stderr");
         return {std::istreambuf_iterator<char>(in), {}};
     }
+    static std::vector<uint8_t> stale_image() {
+        const std::string text = "an image of an earlier build";
+        return {text.begin(), text.end()};
+    }
     std::vector<uint8_t> written() const {
         std::ifstream in(output(), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
@@ -144,7 +148,7 @@ TEST_F(ImageTool, WritesTheImageTheBuilderBuilds) {
     EXPECT_TRUE(leftovers() == std::vector<std::string>{"manual.img"});
 }
 
-TEST_F(ImageTool, RefusesBadManualsWithADiagnosticAndNoOutput) {
+TEST_F(ImageTool, RefusesBadManualsWithADiagnosticAndKeepsTheOutput) {
     struct Case {
         const char* name;
         std::string manual;
@@ -183,8 +187,8 @@ TEST_F(ImageTool, RefusesBadManualsWithADiagnosticAndNoOutput) {
         EXPECT_EQ(text.substr(0, prefix.size()), prefix) << text;
         EXPECT_NE(text.find(c.words, prefix.size()), std::string::npos) << text;
         EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
-        EXPECT_FALSE(fs::exists(output()));
-        EXPECT_TRUE(leftovers().empty());
+        EXPECT_EQ(written(), stale_image());
+        EXPECT_TRUE(leftovers() == std::vector<std::string>{"manual.img"});
 
         std::vector<uint8_t> image = {1};
         ImageDiagnostic fault;
@@ -194,13 +198,17 @@ TEST_F(ImageTool, RefusesBadManualsWithADiagnosticAndNoOutput) {
     }
 }
 
-TEST_F(ImageTool, AnInputThatCannotBeReadLeavesNoOutput) {
-    std::ofstream(output(), std::ios::binary) << "stale";
+TEST_F(ImageTool, AnInputThatCannotBeReadIsNamedWithItsReason) {
     fs::create_directory(dir_ / "input-dir");
-    for (const fs::path& in : {dir_ / "missing.txt", dir_ / "input-dir"}) {
-        SCOPED_TRACE(in.filename().string());
-        EXPECT_NE(run_on(in), 0);
-        EXPECT_NE(diagnostics().find("error"), std::string::npos);
-        EXPECT_FALSE(fs::exists(output()));
+    const struct {
+        fs::path input;
+        const char* reason;
+    } cases[] = {{dir_ / "missing.txt", "no such file or directory"}, {dir_ / "input-dir", "is a directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input.filename().string());
+        std::ofstream(output(), std::ios::binary) << "an image of an earlier build";
+        EXPECT_EQ(run_on(c.input), 1);
+        EXPECT_EQ(diagnostics(), c.input.string() + ": error: cannot read the file: " + c.reason + "\n");
+        EXPECT_EQ(written(), stale_image());
     }
 }

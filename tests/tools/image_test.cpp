@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/image/manual_lint.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -129,6 +131,10 @@ TEST(ImageFormat, AcceptsTheEdgesOfWhatFits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> image = built(c.manual);
+        ManualReport report;
+        manual_lint(c.manual, 1, report);
+        EXPECT_EQ(report.total, 0) << report.faults[0].line << ":" << report.faults[0].column << ": "
+                                   << report.faults[0].message;
         ASSERT_EQ(image.size(), kImageBytes);
         EXPECT_EQ(u32_at(image, 0), c.table);
         EXPECT_EQ(image[4] | image[5] << 8, c.lines);

@@ -109,7 +109,8 @@ int files_check_output(const char* input, const char* output, std::string& why) 
     if (!files_replaceable(output, why)) return 0;
     struct stat in {};
     struct stat out {};
-    if (::stat(input, &in) == 0 && ::stat(output, &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+    if (::stat(input, &in) == 0 && ::stat(output, &out) == 0 && in.st_dev == out.st_dev &&
+        in.st_ino == out.st_ino) {
         why = std::string("is the input file ") + input + " itself";
         return 0;
     }

@@ -82,22 +82,22 @@ TEST_F(ImageLint, ReportsEveryFaultOnceInLineOrderWithItsFix) {
         "--fix writes `\"`",
         "manual.txt:2:9: error: `\xE2\x80\x9D` U+201D RIGHT DOUBLE QUOTATION MARK is not in code page 437; "
         "--fix writes `\"`",
-        "manual.txt:2:14: error: tab character (U+0009): a line holds printable characters only; --fix expands it "
-        "to spaces up to the next 8-column stop (column 17)",
-        "manual.txt:4:1: error: form feed (U+000C, a page break): a line holds printable characters only; --fix "
-        "makes it an empty line",
-        "manual.txt:5:5: error: decomposed accent: `e` followed by `\xE2\x97\x8C\xCC\x81` U+0301 COMBINING ACUTE "
-        "ACCENT; --fix composes them into `\xC3\xA9` U+00E9 LATIN SMALL LETTER E WITH ACUTE",
+        "manual.txt:2:14: error: tab character (U+0009): a line holds printable characters only; --fix "
+        "expands it to spaces up to the next 8-column stop (column 17)",
+        "manual.txt:4:1: error: form feed (U+000C, a page break): a line holds printable characters only; "
+        "--fix makes it an empty line",
+        "manual.txt:5:5: error: decomposed accent: `e` followed by `\xE2\x97\x8C\xCC\x81` U+0301 COMBINING "
+        "ACUTE ACCENT; --fix composes them into `\xC3\xA9` U+00E9 LATIN SMALL LETTER E WITH ACUTE",
         "manual.txt:5:7: error: `\xE2\x80\x94` U+2014 EM DASH is not in code page 437; --fix writes `--`",
-        "manual.txt:5:81: error: line is 88 characters long, at most 80 characters fit; --fix wraps it at spaces "
-        "into 2 lines",
-        "manual.txt:6:1: error: `\xE4\xB8\x80` U+4E00 CJK UNIFIED IDEOGRAPH-4E00 is not in code page 437; --fix has "
+        "manual.txt:5:81: error: line is 88 characters long, at most 80 characters fit; --fix wraps it at "
+        "spaces into 2 lines",
+        "manual.txt:6:1: error: `\xE4\xB8\x80` U+4E00 CJK UNIFIED IDEOGRAPH-4E00 is not in code page 437; "
+        "--fix has no replacement",
+        "manual.txt:6:4: error: byte FF is not UTF-8 (the manual must be UTF-8 text); --fix has no replacement",
+        "manual.txt:6:7: error: `\xE2\x98\xBA` U+263A WHITE SMILING FACE is code page 437's 01h, a control "
+        "code in an image (below 32); --fix writes `:)`",
+        "manual.txt:6:8: error: control character U+0001: a line holds printable characters only; --fix has "
         "no replacement",
-        "manual.txt:6:4: error: byte FF not UTF-8 (the manual must be UTF-8 text); --fix has no replacement",
-        "manual.txt:6:7: error: `\xE2\x98\xBA` U+263A WHITE SMILING FACE is code page 437's 01h, a control code in "
-        "an image (below 32); --fix writes `:)`",
-        "manual.txt:6:8: error: control character U+0001: a line holds printable characters only; --fix has no "
-        "replacement",
     };
     EXPECT_EQ(lines_of(read("stderr")), expected);
     EXPECT_EQ(read("manual.img"), "an earlier image");
@@ -119,20 +119,20 @@ TEST(ManualLint, TheImagesLimitsSayByHowMuchAndFromWhere) {
         std::vector<std::string> faults;  // LINE:COLUMN: MESSAGE
     } cases[] = {
         {"one byte too many", repeat(std::string(80, 'x') + "\n", 3529) + std::string(25, 'y'),
-         {"3530:1: the image would take 300001 bytes, 1 more than the 300000 it holds: the manual does not fit "
-          "from this line on"}},
-        {"far too much, from its line on", repeat(std::string(80, 'x') + "\n", 4000),
-         {"3530:1: the image would take 340006 bytes, 40006 more than the 300000 it holds: the manual does not "
+         {"3530:1: the image would take 300001 bytes, 1 more than the 300000 it holds: the manual does not "
           "fit from this line on"}},
+        {"far too much, from its line on", repeat(std::string(80, 'x') + "\n", 4000),
+         {"3530:1: the image would take 340006 bytes, 40006 more than the 300000 it holds: the manual does "
+          "not fit from this line on"}},
         {"three lines too many", std::string(32770, '\n'),
          {"32768:1: the manual has 32770 lines, 3 more than the 32767 an image holds"}},
         {"both, each at its line, with a line's own fault among them",
          repeat(std::string(4, 'x') + "\n", 32766) + "\t\n" + repeat(std::string(80, 'x') + "\n", 2000),
-         {"32767:1: tab character (U+0009): a line holds printable characters only; --fix expands it to spaces up "
-          "to the next 8-column stop (column 9)",
+         {"32767:1: tab character (U+0009): a line holds printable characters only; --fix expands it to "
+          "spaces up to the next 8-column stop (column 9)",
           "32768:1: the manual has 34767 lines, 2000 more than the 32767 an image holds",
-          "32827:1: the image would take 464906 bytes, 164906 more than the 300000 it holds: the manual does not "
-          "fit from this line on"}},
+          "32827:1: the image would take 464906 bytes, 164906 more than the 300000 it holds: the manual does "
+          "not fit from this line on"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +165,8 @@ TEST_F(ImageLint, FixWritesAMendedCopyTheToolTakesAndSaysWhatChanged) {
         "  " + std::string(85, 'x') + "\n" +
         "\xC3\xA4\xE2\x94\x82 kept as written\n";
     write("manual.txt", manual);
+    EXPECT_EQ(run("--fix manual.txt manual.txt"), 1);
+    EXPECT_EQ(read("manual.txt"), manual);
     ASSERT_EQ(run("--fix manual.txt mended.txt"), 0) << read("stderr");
     const std::string mended =
         "\"Quoted\" - text -- with... it's\n"
@@ -179,10 +181,11 @@ TEST_F(ImageLint, FixWritesAMendedCopyTheToolTakesAndSaysWhatChanged) {
         "\xC3\xA4\xE2\x94\x82 kept as written\n";
     EXPECT_EQ(read("mended.txt"), mended);
     EXPECT_EQ(read("stdout"),
-              "mended.txt: 1 byte-order mark dropped, 2 CR LF line ends made LF, 1 form feed made an empty line, "
-              "2 tabs expanded, 1 accent composed, 13 characters replaced, 2 lines wrapped, 1 word cut\n");
-    EXPECT_EQ(read("stderr"), "manual.txt:7:81: warning: a word of 85 characters is longer than a line; --fix cut it "
-                              "after column 80\n");
+              "mended.txt: 1 byte-order mark dropped, 2 CR LF line ends made LF, 1 form feed made an empty "
+              "line, 2 tabs expanded, 1 accent composed, 13 characters replaced, 2 lines wrapped, "
+              "1 word cut\n");
+    EXPECT_EQ(read("stderr"), "manual.txt:7:81: warning: a word of 85 characters is longer than a line; "
+                              "--fix cut it after column 80\n");
     EXPECT_EQ(read("manual.txt"), manual);
     EXPECT_EQ(run("mended.txt manual.img"), 0) << read("stderr");
     EXPECT_EQ(read("stderr"), "");
@@ -199,11 +202,11 @@ TEST_F(ImageLint, FixWritesNothingWhenAFaultHasNoReplacement) {
     EXPECT_EQ(run("--fix manual.txt mended.txt"), 1);
     EXPECT_EQ(lines_of(read("stderr")),
               (std::vector<std::string>{
-                  "manual.txt:2:7: error: `\xE2\x86\xA6` U+21A6 RIGHTWARDS ARROW FROM BAR is not in code page 437; "
-                  "--fix has no replacement",
-                  "manual.txt:2:13: error: `\xE4\xB8\x80` U+4E00 CJK UNIFIED IDEOGRAPH-4E00 is not in code page 437; "
-                  "--fix has no replacement",
-                  "mended.txt: error: not written: --fix has no replacement for the faults above"}));
+                  "manual.txt:2:7: error: `\xE2\x86\xA6` U+21A6 RIGHTWARDS ARROW FROM BAR is not in code "
+                  "page 437; --fix has no replacement",
+                  "manual.txt:2:13: error: `\xE4\xB8\x80` U+4E00 CJK UNIFIED IDEOGRAPH-4E00 is not in code "
+                  "page 437; --fix has no replacement",
+                  "mended.txt: error: not written: --fix cannot mend the faults above"}));
     EXPECT_EQ(read("mended.txt"), "an earlier copy");
     EXPECT_EQ(read("stdout"), "");
 }
@@ -214,8 +217,9 @@ TEST_F(ImageLint, FixRefusesAMendedManualThatNoLongerFits) {
     EXPECT_EQ(run("--fix manual.txt mended.txt"), 1);
     EXPECT_EQ(lines_of(read("stderr")),
               (std::vector<std::string>{
-                  "manual.txt: error: once mended, the manual has 32768 lines, 1 more than the 32767 an image holds",
-                  "mended.txt: error: not written: --fix has no replacement for the faults above"}));
+                  "manual.txt: error: once mended, the manual has 32768 lines, 1 more than the 32767 an "
+                  "image holds",
+                  "mended.txt: error: not written: --fix cannot mend the faults above"}));
     EXPECT_FALSE(fs::exists(dir_ / "mended.txt"));
 }
 

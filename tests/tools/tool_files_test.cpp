@@ -37,8 +37,9 @@ std::map<std::string, std::string> folder_state(const fs::path& folder) {
         if (S_ISREG(seen.st_mode)) what = "file " + std::to_string(seen.st_ino) + " " + file_text(path);
         if (S_ISDIR(seen.st_mode)) what = "directory";
         if (S_ISFIFO(seen.st_mode)) what = "fifo";
-        if (S_ISCHR(seen.st_mode)) what = "device " + std::to_string(major(seen.st_rdev)) + ":" +
-                                          std::to_string(minor(seen.st_rdev));
+        if (S_ISCHR(seen.st_mode))
+            what =
+                "device " + std::to_string(major(seen.st_rdev)) + ":" + std::to_string(minor(seen.st_rdev));
         if (S_ISLNK(seen.st_mode)) what = "link to " + fs::read_symlink(path).string();
         state[entry.path().filename().string()] = what;
     }
@@ -86,7 +87,8 @@ protected:
     // Runs a shell command line in the working folder; its exit status, or
     // 124 when it had to be stopped after 10 s.
     int shell(const std::string& line) {
-        const std::string command = "cd '" + work().string() + "' && " + line + " 2>'" + errors().string() + "'";
+        const std::string command =
+            "cd '" + work().string() + "' && " + line + " 2>'" + errors().string() + "'";
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     }
@@ -104,7 +106,8 @@ protected:
 std::string with_names(std::string text, const Tool& tool) {
     for (size_t at; (at = text.find("IN")) != std::string::npos;) text.replace(at, 2, tool.input);
     for (size_t at; (at = text.find("BAD")) != std::string::npos;)
-        text.replace(at, 3, std::string("bad.") + (std::string(tool.input).ends_with(".txt") ? "txt" : "screen"));
+        text.replace(at, 3,
+                     std::string("bad.") + (std::string(tool.input).ends_with(".txt") ? "txt" : "screen"));
     return text;
 }
 
@@ -125,8 +128,10 @@ TEST_F(ToolFiles, AFailedRunLeavesEveryFileAsItWasAndSaysWhy) {
         {"the output is a FIFO", "mkfifo out", "IN out", 1, "out", "is a FIFO"},
         {"the output is a link to another file", "echo keep >other && ln -s other out", "IN out", 1, "out",
          "symbolic link"},
-        {"the output's folder does not exist", "", "IN nowhere/out", 1, "nowhere/out", "no such file or directory"},
-        {"the input does not exist", "echo previous >out", "missing out", 1, "missing", "no such file or directory"},
+        {"the output's folder does not exist", "", "IN nowhere/out", 1, "nowhere/out",
+         "no such file or directory"},
+        {"the input does not exist", "echo previous >out", "missing out", 1, "missing",
+         "no such file or directory"},
         {"the input is a directory", "mkdir folder && echo previous >out", "folder out", 1, "folder",
          "is a directory"},
         {"the input is a FIFO", "mkfifo fifo && echo previous >out", "fifo out", 1, "fifo", "is a FIFO"},

@@ -26,9 +26,9 @@ struct HandSpelling {
     const char* bytes;
 };
 constexpr HandSpelling kHandSpellings[] = {
-    {0x2191, "^"},   {0x2193, "v"},   {0x27F5, "<--"}, {0x27F6, "-->"}, {0x25B2, "^"},
-    {0x25BC, "v"},   {0x25B6, ">"},   {0x25BA, ">"},   {0x25C0, "<"},   {0x25C4, "<"},
-    {0x25CF, "o"},   {0x25CB, "o"},   {0x2023, ">"},   {0x2043, "-"},   {0x25AA, "\xFE"},
+    {0x2191, "^"}, {0x2193, "v"}, {0x27F5, "<--"}, {0x27F6, "-->"}, {0x25B2, "^"},
+    {0x25BC, "v"}, {0x25B6, ">"}, {0x25BA, ">"},   {0x25C0, "<"},   {0x25C4, "<"},
+    {0x25CF, "o"}, {0x25CB, "o"}, {0x2023, ">"},   {0x2043, "-"},   {0x25AA, "\xFE"},
 };
 
 bool spelling_printable(const std::string& bytes) {
@@ -61,9 +61,9 @@ int spelling_iconv(const char* target, char32_t code_point, std::string& bytes) 
 bool spelling_is_question_mark(char32_t code_point) {
     utf8proc_uint8_t* folded = nullptr;
     const std::string text = char_utf8(code_point);
-    const utf8proc_ssize_t length =
-        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
-                     &folded, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_COMPAT));
+    const utf8proc_ssize_t length = utf8proc_map(
+        reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
+        &folded, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_COMPAT));
     const bool question = length == 1 && folded[0] == '?';
     std::free(folded);
     return question;

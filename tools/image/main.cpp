@@ -20,7 +20,8 @@ constexpr size_t kShownFaults = 100;
 
 void image_print(const char* input, const char* kind, const ManualFault& fault) {
     if (fault.line > 0)
-        std::fprintf(stderr, "%s:%d:%d: %s: %s\n", input, fault.line, fault.column, kind, fault.message.c_str());
+        std::fprintf(stderr, "%s:%d:%d: %s: %s\n", input, fault.line, fault.column, kind,
+                     fault.message.c_str());
     else
         std::fprintf(stderr, "%s: %s: %s\n", input, kind, fault.message.c_str());
 }
@@ -29,7 +30,8 @@ void image_print(const char* input, const char* kind, const ManualFault& fault) 
 int image_report(const char* input, const ManualReport& report) {
     for (const ManualFault& fault : report.faults) image_print(input, "error", fault);
     const long left = report.total - static_cast<long>(report.faults.size());
-    if (left > 0) std::fprintf(stderr, "%s: note: %ld more errors not shown (%ld in all)\n", input, left, report.total);
+    if (left > 0)
+        std::fprintf(stderr, "%s: note: %ld more errors not shown (%ld in all)\n", input, left, report.total);
     return report.total > 0;
 }
 
@@ -55,14 +57,15 @@ int image_fix_file(const char* input, const std::string& text, const char* outpu
     ManualFix fix;
     manual_fix(text, kShownFaults, fix);
     if (image_report(input, fix.errors)) {
-        std::fprintf(stderr, "%s: error: not written: --fix has no replacement for the faults above\n", output);
+        std::fprintf(stderr, "%s: error: not written: --fix cannot mend the faults above\n",
+                     output);
         return 1;
     }
     std::vector<uint8_t> image;
     ImageDiagnostic fault;
     if (!image_build(fix.text, image, fault)) {  // what --fix writes must be an image builder input
-        std::fprintf(stderr, "%s: error: not written: the mended line %d is still refused at column %d: %s\n", output,
-                     fault.line, fault.column, fault.message.c_str());
+        std::fprintf(stderr, "%s: error: not written: the mended line %d is still refused at column %d: %s\n",
+                     output, fault.line, fault.column, fault.message.c_str());
         return 1;
     }
     std::string why;
@@ -90,7 +93,8 @@ int image_tool(int argc, char** argv) {
         return 1;
     }
     if (!files_check_output(input, output, why)) {
-        files_report(output, fixing ? "cannot write the mended manual here" : "cannot write the image here", why);
+        files_report(output, fixing ? "cannot write the mended manual here" : "cannot write the image here",
+                     why);
         return 1;
     }
     return fixing ? image_fix_file(input, text, output) : image_build_file(input, text, output);

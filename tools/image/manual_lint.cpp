@@ -39,17 +39,17 @@ long manual_line_count(const std::string& text) {
 void manual_lint(const std::string& text, size_t limit, ManualReport& report) {
     report = ManualReport{};
     const long lines = manual_line_count(text);
-    long size = 6;                 // the header
-    long overflow_line = 0;        // the first line that does not fit
-    size_t overflow_fault = limit; // its place among the faults kept, if it is
+    long size = 6;                  // the header
+    long overflow_line = 0;         // the first line that does not fit
+    size_t overflow_fault = limit;  // its place among the faults kept, if it is
     manual_lines(text, [&](const std::string& raw, int line, bool had_line_feed) {
         MendedLine mended;
         mend_line(raw, line, had_line_feed, mended);
         if (line == kMaxLines + 1)
             report_add(report, limit,
                        {line, 1,
-                        "the manual has " + std::to_string(lines) + " lines, " + std::to_string(lines - kMaxLines) +
-                            " more than the 32767 an image holds",
+                        "the manual has " + std::to_string(lines) + " lines, " +
+                            std::to_string(lines - kMaxLines) + " more than the 32767 an image holds",
                         false});
         size += mended.characters + 1;
         if (overflow_line == 0 && size + 4 * static_cast<long>(line) > kImageSize) {
@@ -62,7 +62,8 @@ void manual_lint(const std::string& text, size_t limit, ManualReport& report) {
     if (overflow_fault < report.faults.size()) {
         const long total = size + 4 * lines;
         report.faults[overflow_fault].message =
-            "the image would take " + std::to_string(total) + " bytes, " + std::to_string(total - kImageSize) +
+            "the image would take " + std::to_string(total) + " bytes, " +
+            std::to_string(total - kImageSize) +
             " more than the 300000 it holds: the manual does not fit from this line on";
     }
 }

@@ -68,7 +68,8 @@ std::vector<Unit> mend_decode(const std::string& text) {
         } else {
             unit.valid = false;
             unit.bytes += text[at++];
-            while (at < text.size() && unit.bytes.size() < 4 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            while (at < text.size() && unit.bytes.size() < 4 &&
+                   (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
                 unit.bytes += text[at++];
         }
         units.push_back(unit);
@@ -85,15 +86,16 @@ std::u32string mend_compose(const std::u32string& cluster) {
     std::string text;
     for (char32_t c : cluster) text += char_utf8(c);
     utf8proc_uint8_t* composed = nullptr;
-    const utf8proc_ssize_t length =
-        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
-                     &composed, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    const utf8proc_ssize_t length = utf8proc_map(
+        reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
+        &composed, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
     if (length < 0) return cluster;
     std::u32string result;
     size_t at = 0;
     while (at < static_cast<size_t>(length)) {
         char32_t c = 0;
-        const int used = cp437_utf8_decode(reinterpret_cast<const char*>(composed) + at, static_cast<size_t>(length) - at, &c);
+        const int used = cp437_utf8_decode(reinterpret_cast<const char*>(composed) + at,
+                                           static_cast<size_t>(length) - at, &c);
         if (used <= 0) break;
         result += c;
         at += static_cast<size_t>(used);
@@ -120,12 +122,14 @@ std::vector<Unit> mend_compose_units(const std::vector<Unit>& units, int line, M
         const std::u32string composed = mend_compose(cluster);
         if (composed.size() < cluster.size()) {
             std::string accents;
-            for (size_t k = i + 1; k < end; ++k) accents += (accents.empty() ? "" : " and ") + char_describe(units[k].code_point);
+            for (size_t k = i + 1; k < end; ++k)
+                accents += (accents.empty() ? "" : " and ") + char_describe(units[k].code_point);
             std::string into;
             for (char32_t c : composed) into += char_utf8(c);
             mend_fault(out, line, units[i + 1].column,
                        "decomposed accent: `" + char_utf8(units[i].code_point) + "` followed by " + accents +
-                           "; --fix composes them into " + (composed.size() == 1 ? char_describe(composed[0]) : "`" + into + "`"),
+                           "; --fix composes them into " +
+                           (composed.size() == 1 ? char_describe(composed[0]) : "`" + into + "`"),
                        true);
             ++out.counts[kMendComposed];
         }
@@ -141,14 +145,47 @@ std::vector<Unit> mend_compose_units(const std::vector<Unit>& units, int line, M
     return result;
 }
 
+// A tab: spaces up to the next 8-column stop of the line --fix writes (after
+// a form feed, the stops start again: it begins a line of its own).
+void mend_tab(int column, int line, std::vector<Cell>& cells, MendedLine& out) {
+    size_t start = cells.size();
+    while (start > 0 && cells[start - 1].code_point != '\f') --start;
+    const int at = static_cast<int>(cells.size() - start);
+    const int to = (at / kTabStop + 1) * kTabStop;
+    mend_fault(out, line, column,
+               "tab character (U+0009): a line holds printable characters only; --fix expands it to "
+               "spaces up to the next 8-column stop (column " +
+                   std::to_string(to + 1) + ")",
+               true);
+    ++out.counts[kMendTab];
+    for (int i = at; i < to; ++i) cells.push_back({' ', column});
+}
+
+// A character the image cannot hold as it is (byte is its code page 437
+// byte, below 32, or -1): its closest spelling, if it has one.
+void mend_spelled(char32_t cp, int byte, int column, int line, std::vector<Cell>& cells, MendedLine& out) {
+    std::string spelling;
+    const bool found = spelling_find(cp, spelling);
+    const std::string what = byte < 0 ? char_describe(cp) + " is not in code page 437"
+                                      : char_describe(cp) + " is code page 437's " +
+                                            mend_hex(static_cast<unsigned>(byte), "%02Xh") +
+                                            ", a control code in an image (below 32)";
+    mend_fault(out, line, column,
+               what + "; " + (found ? mend_spelling_text(spelling) : "--fix has no replacement"), found);
+    if (!found) return;
+    ++out.counts[kMendReplaced];
+    for (char c : spelling) cells.push_back({cp437_to_unicode(static_cast<uint8_t>(c)), column});
+}
+
 // Checks one character and appends what --fix writes for it to cells.
 void mend_character(const Unit& unit, int line, bool first, std::vector<Cell>& cells, MendedLine& out) {
     const int column = unit.column;
     if (!unit.valid) {
         std::string bytes;
-        for (char c : unit.bytes) bytes += (bytes.empty() ? "" : " ") + mend_hex(static_cast<unsigned char>(c), "%02X");
+        for (char c : unit.bytes)
+            bytes += (bytes.empty() ? "" : " ") + mend_hex(static_cast<unsigned char>(c), "%02X");
         mend_fault(out, line, column,
-                   std::string(unit.bytes.size() == 1 ? "byte " : "bytes ") + bytes +
+                   (unit.bytes.size() == 1 ? "byte " + bytes + " is" : "bytes " + bytes + " are") +
                        " not UTF-8 (the manual must be UTF-8 text); --fix has no replacement",
                    false);
         return;
@@ -156,29 +193,21 @@ void mend_character(const Unit& unit, int line, bool first, std::vector<Cell>& c
     const char32_t cp = unit.code_point;
     const std::string number = mend_hex(static_cast<unsigned>(cp), "U+%04X");
     if (cp == 0xFEFF && first && column == 1) {
-        mend_fault(out, line, column, "byte-order mark (U+FEFF) at the start of the file; --fix drops it", true);
+        mend_fault(out, line, column, "byte-order mark (U+FEFF) at the start of the file; --fix drops it",
+                   true);
         ++out.counts[kMendByteOrderMark];
         return;
     }
     if (cp == '\t') {
-        // Stops count from the start of the line --fix writes: after a form feed, its own.
-        size_t start = cells.size();
-        while (start > 0 && cells[start - 1].code_point != '\f') --start;
-        const int at = static_cast<int>(cells.size() - start);
-        const int to = (at / kTabStop + 1) * kTabStop;
-        mend_fault(out, line, column,
-                   "tab character (U+0009): a line holds printable characters only; --fix expands it to spaces "
-                   "up to the next 8-column stop (column " + std::to_string(to + 1) + ")",
-                   true);
-        ++out.counts[kMendTab];
-        for (int i = at; i < to; ++i) cells.push_back({' ', column});
+        mend_tab(column, line, cells, out);
         return;
     }
     if (cp == '\f') {
-        mend_fault(out, line, column,
-                   "form feed (U+000C, a page break): a line holds printable characters only; --fix makes it an "
-                   "empty line",
-                   true);
+        mend_fault(
+            out, line, column,
+            "form feed (U+000C, a page break): a line holds printable characters only; --fix makes it an "
+            "empty line",
+            true);
         ++out.counts[kMendFormFeed];
         cells.push_back({'\f', column});
         return;
@@ -196,17 +225,7 @@ void mend_character(const Unit& unit, int line, bool first, std::vector<Cell>& c
         cells.push_back({cp, column});
         return;
     }
-    std::string spelling;
-    const bool found = spelling_find(cp, spelling);
-    const std::string what =
-        byte < 0 ? char_describe(cp) + " is not in code page 437"
-                 : char_describe(cp) + " is code page 437's " + mend_hex(static_cast<unsigned>(byte), "%02Xh") +
-                       ", a control code in an image (below 32)";
-    mend_fault(out, line, column, what + "; " + (found ? mend_spelling_text(spelling) : "--fix has no replacement"),
-               found);
-    if (!found) return;
-    ++out.counts[kMendReplaced];
-    for (char c : spelling) cells.push_back({cp437_to_unicode(static_cast<uint8_t>(c)), column});
+    mend_spelled(cp, byte, column, line, cells, out);
 }
 
 std::string mend_text(const std::vector<Cell>& cells, size_t from, size_t to) {
@@ -279,7 +298,8 @@ void mend_line(const std::string& raw, int line, bool had_line_feed, MendedLine&
     const std::vector<Unit> units = mend_decode(text);
     out.characters = static_cast<int>(units.size());
     std::vector<Cell> cells;
-    for (const Unit& unit : mend_compose_units(units, line, out)) mend_character(unit, line, line == 1, cells, out);
+    for (const Unit& unit : mend_compose_units(units, line, out))
+        mend_character(unit, line, line == 1, cells, out);
     // A form feed ends the text before it and stands as an empty line of its own.
     std::vector<Cell> piece;
     bool any = false;
@@ -302,15 +322,24 @@ std::string mend_count_text(MendKind kind, int count) {
     const bool one = count == 1;
     const std::string n = std::to_string(count) + " ";
     switch (kind) {
-    case kMendByteOrderMark: return n + (one ? "byte-order mark dropped" : "byte-order marks dropped");
-    case kMendLineEnd: return n + (one ? "CR LF line end" : "CR LF line ends") + " made LF";
-    case kMendFormFeed: return n + (one ? "form feed made an empty line" : "form feeds made empty lines");
-    case kMendTab: return n + (one ? "tab" : "tabs") + " expanded";
-    case kMendComposed: return n + (one ? "accent" : "accents") + " composed";
-    case kMendReplaced: return n + (one ? "character" : "characters") + " replaced";
-    case kMendWrapped: return n + (one ? "line" : "lines") + " wrapped";
-    case kMendCut: return n + (one ? "word" : "words") + " cut";
-    case kMendKinds: break;
+        case kMendByteOrderMark:
+            return n + (one ? "byte-order mark dropped" : "byte-order marks dropped");
+        case kMendLineEnd:
+            return n + (one ? "CR LF line end" : "CR LF line ends") + " made LF";
+        case kMendFormFeed:
+            return n + (one ? "form feed made an empty line" : "form feeds made empty lines");
+        case kMendTab:
+            return n + (one ? "tab" : "tabs") + " expanded";
+        case kMendComposed:
+            return n + (one ? "accent" : "accents") + " composed";
+        case kMendReplaced:
+            return n + (one ? "character" : "characters") + " replaced";
+        case kMendWrapped:
+            return n + (one ? "line" : "lines") + " wrapped";
+        case kMendCut:
+            return n + (one ? "word" : "words") + " cut";
+        case kMendKinds:
+            break;
     }
     return n;
 }

@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
         return embed_tool(argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zoqdox-embed: error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "zoqdox-embed: error: an unexpected failure\n");
     }
     return 1;
 }

@@ -18,9 +18,11 @@
 
 namespace {
 
-// Arrows, triangles and bullets that glibc has no spelling for. Most are
-// glyphs of code page 437's control positions (18h-1Fh, 07h, 09h), which an
-// image cannot hold; each is given the ASCII shape a plain-text page uses.
+// Arrows, triangles and bullets that glibc has no spelling for (its iconv
+// gives "?" for each). Most are glyphs of code page 437's control positions
+// (18h-1Fh, 07h, 09h), which an image cannot hold. No library has these:
+// the list is ours, each spelled with the ASCII shape that draws it in plain
+// text (^ for an upward arrow, o for a round bullet as glibc spells U+2022).
 struct HandSpelling {
     char32_t code_point;
     const char* bytes;

@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zoqdox-image: error: out of memory\n");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zoqdox-image: error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "zoqdox-image: error: an unexpected failure\n");
     }
     return 1;
 }

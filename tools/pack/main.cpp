@@ -75,6 +75,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zoqdox-pack: error: out of memory\n");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zoqdox-pack: error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "zoqdox-pack: error: an unexpected failure\n");
     }
     return 1;
 }

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 preset=${ZOQDOX_PRESET:-default}
 packages=(
     g++ cmake ninja-build pkg-config
-    libncurses-dev libcups2-dev libvterm-dev
+    libncurses-dev libcups2-dev libvterm-dev libicu-dev libutf8proc-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     cups-daemon cups-client less ansilove
 )

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/image/manual_lint.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -67,6 +69,10 @@ protected:
     std::string diagnostics() const {
         std::ifstream in(dir_ / "stderr");
         return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static std::vector<uint8_t> stale_image() {
+        const std::string text = "an image of an earlier build";
+        return {text.begin(), text.end()};
     }
     std::vector<uint8_t> written() const {
         std::ifstream in(output(), std::ios::binary);
@@ -125,6 +131,10 @@ TEST(ImageFormat, AcceptsTheEdgesOfWhatFits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> image = built(c.manual);
+        ManualReport report;
+        manual_lint(c.manual, 1, report);
+        EXPECT_EQ(report.total, 0) << report.faults[0].line << ":" << report.faults[0].column << ": "
+                                   << report.faults[0].message;
         ASSERT_EQ(image.size(), kImageBytes);
         EXPECT_EQ(u32_at(image, 0), c.table);
         EXPECT_EQ(image[4] | image[5] << 8, c.lines);
@@ -144,7 +154,7 @@ TEST_F(ImageTool, WritesTheImageTheBuilderBuilds) {
     EXPECT_TRUE(leftovers() == std::vector<std::string>{"manual.img"});
 }
 
-TEST_F(ImageTool, RefusesBadManualsWithADiagnosticAndNoOutput) {
+TEST_F(ImageTool, RefusesBadManualsWithADiagnosticAndKeepsTheOutput) {
     struct Case {
         const char* name;
         std::string manual;
@@ -183,8 +193,8 @@ TEST_F(ImageTool, RefusesBadManualsWithADiagnosticAndNoOutput) {
         EXPECT_EQ(text.substr(0, prefix.size()), prefix) << text;
         EXPECT_NE(text.find(c.words, prefix.size()), std::string::npos) << text;
         EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
-        EXPECT_FALSE(fs::exists(output()));
-        EXPECT_TRUE(leftovers().empty());
+        EXPECT_EQ(written(), stale_image());
+        EXPECT_TRUE(leftovers() == std::vector<std::string>{"manual.img"});
 
         std::vector<uint8_t> image = {1};
         ImageDiagnostic fault;
@@ -194,13 +204,17 @@ TEST_F(ImageTool, RefusesBadManualsWithADiagnosticAndNoOutput) {
     }
 }
 
-TEST_F(ImageTool, AnInputThatCannotBeReadLeavesNoOutput) {
-    std::ofstream(output(), std::ios::binary) << "stale";
+TEST_F(ImageTool, AnInputThatCannotBeReadIsNamedWithItsReason) {
     fs::create_directory(dir_ / "input-dir");
-    for (const fs::path& in : {dir_ / "missing.txt", dir_ / "input-dir"}) {
-        SCOPED_TRACE(in.filename().string());
-        EXPECT_NE(run_on(in), 0);
-        EXPECT_NE(diagnostics().find("error"), std::string::npos);
-        EXPECT_FALSE(fs::exists(output()));
+    const struct {
+        fs::path input;
+        const char* reason;
+    } cases[] = {{dir_ / "missing.txt", "no such file or directory"}, {dir_ / "input-dir", "is a directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input.filename().string());
+        std::ofstream(output(), std::ios::binary) << "an image of an earlier build";
+        EXPECT_EQ(run_on(c.input), 1);
+        EXPECT_EQ(diagnostics(), c.input.string() + ": error: cannot read the file: " + c.reason + "\n");
+        EXPECT_EQ(written(), stale_image());
     }
 }

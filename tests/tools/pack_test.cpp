@@ -384,7 +384,7 @@ TEST_F(PackTool, WritesThePackedScreenOrItsBin) {
     EXPECT_EQ(read_file((directory_ / "b.bin").string()), bin);
 }
 
-TEST_F(PackTool, ReportsAFaultAtItsPlaceAndLeavesNoOutput) {
+TEST_F(PackTool, ReportsAFaultAtItsPlaceAndLeavesTheOutputAsItWas) {
     const struct {
         const char* name;
         const char* input;
@@ -407,7 +407,6 @@ TEST_F(PackTool, ReportsAFaultAtItsPlaceAndLeavesNoOutput) {
         const ToolRun run = run_pack(directory_, std::string(c.input) + " out.pck");
         EXPECT_NE(run.status, 0);
         EXPECT_EQ(run.errors, c.message);
-        EXPECT_FALSE(std::filesystem::exists(directory_ / "out.pck"));
-        EXPECT_FALSE(std::filesystem::exists(directory_ / "out.pck.tmp"));
+        EXPECT_EQ(read_file((directory_ / "out.pck").string()), "stale");
     }
 }

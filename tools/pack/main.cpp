@@ -1,18 +1,19 @@
 // zoqdox-pack [--bin] INPUT OUTPUT: packs a screen source, or a BIN screen
 // (a name ending in ".bin"), into a PackedScreen. With --bin, OUTPUT is the
 // packed screen decoded again as a 4000-byte BIN, for a text-art viewer.
-// A fault is reported as FILE:LINE:COLUMN: error: MESSAGE; no OUTPUT is left.
+// A fault is reported as FILE:LINE:COLUMN: error: MESSAGE. Nothing is written
+// unless the screen is packed; OUTPUT is then replaced whole.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "tools/pack/bin_reader.h"
 #include "tools/pack/decode.h"
 #include "tools/pack/packer.h"
 #include "tools/pack/source_reader.h"
-#include "tools/write_file.h"
+#include "tools/files.h"
 
 namespace {
 
@@ -31,23 +32,24 @@ void report(const char* file, const PackDiagnostic& fault) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int pack_tool(int argc, char** argv) {
     const bool as_bin = argc == 4 && std::strcmp(argv[1], "--bin") == 0;
-    if (argc != 3 && !as_bin) {
+    if ((argc != 3 && !as_bin) || argv[argc - 2][0] == '-' || argv[argc - 1][0] == '-') {
         std::fprintf(stderr, "usage: zoqdox-pack [--bin] INPUT OUTPUT\n");
         return 2;
     }
     const char* input = argv[argc - 2];
     const char* output = argv[argc - 1];
-    std::remove(output);  // a stale screen must never satisfy the build
-    std::ifstream in(input, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: error: cannot read the file\n", input);
+    std::string text;
+    std::string why;
+    if (!files_read(input, text, why)) {
+        files_report(input, "cannot read the file", why);
         return 1;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    if (!files_check_output(input, output, why)) {
+        files_report(output, "cannot write the screen here", why);
+        return 1;
+    }
     Picture picture;
     PackDiagnostic fault;
     std::vector<uint8_t> packed;
@@ -56,9 +58,25 @@ int main(int argc, char** argv) {
         report(input, fault);
         return 1;
     }
-    if (!tool_write_file(output, as_bin ? pack_decode_to_bin(packed) : packed)) {
-        std::fprintf(stderr, "%s: error: cannot write the file\n", output);
+    const std::vector<uint8_t> bytes = as_bin ? pack_decode_to_bin(packed) : packed;
+    if (!files_write(output, bytes.data(), bytes.size(), why)) {
+        files_report(output, "cannot write the file", why);
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return pack_tool(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "zoqdox-pack: error: out of memory\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zoqdox-pack: error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "zoqdox-pack: error: an unexpected failure\n");
+    }
+    return 1;
 }

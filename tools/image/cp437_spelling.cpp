@@ -1,0 +1,111 @@
+// The transliteration is glibc's iconv "CP437//TRANSLIT" in the C.UTF-8
+// locale, set for this thread only and explicitly: under "C" its tables lack
+// the accented letters (ő stays "?"), so the result must not depend on the
+// caller's environment. iconv writes "?" for what it cannot spell and says so
+// only as a count shared with every lossy spelling, so a lone "?" is taken
+// as "no spelling" unless the character is a question mark in another form.
+#include "tools/image/cp437_spelling.h"
+
+#include <iconv.h>
+#include <locale.h>
+#include <utf8proc.h>
+
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+#include "tools/image/char_names.h"
+
+namespace {
+
+// Arrows, triangles and bullets that glibc has no spelling for (its iconv
+// gives "?" for each). Most are glyphs of code page 437's control positions
+// (18h-1Fh, 07h, 09h), which an image cannot hold. No library has these:
+// the list is ours, each spelled with the ASCII shape that draws it in plain
+// text (^ for an upward arrow, o for a round bullet as glibc spells U+2022).
+struct HandSpelling {
+    char32_t code_point;
+    const char* bytes;
+};
+constexpr HandSpelling kHandSpellings[] = {
+    {0x2191, "^"}, {0x2193, "v"}, {0x27F5, "<--"}, {0x27F6, "-->"}, {0x25B2, "^"},
+    {0x25BC, "v"}, {0x25B6, ">"}, {0x25BA, ">"},   {0x25C0, "<"},   {0x25C4, "<"},
+    {0x25CF, "o"}, {0x25CB, "o"}, {0x2023, ">"},   {0x2043, "-"},   {0x25AA, "\xFE"},
+};
+
+bool spelling_printable(const std::string& bytes) {
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return false;
+    }
+    return true;
+}
+
+// One conversion of the character's UTF-8 by iconv to the given target.
+int spelling_iconv(const char* target, char32_t code_point, std::string& bytes) {
+    const iconv_t converter = iconv_open(target, "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return 0;
+    std::string in = char_utf8(code_point);
+    char out[64];
+    char* in_at = in.data();
+    size_t in_left = in.size();
+    char* out_at = out;
+    size_t out_left = sizeof out;
+    const size_t result = iconv(converter, &in_at, &in_left, &out_at, &out_left);
+    iconv_close(converter);
+    if (result == static_cast<size_t>(-1) || in_left != 0) return 0;
+    bytes.assign(out, static_cast<size_t>(out_at - out));
+    return 1;
+}
+
+// Whether the character is a question mark in another form (？), whose
+// spelling "?" is a real one.
+bool spelling_is_question_mark(char32_t code_point) {
+    utf8proc_uint8_t* folded = nullptr;
+    const std::string text = char_utf8(code_point);
+    const utf8proc_ssize_t length = utf8proc_map(
+        reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
+        &folded, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_COMPAT));
+    const bool question = length == 1 && folded[0] == '?';
+    std::free(folded);
+    return question;
+}
+
+int spelling_transliterate(char32_t code_point, std::string& bytes) {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (utf8 == static_cast<locale_t>(0)) return 0;
+    const locale_t previous = uselocale(utf8);
+    const int found = spelling_iconv("CP437//TRANSLIT", code_point, bytes);
+    uselocale(previous);
+    if (!found) return 0;
+    return bytes != "?" || spelling_is_question_mark(code_point);
+}
+
+int spelling_look_up(char32_t code_point, std::string& bytes) {
+    bytes.clear();
+    if (spelling_iconv("CP437", code_point, bytes) && spelling_printable(bytes)) return 1;
+    for (const HandSpelling& hand : kHandSpellings) {
+        if (hand.code_point == code_point) {
+            bytes = hand.bytes;
+            return 1;
+        }
+    }
+    if (spelling_transliterate(code_point, bytes) && spelling_printable(bytes)) return 1;
+    bytes.clear();
+    return 0;
+}
+
+}  // namespace
+
+int spelling_find(char32_t code_point, std::string& bytes) {
+    // A manual repeats its few odd characters many times: each is looked up once.
+    static std::map<char32_t, std::pair<int, std::string>> known;
+    const auto seen = known.find(code_point);
+    if (seen != known.end()) {
+        bytes = seen->second.second;
+        return seen->second.first;
+    }
+    const int found = spelling_look_up(code_point, bytes);
+    known[code_point] = {found, bytes};
+    return found;
+}

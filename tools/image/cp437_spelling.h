@@ -1,0 +1,12 @@
+// The closest code page 437 spelling of a character an image cannot hold:
+// “ as ", — as --, … as ..., © as (C), € as EUR, an em space as a space.
+#pragma once
+
+#include <string>
+
+// Fills bytes with code page 437 bytes of 32 or more (possibly none: the
+// character is dropped, as a zero-width space is) and returns 1, or returns
+// 0 when no spelling is known. Tried in this order: code page 437 itself,
+// strictly (glibc's table has a few glyphs ours files elsewhere); the short
+// list below; the C library's transliteration.
+int spelling_find(char32_t code_point, std::string& bytes);

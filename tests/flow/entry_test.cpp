@@ -11,6 +11,7 @@
 #include "document/image_source.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/system.h"
 #include "tools/image/image_builder.h"
 
@@ -32,7 +33,7 @@ TEST(EntrySequence, ShowsTheAutodetectionMessageWithTheCursorHiddenBeforeAskingT
     headless_on_mouse_call([&](const std::string& call) {
         if (call != "vector" || !row.empty()) return;
         row = headless_row_bytes(1);
-        attribute = headless_attr_at(1, 1);
+        attribute = shown_attribute(1, 1);
         shape = con_cursor_shape();
         column = con_cursor_column();
     });
@@ -120,7 +121,7 @@ TEST(EntrySequence, AWindowRecordThatCannotBeAllocatedIsAFatalExit) {
         EXPECT_EQ(headless_keys_left(), 2u);  // the menu never ran
         EXPECT_EQ(headless_row_bytes(1), "ERROR: Not enuff memory!" + std::string(56, ' '));
         EXPECT_EQ(headless_row_bytes(2), std::string(80, ' '));
-        EXPECT_EQ(headless_attr_at(1, 1), 0x07);
+        EXPECT_EQ(shown_attribute(1, 1), 0x07);
         EXPECT_EQ(con_cursor_shape(), kCursorNormal);
     }
 }

@@ -9,7 +9,7 @@ preset=${ZOQDOX_PRESET:-default}
 packages=(
     g++ cmake ninja-build pkg-config
     libncurses-dev libcups2-dev libvterm-dev libicu-dev libutf8proc-dev
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
     cups-daemon cups-client less ansilove
 )
 

@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
 #include <set>
 #include <string>
 
 #include "builtin_data.h"
 #include "tests/art/screen_probe.h"
+#include "tests/support/menu_layout.h"
 #include "tests/support/system.h"
 
 namespace {
 
-const ProbedCell& cell_at(const std::vector<ProbedCell>& cells, int column, int row) {
+const ProbedCell& cell_at(const std::vector<ProbedCell>& cells, int row, int column) {
     return cells[static_cast<size_t>((row - 1) * 80 + column - 1)];
 }
 
@@ -23,27 +23,15 @@ bool shows_black_blank(const ProbedCell& cell) {
     return !cell.written || (cell.ch == ' ' && (cell.attribute & 0xF0) == 0);
 }
 
-struct Text {
-    int row, column;
-    const char* text;
-    uint8_t attribute;
-};
-
-// The menu layout: row 17 and 18 as stored, before the highlight is painted.
-const Text kMenuTexts[] = {
-    {12, 27, "D O X   D E P A R T M E N T !", 0x0C},
-    {14, 12, "Do you want to read the documentation with our own viewer,", 0x0F},
-    {15, 13, "or create an ASCII file of the DoX in your current dir?", 0x0F},
-    {17, 27, "\xB0\xB1\xB2", 0x00},
-    {17, 30, "  Use our own viewer  ", 0x0C},
-    {17, 52, "\xB2\xB1\xB0", 0x00},
-    {18, 27, "\xB0\xB1\xB2", 0x00},
-    {18, 30, "   Create ASCII DoX   ", 0x0C},
-    {18, 52, "\xB2\xB1\xB0", 0x00},
-    {20, 25, "\xC4\xCD ", 0x09},
-    {20, 28, "Press ESC to exit ZOQ-DoX ", 0x0F},
-    {20, 54, "\xCD\xC4", 0x09},
-};
+// The menu layout as the picture stores it: neither choice highlighted yet.
+std::vector<TextRun> stored_menu_texts() {
+    std::vector<TextRun> runs = menu_texts();
+    for (int choice = 0; choice < 2; ++choice) {
+        const std::vector<TextRun> row = menu_choice_row(choice, false);
+        runs.insert(runs.end(), row.begin(), row.end());
+    }
+    return runs;
+}
 
 std::vector<ProbedCell> menu_cells() {
     fresh_system();
@@ -55,11 +43,11 @@ std::vector<ProbedCell> menu_cells() {
 TEST(MenuArt, HoldsEachTextOfTheLayoutAtItsColumnsInItsColours) {
     const std::vector<ProbedCell> cells = menu_cells();
     std::set<int> covered;  // cells of the layout's texts, as row * 100 + column
-    for (const Text& t : kMenuTexts) {
+    for (const TextRun& t : stored_menu_texts()) {
         SCOPED_TRACE(testing::Message() << "row " << t.row << ", column " << t.column);
-        for (size_t i = 0; i < std::strlen(t.text); ++i) {
+        for (size_t i = 0; i < t.text.size(); ++i) {
             const int column = t.column + static_cast<int>(i);
-            const ProbedCell& cell = cell_at(cells, column, t.row);
+            const ProbedCell& cell = cell_at(cells, t.row, column);
             ASSERT_TRUE(cell.written) << "column " << column;
             EXPECT_EQ(cell.ch, static_cast<uint8_t>(t.text[i])) << "column " << column;
             EXPECT_EQ(cell.attribute, t.attribute) << "column " << column;
@@ -69,16 +57,16 @@ TEST(MenuArt, HoldsEachTextOfTheLayoutAtItsColumnsInItsColours) {
     for (int row : {12, 14, 15, 17, 18, 20}) {
         for (int column = 1; column <= 80; ++column) {
             if (covered.count(row * 100 + column) != 0) continue;
-            EXPECT_TRUE(shows_black_blank(cell_at(cells, column, row))) << "row " << row << ", column " << column;
+            EXPECT_TRUE(shows_black_blank(cell_at(cells, row, column))) << "row " << row << ", column " << column;
         }
     }
 }
 
 TEST(MenuArt, LeavesTheRowsBetweenBlank) {
     const std::vector<ProbedCell> cells = menu_cells();
-    for (int row : {1, 2, 3, 4, 5, 11, 13, 16, 19, 21, 22, 23, 24, 25}) {
+    for (int row : menu_blank_rows()) {
         for (int column = 1; column <= 80; ++column)
-            EXPECT_TRUE(shows_black_blank(cell_at(cells, column, row))) << "row " << row << ", column " << column;
+            EXPECT_TRUE(shows_black_blank(cell_at(cells, row, column))) << "row " << row << ", column " << column;
     }
 }
 
@@ -89,7 +77,7 @@ TEST(MenuArt, DrawsTheLogoInRowsSixToTenInBlockCharactersOfSeveralColours) {
     for (int row = 6; row <= 10; ++row) {
         int drawn = 0;
         for (int column = 1; column <= 80; ++column) {
-            const ProbedCell& cell = cell_at(cells, column, row);
+            const ProbedCell& cell = cell_at(cells, row, column);
             if (shows_black_blank(cell)) continue;
             ASSERT_TRUE(cell.written);
             EXPECT_NE(blocks.find(static_cast<char>(cell.ch)), std::string::npos)
@@ -108,7 +96,7 @@ TEST(ClosingArt, FillsRowsOneToTwentyTwoAndLeavesTheRestToTheClear) {
     const std::vector<ProbedCell> cells = probe_packed_screen(builtin_closing_screen, builtin_closing_screen_length);
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column)
-            EXPECT_EQ(cell_at(cells, column, row).written, row <= 22) << "row " << row << ", column " << column;
+            EXPECT_EQ(cell_at(cells, row, column).written, row <= 22) << "row " << row << ", column " << column;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "art/unpack.h"
 #include "platform/platform.h"
 #include "platform/headless/headless.h"
+#include "tests/support/screen_cells.h"
 #include "tools/pack/source_reader.h"
 
 namespace {
@@ -43,8 +44,8 @@ void expect_screen_matches_source(const std::string& packed_path, const std::str
     for (int cell = 0; cell < kPictureCells; ++cell) {
         SCOPED_TRACE(testing::Message() << "cell " << cell);
         const PictureCell& want = picture.cells[static_cast<size_t>(cell)];
-        const uint8_t ch = headless_char_at(cell % 80 + 1, cell / 80 + 1);
-        const uint8_t attribute = headless_attr_at(cell % 80 + 1, cell / 80 + 1);
+        const uint8_t ch = shown_byte(cell / 80 + 1, cell % 80 + 1);
+        const uint8_t attribute = shown_attribute(cell / 80 + 1, cell % 80 + 1);
         if (want.written) {
             ++written;
             ASSERT_EQ(ch, want.ch);
@@ -81,8 +82,8 @@ TEST(ExampleAuthor, ImageCarriesTheExampleManual) {
 TEST(ExampleAuthor, ScreensAreTheExampleArt) {
     expect_screen_matches_source(kOut + "/build/generated/menu.pck", kExample + "/menu.screen");
     expect_screen_matches_source(kOut + "/build/generated/closing.pck", kExample + "/closing.screen");
-    EXPECT_EQ(headless_char_at(1, 1), 0xC9);  // the closing frame's corner "╔"
-    EXPECT_EQ(headless_attr_at(1, 1), 0x02);  // green on black
+    EXPECT_EQ(shown_byte(1, 1), 0xC9);  // the closing frame's corner "╔"
+    EXPECT_EQ(shown_attribute(1, 1), 0x02);  // green on black
 }
 
 TEST(ExampleAuthor, InstallTreeHoldsReaderToolsAndManPage) {

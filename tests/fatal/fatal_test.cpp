@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "screen/cells.h"
 #include "screen/window.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/system.h"
 
 namespace {
@@ -41,7 +42,7 @@ void expect_cleared_with_message(uint8_t attribute, const std::string& message) 
         const std::string expected = row == 1 ? message + std::string(80 - message.size(), ' ') : std::string(80, ' ');
         ASSERT_EQ(headless_row_bytes(row), expected) << "row " << row;
         for (int column = 1; column <= 80; ++column)
-            ASSERT_EQ(headless_attr_at(column, row), attribute) << column << "," << row;
+            ASSERT_EQ(shown_attribute(row, column), attribute) << "row " << row << ", column " << column;
     }
     EXPECT_EQ(con_cursor_shape(), kCursorNormal);
     // The message leaves the cursor right behind it: no line end.
@@ -81,10 +82,10 @@ TEST(FatalExit, ClearsOnlyTheActiveTextAreaAndPrintsAtItsCorner) {
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(headless_row_bytes(6).substr(10, 22), "ERROR: Unknown error! ");
     EXPECT_EQ(headless_row_bytes(7).substr(10, 60), std::string(60, ' '));
-    EXPECT_EQ(headless_char_at(10, 6), 'a' + (5 * 80 + 9) % 26);
-    EXPECT_EQ(headless_char_at(71, 20), 'a' + (19 * 80 + 70) % 26);
+    EXPECT_EQ(shown_byte(6, 10), 'a' + (5 * 80 + 9) % 26);
+    EXPECT_EQ(shown_byte(20, 71), 'a' + (19 * 80 + 70) % 26);
     EXPECT_EQ(headless_row_bytes(21)[0], 'a' + (20 * 80) % 26);
-    EXPECT_EQ(headless_attr_at(11, 7), 0x07);
+    EXPECT_EQ(shown_attribute(7, 11), 0x07);
 }
 
 TEST(FatalExit, TheWindowModuleEndsTheRunThisWay) {

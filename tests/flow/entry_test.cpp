@@ -11,7 +11,7 @@
 #include "document/image_source.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "screen/window.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/system.h"
 #include "tools/image/image_builder.h"
 #include "viewer/viewer.h"
@@ -34,7 +34,7 @@ TEST(EntrySequence, ShowsTheAutodetectionMessageWithTheCursorHiddenBeforeAskingT
     headless_on_mouse_call([&](const std::string& call) {
         if (call != "vector" || !row.empty()) return;
         row = headless_row_bytes(1);
-        attribute = headless_attr_at(1, 1);
+        attribute = shown_attribute(1, 1);
         shape = con_cursor_shape();
         column = con_cursor_column();
     });
@@ -88,7 +88,7 @@ TEST(EntrySequence, CallsTheMouseDriverOnlyWhenOneAnswers) {
     }
 }
 
-TEST(EntrySequence, CreatesTheViewerWindowsAndReadsTheDocumentBeforeTheMenu) {
+TEST(EntrySequence, ReadsTheDocumentBeforeTheMenu) {
     fresh_system(numbered_manual(3));
     // An image put in place without reading its header: the entry sequence must read it.
     static std::vector<uint8_t> image;
@@ -98,44 +98,16 @@ TEST(EntrySequence, CreatesTheViewerWindowsAndReadsTheDocumentBeforeTheMenu) {
     ASSERT_EQ(line_count(), 3);
     feed_a_short_visit();
     int16_t count_in_menu = 0, rows_in_menu = 0;
-    bool windows_in_menu = false;
     headless_on_read([&](size_t read) {
         if (read != 0) return;
         count_in_menu = line_count();
         rows_in_menu = page_rows();
-        windows_in_menu = content_window() != nullptr && status_window() != nullptr;
     });
-    const size_t blocks = headless_live_blocks();
     const RunResult r = run_program();
     headless_on_read(nullptr);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(count_in_menu, 30);
     EXPECT_EQ(rows_in_menu, 22);
-    EXPECT_TRUE(windows_in_menu);
-    EXPECT_EQ(headless_live_blocks(), blocks + 2);  // both records live until the end
-
-    struct Expected {
-        const char* name;
-        const TextWindow* window;
-        int16_t x, y, width, height, right, bottom, fg, bg, attribute;
-    } windows[] = {
-        {"content", content_window(), 0, 3, 80, 22, 81, 26, 14, 1, 0x1E},
-        {"status", status_window(), 0, 1, 80, 1, 81, 3, 0, 7, 0x70},
-    };
-    for (const Expected& e : windows) {
-        SCOPED_TRACE(e.name);
-        ASSERT_NE(e.window, nullptr);
-        EXPECT_EQ(e.window->x, e.x);
-        EXPECT_EQ(e.window->y, e.y);
-        EXPECT_EQ(e.window->width, e.width);
-        EXPECT_EQ(e.window->height, e.height);
-        EXPECT_EQ(e.window->right, e.right);
-        EXPECT_EQ(e.window->bottom, e.bottom);
-        EXPECT_EQ(e.window->fg, e.fg);
-        EXPECT_EQ(e.window->bg, e.bg);
-        EXPECT_EQ(e.window->attribute, e.attribute);
-        EXPECT_EQ(e.window->slot, 0);
-    }
 }
 
 TEST(EntrySequence, AWindowRecordThatCannotBeAllocatedIsAFatalExit) {
@@ -150,7 +122,7 @@ TEST(EntrySequence, AWindowRecordThatCannotBeAllocatedIsAFatalExit) {
         EXPECT_EQ(headless_keys_left(), 2u);  // the menu never ran
         EXPECT_EQ(headless_row_bytes(1), "ERROR: Not enuff memory!" + std::string(56, ' '));
         EXPECT_EQ(headless_row_bytes(2), std::string(80, ' '));
-        EXPECT_EQ(headless_attr_at(1, 1), 0x07);
+        EXPECT_EQ(shown_attribute(1, 1), 0x07);
         EXPECT_EQ(con_cursor_shape(), kCursorNormal);
     }
 }

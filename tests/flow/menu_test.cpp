@@ -8,8 +8,10 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/golden.h"
+#include "tests/support/keys.h"
+#include "tests/support/menu_layout.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/system.h"
-#include "tests/viewer/visit.h"
 
 namespace {
 
@@ -31,12 +33,7 @@ MenuRun run_with_keys(const std::string& keys) {
 
 // The three runs of choice row 17 + choice, as the highlight paints them.
 ::testing::AssertionResult choice_looks(const ScreenBytes& s, int choice, bool selected) {
-    const int row = 17 + choice;
-    const uint8_t shades = selected ? 0x01 : 0x00;  // blue on black, or black on black
-    const uint8_t label = selected ? 0x1F : 0x0C;   // white on blue, or light red on black
-    if (auto r = cells_coloured(s, 27, row, 3, shades); !r) return r;
-    if (auto r = cells_coloured(s, 30, row, 22, label); !r) return r;
-    return cells_coloured(s, 52, row, 3, shades);
+    return screen_shows(s, menu_choice_row(choice, selected));
 }
 
 }  // namespace
@@ -69,7 +66,7 @@ TEST(MenuHighlight, UpAndDownEachToggleTheChoice) {
 TEST(MenuHighlight, OtherKeysChangeNothing) {
     const std::string others = std::string("aZ hHpP\t\n\b") + key(kKeyF1) + key(kKeyF2) + key(kKeyLeft) +
                                key(kKeyRight) + key(kKeyHome) + key(kKeyPgDn) + key(kKeyEnd) +
-                               std::string(1, '\0') + "\x44" /* F10 */ + "\xB4" /* ordinary 180 */;
+                               extended_key(0x44) /* F10 */ + "\xB4" /* ordinary 180 */;
     for (const std::string& before : {std::string(), key(kKeyDown)}) {
         SCOPED_TRACE(before.empty() ? "on the first choice" : "on the second choice");
         const MenuRun run = run_with_keys(before + others + "\x1bx");
@@ -110,15 +107,9 @@ TEST(ClosingScreen, AnyKeyEndsItWithTheFarewellLine) {
         ASSERT_TRUE(run.result.ended);
         EXPECT_EQ(run.result.status, 0);
         const ScreenBytes s = headless_screen();
-        struct Part {
-            int column;
-            const char* text;
-            uint8_t attr;
-        } parts[] = {{1, "Thanks for choosing ", 0x0E}, {21, "Z", 0x0C}, {22, "O", 0x0F},
-                     {23, "Q", 0x09},                   {24, "/", 0x07},  {25, "Quelbrand!", 0x0B}};
-        for (const Part& p : parts) EXPECT_TRUE(cells_hold(s, p.column, 1, p.text, p.attr)) << p.text;
-        EXPECT_TRUE(cells_hold(s, 35, 1, std::string(46, ' '), 0x07));
-        for (int r = 2; r <= 25; ++r) EXPECT_TRUE(cells_hold(s, 1, r, std::string(80, ' '), 0x07)) << r;
+        EXPECT_TRUE(screen_shows(s, farewell_line(1)));
+        EXPECT_TRUE(screen_holds(s, 1, 35, std::string(46, ' '), 0x07));
+        for (int r = 2; r <= 25; ++r) EXPECT_TRUE(screen_holds(s, r, 1, std::string(80, ' '), 0x07)) << r;
         EXPECT_EQ(con_cursor_shape(), kCursorNormal);
         EXPECT_EQ(con_cursor_column(), 1);
         EXPECT_EQ(con_cursor_row(), 1);

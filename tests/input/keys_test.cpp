@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/headless/headless.h"
+#include "tests/support/keys.h"
 #include "tests/support/system.h"
 
 TEST(KeyInSet, GivesThePositionOfTheAdmittingByteOrZero) {
@@ -69,11 +70,11 @@ TEST(ReadKeyInSets, ReturnsTheFirstAdmittedKeyAndDropsTheRest) {
     } cases[] = {
         {"an ordinary key", "\r", "\r\x1b", "HP", 1, 13, 0},
         {"unlisted keys before it are dropped", "xy \x1b!", "\r\x1b", "HP", 1, 27, 1},
-        {"an extended key is 100 + its scan code", std::string("\0P", 2), "\r\x1b", "HP", 1, 180, 0},
-        {"a dropped extended key loses both bytes", std::string("\0Q\r", 3), "Q\r", "HP", 0, 13, 0},
-        {"the empty extended set drops every extended key", std::string("\0;\0H\x1b", 5), " \x1b", "", 0, 27, 0},
-        {"the scan code is tested, not 100 + it", std::string("\0P\r", 3), "\r", "\xB4", 0, 13, 0},
-        {"shift-tab is 115 when admitted", std::string("\0\x0F", 2), "s", "\x0F", 0, 115, 0},
+        {"an extended key is 100 + its scan code", extended_key('P'), "\r\x1b", "HP", 1, 180, 0},
+        {"a dropped extended key loses both bytes", extended_key('Q') + "\r", "Q\r", "HP", 0, 13, 0},
+        {"the empty extended set drops every extended key", extended_key(';') + extended_key('H') + "\x1b", " \x1b", "", 0, 27, 0},
+        {"the scan code is tested, not 100 + it", extended_key('P') + "\r", "\r", "\xB4", 0, 13, 0},
+        {"shift-tab is 115 when admitted", extended_key(0x0F), "s", "\x0F", 0, 115, 0},
         {"an ordinary 159 is not F1 but has its number", "\x9F", "\x9F", ";", 0, 159, 0},
         {"upcase turns q into Q", "q", "Q", "", 1, 81, 0},
         {"without upcase q is dropped", "qQ", "Q", "", 0, 81, 0},
@@ -101,7 +102,7 @@ TEST(ReadKeyInSets, ReturnsTheFirstAdmittedKeyAndDropsTheRest) {
 
 TEST(ReadKeyInSets, WaitsWhileNoKeyIsAdmitted) {
     fresh_system();
-    headless_feed(std::string("ab\0Q", 4));
+    headless_feed("ab" + extended_key('Q'));
     EXPECT_THROW(read_key_in_sets("\r", "HP", 1), HeadlessInputExhausted);
     EXPECT_EQ(headless_keys_left(), 0u);
 }

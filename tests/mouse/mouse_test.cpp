@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/headless/headless.h"
+#include "tests/support/keys.h"
 #include "tests/support/system.h"
 #include "tests/viewer/visit.h"
 #include "viewer/viewer.h"

@@ -12,6 +12,8 @@
 #include "platform/headless/headless.h"
 #include "screen/window.h"
 #include "tests/output/output_support.h"
+#include "tests/support/keys.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/system.h"
 
 namespace {
@@ -75,15 +77,15 @@ void expect_box(const BoxPicture& want) {
     EXPECT_EQ(screen_text(16, 18, 63), "        [ Press any key to continue ]         ");
     for (int col = 18; col <= 63; ++col) {
         SCOPED_TRACE(col);
-        EXPECT_EQ(headless_char_at(col, 10), 223);
-        EXPECT_EQ(headless_char_at(col, 17), 220);
-        for (int row : {11, 12, 14, 15, 16}) EXPECT_EQ(headless_attr_at(col, row), 0x70) << "row " << row;
+        EXPECT_EQ(shown_byte(10, col), 223);
+        EXPECT_EQ(shown_byte(17, col), 220);
+        for (int row : {11, 12, 14, 15, 16}) EXPECT_EQ(shown_attribute(row, col), 0x70) << "row " << row;
     }
     for (int col = 21; col <= 60; ++col) {
         SCOPED_TRACE(col);
         const bool filled = col < 21 + want.filled;
-        EXPECT_EQ(headless_char_at(col, 13), filled ? ' ' : 176);
-        EXPECT_EQ(headless_attr_at(col, 13), filled ? 0x11 : 0x1E);
+        EXPECT_EQ(shown_byte(13, col), filled ? ' ' : 176);
+        EXPECT_EQ(shown_attribute(13, col), filled ? 0x11 : 0x1E);
     }
 }
 
@@ -140,7 +142,7 @@ TEST_F(ExportBox, ProgressRoundsTheNumberAndTruncatesTheBar) {
             SCOPED_TRACE(col);
             const int box_col = col - 17;
             const bool now_filled = box_col >= c.bar_done_before && box_col < c.bar_done_before + filled;
-            EXPECT_EQ(headless_attr_at(col, 13), now_filled ? 0x11 : 0x1E);
+            EXPECT_EQ(shown_attribute(13, col), now_filled ? 0x11 : 0x1E);
         }
         window_close(&box);
     }
@@ -149,7 +151,7 @@ TEST_F(ExportBox, ProgressRoundsTheNumberAndTruncatesTheBar) {
 TEST_F(ExportBox, LeavesTheMenuScreenAsItWas) {
     fresh_system(numbered_manual(30));
     // Down to the second choice, Enter, a key for the export, Esc.
-    headless_feed(std::string("\0P\r", 3) + "x\x1b");
+    headless_feed(key(kKeyDown) + "\rx\x1b");
     std::vector<uint8_t> menu, in_export, after;
     headless_on_read([&](size_t n) {
         if (n == 2) menu = headless_screen();

@@ -9,6 +9,8 @@
 #include "output/print.h"
 #include "output/ready.h"
 #include "platform/headless/headless.h"
+#include "tests/support/keys.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/system.h"
 
 namespace {
@@ -81,8 +83,8 @@ TEST(PrintDocument, LooksAtOneCharacterAfterEachLine) {
         {"other keys are read and lost", "ab", 5, 0},
         {"keys are consumed one per line", "a\x18", 2, 0},
         {"a second Ctrl-X stays waiting", "\x18\x18", 1, 1},
-        {"an extended key is two characters", std::string("\0\x18", 2), 2, 0},
-        {"an extended key's 0 is not Ctrl-X", std::string("\0;", 2), 5, 0},
+        {"an extended key is two characters", extended_key(0x18), 2, 0},
+        {"an extended key's 0 is not Ctrl-X", extended_key(';'), 5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,14 +113,14 @@ TEST(PrintDocument, ShowsItsBoxWhileTheStreamIsOpen) {
         EXPECT_EQ(screen_text(12, 21, 59), "  Now Printing... Press [^X] to Abort  ");
         for (int col = 21; col <= 59; ++col) {
             SCOPED_TRACE(col);
-            EXPECT_EQ(headless_attr_at(col, 12), 0x70);
-            EXPECT_EQ(headless_char_at(col, 11), 223);
-            EXPECT_EQ(headless_attr_at(col, 11), 0x7F);
-            EXPECT_EQ(headless_char_at(col, 13), 220);
-            EXPECT_EQ(headless_attr_at(col, 13), 0x78);
+            EXPECT_EQ(shown_attribute(12, col), 0x70);
+            EXPECT_EQ(shown_byte(11, col), 223);
+            EXPECT_EQ(shown_attribute(11, col), 0x7F);
+            EXPECT_EQ(shown_byte(13, col), 220);
+            EXPECT_EQ(shown_attribute(13, col), 0x78);
         }
-        EXPECT_EQ(headless_char_at(20, 12), before[(11 * 80 + 19) * 2]);
-        EXPECT_EQ(headless_char_at(60, 12), before[(11 * 80 + 59) * 2]);
+        EXPECT_EQ(shown_byte(12, 20), before[(11 * 80 + 19) * 2]);
+        EXPECT_EQ(shown_byte(12, 60), before[(11 * 80 + 59) * 2]);
     });
     EXPECT_TRUE(run_step(print_document).ended);
     EXPECT_TRUE(looked);
@@ -146,12 +148,12 @@ TEST(PrintDocument, NotReadyShowsTheMessageAndSendsNothing) {
             EXPECT_EQ(screen_text(12, 29, 50), "  Printer not ready!  ");
             for (int col = 29; col <= 50; ++col) {
                 SCOPED_TRACE(col);
-                EXPECT_EQ(headless_attr_at(col, 12), 0x70);
-                EXPECT_EQ(headless_char_at(col, 11), 223);
-                EXPECT_EQ(headless_char_at(col, 13), 220);
+                EXPECT_EQ(shown_attribute(12, col), 0x70);
+                EXPECT_EQ(shown_byte(11, col), 223);
+                EXPECT_EQ(shown_byte(13, col), 220);
             }
-            EXPECT_EQ(headless_char_at(28, 12), before[(11 * 80 + 27) * 2]);
-            EXPECT_EQ(headless_char_at(51, 12), before[(11 * 80 + 50) * 2]);
+            EXPECT_EQ(shown_byte(12, 28), before[(11 * 80 + 27) * 2]);
+            EXPECT_EQ(shown_byte(12, 51), before[(11 * 80 + 50) * 2]);
         });
         EXPECT_TRUE(run_step(print_document).ended);
         EXPECT_EQ(bells_at_pause, 1);

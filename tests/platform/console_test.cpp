@@ -8,21 +8,22 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/support/screen_cells.h"
 
 namespace {
 
-uint16_t offset_of(int column, int row) { return static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2); }
+uint16_t vmem_offset(int row, int column) { return static_cast<uint16_t>(screen_offset(row, column)); }
 
 // Row r holds "r" as a letter in every cell, each row its own attribute.
 void fill_rows() {
     for (int row = 1; row <= 25; ++row)
         for (int column = 1; column <= 80; ++column) {
-            vmem_write(offset_of(column, row), static_cast<uint8_t>('A' + row - 1));
-            vmem_write(static_cast<uint16_t>(offset_of(column, row) + 1), static_cast<uint8_t>(row));
+            vmem_write(vmem_offset(row, column), static_cast<uint8_t>('A' + row - 1));
+            vmem_write(static_cast<uint16_t>(vmem_offset(row, column) + 1), static_cast<uint8_t>(row));
         }
 }
 
-char letter_at(int column, int row) { return static_cast<char>(headless_char_at(column, row)); }
+char letter_at(int row, int column) { return static_cast<char>(shown_byte(row, column)); }
 
 }  // namespace
 
@@ -54,7 +55,7 @@ TEST(Console, StartsLightGreyOnBlackBlankWithTheCursorTopLeft) {
     EXPECT_EQ(con_cursor_row(), 1);
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(headless_row_bytes(row), std::string(80, ' '));
-        EXPECT_EQ(headless_attr_at(80, row), 0x07);
+        EXPECT_EQ(shown_attribute(row, 80), 0x07);
     }
 }
 
@@ -96,19 +97,19 @@ TEST(Console, WritesAtTheCursorWrapsAndScrollsInsideTheActiveArea) {
     con_write("0123456789abc");  // wraps after the tenth character
     EXPECT_EQ(headless_row_bytes(21).substr(10, 10), "0123456789");
     EXPECT_EQ(headless_row_bytes(22).substr(10, 3), "abc");
-    EXPECT_EQ(headless_attr_at(11, 22), 0x4F);
+    EXPECT_EQ(shown_attribute(22, 11), 0x4F);
     con_write("\r\nnext\x07");  // below the area's bottom: the area scrolls
     EXPECT_EQ(headless_row_bytes(21).substr(10, 3), "abc");
     EXPECT_EQ(headless_row_bytes(22).substr(10, 10), "next      ");
-    EXPECT_EQ(headless_attr_at(20, 22), 0x4F);
+    EXPECT_EQ(shown_attribute(22, 20), 0x4F);
     EXPECT_EQ(headless_bells(), 1);
     EXPECT_EQ(con_cursor_column(), 15);
     EXPECT_EQ(con_cursor_row(), 22);
     // Outside the area nothing moved.
-    EXPECT_EQ(letter_at(10, 21), 'U');
-    EXPECT_EQ(letter_at(21, 22), 'V');
-    EXPECT_EQ(letter_at(11, 20), 'T');
-    EXPECT_EQ(letter_at(11, 23), 'W');
+    EXPECT_EQ(letter_at(21, 10), 'U');
+    EXPECT_EQ(letter_at(22, 21), 'V');
+    EXPECT_EQ(letter_at(20, 11), 'T');
+    EXPECT_EQ(letter_at(23, 11), 'W');
 }
 
 TEST(Console, GotoIsRelativeToTheAreaAndIgnoredOffIt) {
@@ -152,14 +153,14 @@ TEST(Console, MoveRectCopiesOverlappingRowsInTheSafeOrder) {
         fill_rows();
         EXPECT_EQ(con_move_rect(c.left, c.top, c.right, c.bottom, c.dest_left, c.dest_top), c.result);
         for (int row = 3; row <= 7; ++row)
-            EXPECT_EQ(std::string(1, letter_at(1, row)), c.column1[static_cast<size_t>(row - 3)]) << row;
+            EXPECT_EQ(std::string(1, letter_at(row, 1)), c.column1[static_cast<size_t>(row - 3)]) << row;
     }
 }
 
 TEST(Console, MoveRectWithinARowKeepsItsSource) {
     headless_reset();
     for (int column = 1; column <= 80; ++column)
-        vmem_write(offset_of(column, 1), static_cast<uint8_t>('0' + column % 10));
+        vmem_write(vmem_offset(1, column), static_cast<uint8_t>('0' + column % 10));
     EXPECT_EQ(con_move_rect(1, 1, 10, 1, 4, 1), 1);
     EXPECT_EQ(headless_row_bytes(1).substr(0, 14), "1231234567890" + std::string("4"));
     EXPECT_EQ(con_move_rect(4, 1, 13, 1, 2, 1), 1);

@@ -5,6 +5,8 @@
 
 #include "tests/output/output_support.h"
 #include "tests/support/golden.h"
+#include "tests/support/screen_cells.h"
+#include "tests/support/screen_script.h"
 
 namespace {
 
@@ -20,10 +22,10 @@ TEST_F(ExportScenario, BoxOverTheMenuThenTheMenuAgain) {
     EXPECT_EQ(run.status, 0);
     const ScreenBytes& done = script.screen("done");
     EXPECT_TRUE(golden_screen_matches("export_done", done));
-    EXPECT_TRUE(cells_hold(done, 20, 15, "All done, ASCII.DOX Created in current dir.", 0x70));
-    EXPECT_TRUE(cells_hold(done, 26, 16, "[ Press any key to continue ]", 0x70));
-    EXPECT_TRUE(cells_hold(done, 56, 12, "100", 0x70));
-    EXPECT_TRUE(cells_coloured(done, 21, 13, 40, 0x11));
+    EXPECT_TRUE(screen_holds(done, 15, 20, "All done, ASCII.DOX Created in current dir.", 0x70));
+    EXPECT_TRUE(screen_holds(done, 16, 26, "[ Press any key to continue ]", 0x70));
+    EXPECT_TRUE(screen_holds(done, 12, 56, "100", 0x70));
+    EXPECT_TRUE(screen_coloured(done, 13, 21, 40, 0x11));
     // The menu comes back exactly, highlight on the second choice included.
     EXPECT_TRUE(same_screen(script.screen("back"), script.screen("menu")));
     EXPECT_EQ(file_bytes("ASCII.DOX").size(), static_cast<size_t>(40 * 2 + 10 * 6 + 30 * 7));

@@ -1,10 +1,12 @@
 // The golden-screen format must give back every byte it was made from, and a
 // comparison must name the cells that differ.
-#include "tests/support/golden.h"
+#include "tests/support/golden_format.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include "tests/support/golden.h"
 
 namespace {
 

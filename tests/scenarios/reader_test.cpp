@@ -6,6 +6,11 @@
 
 #include "platform/headless/headless.h"
 #include "tests/support/golden.h"
+#include "tests/support/keys.h"
+#include "tests/support/menu_layout.h"
+#include "tests/support/screen_cells.h"
+#include "tests/support/screen_script.h"
+#include "tests/support/status_bars.h"
 #include "tests/support/system.h"
 
 namespace {
@@ -55,24 +60,7 @@ void run_scenario(Shots& s) {
     s.final_screen = headless_screen();
 }
 
-struct Cells {
-    int column, row;
-    const char* text;
-    uint8_t attr;
-};
-
-void expect_cells(const ScreenBytes& screen, std::initializer_list<Cells> cells) {
-    for (const Cells& c : cells) {
-        SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.column);
-        EXPECT_TRUE(cells_hold(screen, c.column, c.row, c.text, c.attr));
-    }
-}
-
-bool row_blank(const ScreenBytes& s, int row) {
-    for (int c = 0; c < 80; ++c)
-        if (s[static_cast<size_t>(((row - 1) * 80 + c) * 2)] != ' ') return false;
-    return true;
-}
+bool row_blank(const ScreenBytes& s, int row) { return row_bytes(s, row) == std::string(80, ' '); }
 
 class Reader : public ::testing::Test {
 protected:
@@ -101,22 +89,15 @@ TEST_F(Reader, RunsFromStartToExitWithStatusZero) {
 TEST_F(Reader, MenuScreen) {
     const ScreenBytes& s = shots->script.screen("menu");
     EXPECT_TRUE(golden_screen_matches("menu", s));
-    expect_cells(s, {
-        {27, 12, "D O X   D E P A R T M E N T !", 0x0C},
-        {12, 14, "Do you want to read the documentation with our own viewer,", 0x0F},
-        {13, 15, "or create an ASCII file of the DoX in your current dir?", 0x0F},
-        {27, 17, "\xB0\xB1\xB2", 0x01}, {30, 17, "  Use our own viewer  ", 0x1F}, {52, 17, "\xB2\xB1\xB0", 0x01},
-        {27, 18, "\xB0\xB1\xB2", 0x00}, {30, 18, "   Create ASCII DoX   ", 0x0C}, {52, 18, "\xB2\xB1\xB0", 0x00},
-        {25, 20, "\xC4\xCD ", 0x09}, {28, 20, "Press ESC to exit ZOQ-DoX ", 0x0F}, {54, 20, "\xCD\xC4", 0x09},
-    });
-    for (int row : {1, 2, 3, 4, 5, 11, 13, 16, 19, 21, 22, 23, 24, 25}) EXPECT_TRUE(row_blank(s, row)) << row;
+    EXPECT_TRUE(screen_shows(s, menu_screen(0)));
+    for (int row : menu_blank_rows()) EXPECT_TRUE(row_blank(s, row)) << row;
     // The logo: block characters only, and some of them on every row.
     for (int row = 6; row <= 10; ++row) {
         int blocks = 0;
-        for (int c = 0; c < 80; ++c) {
-            const uint8_t ch = s[static_cast<size_t>(((row - 1) * 80 + c) * 2)];
+        for (int c = 1; c <= 80; ++c) {
+            const uint8_t ch = screen_byte(s, row, c);
             if (ch == ' ') continue;
-            EXPECT_TRUE(ch >= 0xDB && ch <= 0xDF) << "row " << row << " column " << c + 1;
+            EXPECT_TRUE(ch >= 0xDB && ch <= 0xDF) << "row " << row << " column " << c;
             ++blocks;
         }
         EXPECT_GT(blocks, 0) << "row " << row;
@@ -125,32 +106,24 @@ TEST_F(Reader, MenuScreen) {
 
 TEST_F(Reader, MenuSecondChoice) {
     const ScreenBytes& s = shots->script.screen("menu_second");
-    expect_cells(s, {
-        {27, 17, "\xB0\xB1\xB2", 0x00}, {30, 17, "  Use our own viewer  ", 0x0C}, {52, 17, "\xB2\xB1\xB0", 0x00},
-        {27, 18, "\xB0\xB1\xB2", 0x01}, {30, 18, "   Create ASCII DoX   ", 0x1F}, {52, 18, "\xB2\xB1\xB0", 0x01},
-    });
+    EXPECT_TRUE(screen_shows(s, menu_screen(1)));
 }
 
 TEST_F(Reader, ViewerAtTheTop) {
     const ScreenBytes& s = shots->script.screen("viewer");
     EXPECT_TRUE(golden_screen_matches("viewer", s));
-    expect_cells(s, {
-        {1, 1, std::string(80, '\xDF').c_str(), 0x7F},
-        {1, 3, std::string(80, '\xDC').c_str(), 0x78},
-        {1, 2, " Quit ", 0x70}, {7, 2, "ESC", 0x74}, {37, 2, " [Mouse \x18 \x19 PgUp-PgDn Home-End]", 0x74},
-        {68, 2, " \xB3% Read  20 ", 0x70},  // line 21 of 105: 20 per cent
-        {1, 4, "                          ZOQ-DoX \xB3 Reader's Guide", 0x1E},
-        {1, 8, "   The menu offers two choices. Move the bar with Up or Down, press Enter.", 0x1E},
-    });
+    EXPECT_TRUE(screen_shows(s, viewer_status_bar(" 20")));  // line 21 of 105: 20 per cent
+    EXPECT_TRUE(screen_shows(s, {
+        {4, 1, "                          ZOQ-DoX \xB3 Reader's Guide", 0x1E},
+        {8, 1, "   The menu offers two choices. Move the bar with Up or Down, press Enter.", 0x1E},
+    }));
 }
 
 TEST_F(Reader, ViewerAtTheEnd) {
     const ScreenBytes& s = shots->script.screen("viewer_end");
     EXPECT_TRUE(golden_screen_matches("viewer_end", s));
-    expect_cells(s, {
-        {68, 2, " \xB3% Read 100 ", 0x70},
-        {1, 25, "                               \xFE End of guide \xFE", 0x1E},
-    });
+    EXPECT_TRUE(screen_shows(s, viewer_status_bar("100")));
+    EXPECT_TRUE(screen_holds(s, 25, 1, "                               \xFE End of guide \xFE", 0x1E));
 }
 
 TEST_F(Reader, MenuComesBackUnchanged) {
@@ -160,7 +133,7 @@ TEST_F(Reader, MenuComesBackUnchanged) {
 TEST_F(Reader, ClosingScreen) {
     const ScreenBytes& s = shots->script.screen("closing");
     EXPECT_TRUE(golden_screen_matches("closing", s));
-    for (int row = 23; row <= 25; ++row) EXPECT_TRUE(cells_hold(s, 1, row, std::string(80, ' '), 0x07)) << row;
+    for (int row = 23; row <= 25; ++row) EXPECT_TRUE(screen_holds(s, row, 1, std::string(80, ' '), 0x07)) << row;
     int drawn_rows = 0;
     for (int row = 1; row <= 22; ++row) drawn_rows += row_blank(s, row) ? 0 : 1;
     EXPECT_GT(drawn_rows, 11);
@@ -169,8 +142,6 @@ TEST_F(Reader, ClosingScreen) {
 TEST_F(Reader, FarewellLine) {
     const ScreenBytes& s = shots->final_screen;
     EXPECT_TRUE(golden_screen_matches("farewell", s));
-    expect_cells(s, {
-        {1, 1, "Thanks for choosing ", 0x0E}, {21, 1, "Z", 0x0C}, {22, 1, "O", 0x0F}, {23, 1, "Q", 0x09},
-        {24, 1, "/", 0x07}, {25, 1, "Quelbrand!", 0x0B}, {35, 1, std::string(46, ' ').c_str(), 0x07},
-    });
+    EXPECT_TRUE(screen_shows(s, farewell_line(1)));
+    EXPECT_TRUE(screen_holds(s, 1, 35, std::string(46, ' '), 0x07));
 }

@@ -15,7 +15,8 @@
 #include "screen/text.h"
 #include "screen/window.h"
 #include "screen/window_text.h"
-#include "tests/support/golden.h"
+#include "tests/support/keys.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/system.h"
 
 namespace {
@@ -26,7 +27,6 @@ constexpr int kScreenCol = 12;
 constexpr int kScreenRow = 6;
 constexpr uint8_t kYellowOnRed = 0x4E;
 
-std::string ext(KeyCode key) { return std::string(1, '\0') + static_cast<char>(key - 100); }
 
 std::string repeat(const std::string& s, int n) {
     std::string out;
@@ -84,26 +84,26 @@ TEST_F(EditorTest, ReturnsTheTextAndTheKeyOfEachWayOut) {
         {"a tab empties the text, also on Esc", "a\tb", 10, 0, "\x1b", 0, "", 27},
         {"byte 128 empties the text", "ab\x80", 10, 0, "\x1b", 0, "", 27},
         {"byte 127 empties the text", "\x7f", 10, 0, "\r", 1, "", 13},
-        {"F1 as first key", "abc", 10, 0, ext(kKeyF1), 1, "abc", 159},
-        {"PgDn as first key", "abc", 10, 0, ext(kKeyPgDn), 1, "abc", 181},
-        {"F6, the range's end, as first key", "abc", 10, 0, ext(kKeyF6), 1, "abc", 164},
-        {"Up as first key", "abc", 10, 0, ext(kKeyUp), 1, "abc", 172},
-        {"Del as first key goes on editing", "abc", 10, 0, ext(kKeyDel) + "\r", 1, "bc", 13},
-        {"F1 after the first key is ignored", "abc", 10, 0, "x" + ext(kKeyF1) + "\r", 1, "xbc", 13},
-        {"Home as first key goes on editing", "abc", 10, 0, ext(kKeyHome) + "z\r", 1, "zbc", 13},
-        {"typing inside the text overwrites", "abcd", 10, 0, ext(kKeyRight) + "XY\r", 1, "aXYd", 13},
-        {"typing at the end appends", "ab", 10, 0, ext(kKeyEnd) + "cd\r", 1, "abcd", 13},
-        {"Backspace removes before the cursor", "abc", 10, 0, ext(kKeyRight) + ext(kKeyRight) + "\b\r", 1,
+        {"F1 as first key", "abc", 10, 0, key(kKeyF1), 1, "abc", 159},
+        {"PgDn as first key", "abc", 10, 0, key(kKeyPgDn), 1, "abc", 181},
+        {"F6, the range's end, as first key", "abc", 10, 0, key(kKeyF6), 1, "abc", 164},
+        {"Up as first key", "abc", 10, 0, key(kKeyUp), 1, "abc", 172},
+        {"Del as first key goes on editing", "abc", 10, 0, key(kKeyDel) + "\r", 1, "bc", 13},
+        {"F1 after the first key is ignored", "abc", 10, 0, "x" + key(kKeyF1) + "\r", 1, "xbc", 13},
+        {"Home as first key goes on editing", "abc", 10, 0, key(kKeyHome) + "z\r", 1, "zbc", 13},
+        {"typing inside the text overwrites", "abcd", 10, 0, key(kKeyRight) + "XY\r", 1, "aXYd", 13},
+        {"typing at the end appends", "ab", 10, 0, key(kKeyEnd) + "cd\r", 1, "abcd", 13},
+        {"Backspace removes before the cursor", "abc", 10, 0, key(kKeyRight) + key(kKeyRight) + "\b\r", 1,
          "ac", 13},
-        {"Del removes under the cursor", "abc", 10, 0, ext(kKeyRight) + ext(kKeyDel) + "\r", 1, "ac", 13},
+        {"Del removes under the cursor", "abc", 10, 0, key(kKeyRight) + key(kKeyDel) + "\r", 1, "ac", 13},
         {"Backspace at the start does nothing", "abc", 10, 0, "\b\r", 1, "abc", 13},
-        {"Del at the end does nothing", "abc", 10, 0, ext(kKeyEnd) + ext(kKeyDel) + "\r", 1, "abc", 13},
-        {"Left at the start does nothing", "abc", 10, 0, ext(kKeyLeft) + "z\r", 1, "zbc", 13},
-        {"keys outside the sets are dropped", "xyz", 10, 0, "a\t\xC8" + ext(kKeyUp) + ext(kKeyF2) + "\r", 1,
+        {"Del at the end does nothing", "abc", 10, 0, key(kKeyEnd) + key(kKeyDel) + "\r", 1, "abc", 13},
+        {"Left at the start does nothing", "abc", 10, 0, key(kKeyLeft) + "z\r", 1, "zbc", 13},
+        {"keys outside the sets are dropped", "xyz", 10, 0, "a\t\xC8" + key(kKeyUp) + key(kKeyF2) + "\r", 1,
          "ayz", 13},
         {"the 33rd character replaces the 32nd", "", 32, 0, repeat("a", 32) + "b\r", 1, repeat("a", 31) + "b",
          13},
-        {"End in a 40-character text types over its 32nd", kForty, 32, 0, ext(kKeyEnd) + "x\r", 1,
+        {"End in a 40-character text types over its 32nd", kForty, 32, 0, key(kKeyEnd) + "x\r", 1,
          kForty.substr(0, 31) + "x" + kForty.substr(32), 13},
     };
     for (const Case& c : cases) {
@@ -129,15 +129,15 @@ TEST_F(EditorTest, KeepsTheCursorWithinTheTextAndTheField) {
         {"32 characters typed: on the 32nd cell", "", 32, repeat("a", 32), 31},
         {"33 characters typed: still on the 32nd", "", 32, repeat("a", 33), 31},
         {"typing moves on", "", 10, "ab", 2},
-        {"Right stops at the end of the text", "abc", 10, repeat(ext(kKeyRight), 5), 3},
-        {"Right stops at the last cell", "abcd", 4, repeat(ext(kKeyRight), 5), 3},
-        {"Left at the start", "abc", 10, ext(kKeyLeft), 0},
+        {"Right stops at the end of the text", "abc", 10, repeat(key(kKeyRight), 5), 3},
+        {"Right stops at the last cell", "abcd", 4, repeat(key(kKeyRight), 5), 3},
+        {"Left at the start", "abc", 10, key(kKeyLeft), 0},
         {"Backspace at the start", "abc", 10, "\b", 0},
-        {"End of a short text", "abc", 10, ext(kKeyEnd), 3},
-        {"End of a 40-character text in 32 cells", kForty, 32, ext(kKeyEnd), 31},
-        {"Home", "abc", 10, ext(kKeyEnd) + ext(kKeyHome), 0},
-        {"Backspace moves back", "abc", 10, ext(kKeyEnd) + "\b", 2},
-        {"Del stays", "abc", 10, ext(kKeyRight) + ext(kKeyDel), 1},
+        {"End of a short text", "abc", 10, key(kKeyEnd), 3},
+        {"End of a 40-character text in 32 cells", kForty, 32, key(kKeyEnd), 31},
+        {"Home", "abc", 10, key(kKeyEnd) + key(kKeyHome), 0},
+        {"Backspace moves back", "abc", 10, key(kKeyEnd) + "\b", 2},
+        {"Del stays", "abc", 10, key(kKeyRight) + key(kKeyDel), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,11 +163,11 @@ TEST_F(EditorTest, ShowsTheEditedTextInTheInputColours) {
     } cases[] = {
         {"the text, then fill", "abc", 6, "", "abc\xB0\xB0\xB0"},
         {"a character typed over the text", "abc", 6, "X", "Xbc\xB0\xB0\xB0"},
-        {"Backspace at the end", "abc", 6, ext(kKeyEnd) + "\b", "ab\xB0\xB0\xB0\xB0"},
-        {"Del at the start", "abc", 6, ext(kKeyDel), "bc\xB0\xB0\xB0\xB0"},
-        {"Del in a full field", "abcd", 4, ext(kKeyDel), "bcd\xB0"},
-        {"Del in a text longer than the field", "abcdefgh", 4, ext(kKeyDel), "bcdefgh\xB0"},
-        {"Backspace in a text longer than the field", kForty, 32, ext(kKeyEnd) + "\b",
+        {"Backspace at the end", "abc", 6, key(kKeyEnd) + "\b", "ab\xB0\xB0\xB0\xB0"},
+        {"Del at the start", "abc", 6, key(kKeyDel), "bc\xB0\xB0\xB0\xB0"},
+        {"Del in a full field", "abcd", 4, key(kKeyDel), "bcd\xB0"},
+        {"Del in a text longer than the field", "abcdefgh", 4, key(kKeyDel), "bcdefgh\xB0"},
+        {"Backspace in a text longer than the field", kForty, 32, key(kKeyEnd) + "\b",
          kForty.substr(0, 30) + kForty.substr(31) + "\xB0"},
     };
     for (const Case& c : cases) {
@@ -175,7 +175,7 @@ TEST_F(EditorTest, ShowsTheEditedTextInTheInputColours) {
         char buffer[100];
         std::strcpy(buffer, c.initial.c_str());
         edit(buffer, c.width, 0, c.keys + "\r");
-        EXPECT_TRUE(cells_hold(headless_screen(), kScreenCol, kScreenRow, c.field, kYellowOnRed));
+        EXPECT_TRUE(screen_holds(headless_screen(), kScreenRow, kScreenCol, c.field, kYellowOnRed));
         EXPECT_EQ(std::string(buffer) + std::string(c.field.size() - std::strlen(buffer), '\xB0'), c.field);
     }
 }
@@ -186,14 +186,14 @@ TEST_F(EditorTest, RestoresTheWindowAndTheCursorWhileTheFieldKeepsItsColours) {
     text_set_fill_char('.');
     char buffer[100] = "ab";
     edit(buffer, 4, 0, "\r");
-    EXPECT_TRUE(cells_hold(headless_screen(), kScreenCol, kScreenRow, "ab..", 0x1F));
+    EXPECT_TRUE(screen_holds(headless_screen(), kScreenRow, kScreenCol, "ab..", 0x1F));
     EXPECT_EQ(window.attribute, make_attribute(kBlack, kLightGrey));
     ASSERT_EQ(cursor_shapes.size(), 1u);
     EXPECT_EQ(cursor_shapes[0], kCursorNormal);
     EXPECT_EQ(con_cursor_shape(), kCursorHidden);
     // A later write goes out in the window's own colours again.
     window_put_char(&window, 'z', 1, 2);
-    EXPECT_EQ(headless_attr_at(11, 7), 0x70);
+    EXPECT_EQ(shown_attribute(7, 11), 0x70);
 }
 
 TEST(EditorText, FindsControlCharactersAsSignedBytes) {

@@ -12,11 +12,11 @@
 #include "platform/platform.h"
 #include "screen/cells.h"
 #include "screen/window.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/system.h"
 
 namespace {
 
-size_t offset_of(int column, int row) { return static_cast<size_t>(((row - 1) * 80 + column - 1) * 2); }
 
 std::string row_text(int row, int first, int last) {
     return headless_row_bytes(row).substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
@@ -43,7 +43,7 @@ TEST(PutChar, ColumnZeroContinuesAtTheCursorAndWrapsToTheNextScreenRow) {
     window_put_char(&w, 'e', 0, 0);
     EXPECT_EQ(row_text(4, 78, 80), "abc");
     EXPECT_EQ(row_text(5, 1, 2), "de");
-    EXPECT_EQ(headless_attr_at(1, 5), 0x1E);
+    EXPECT_EQ(shown_attribute(5, 1), 0x1E);
     EXPECT_EQ(w.cursor, cell_index(3, 5));
 }
 
@@ -52,13 +52,13 @@ TEST(PutChar, ColouredWritesTakeColumnZeroAsTheFrameColumn) {
     TextWindow w = make_window(10, 5, 20, 3, kYellow, kBlue);
     window_write(&w, "xyz", 4, 2);
     window_put_char_colored(&w, '!', 0, 2, kWhite, kRed);
-    EXPECT_EQ(headless_char_at(10, 7), '!');
-    EXPECT_EQ(headless_attr_at(10, 7), 0x4F);
+    EXPECT_EQ(shown_byte(7, 10), '!');
+    EXPECT_EQ(shown_attribute(7, 10), 0x4F);
     EXPECT_EQ(w.cursor, cell_index(11, 7));
     // Only the low byte of the character and of the attribute is stored.
     window_put_char_colored(&w, 0x1C4, 1, 1, 0x10F, kBlack);
-    EXPECT_EQ(headless_char_at(11, 6), 0xC4);
-    EXPECT_EQ(headless_attr_at(11, 6), 0x0F);
+    EXPECT_EQ(shown_byte(6, 11), 0xC4);
+    EXPECT_EQ(shown_attribute(6, 11), 0x0F);
 }
 
 TEST(WindowGoto, MovesTheWriteAndTextCursorsButNeverOffTheScreen) {
@@ -98,10 +98,10 @@ TEST(WindowWrite, CentresWithColumnZeroAndWritesEachCharacterInPlace) {
     TextWindow w = make_window(0, 10, 38, 5, kBlack, kLightGrey);  // interior columns 22-59
     window_write(&w, "0123456789", 0, 2);
     EXPECT_EQ(row_text(12, 36, 45), "0123456789");
-    EXPECT_EQ(headless_attr_at(36, 12), 0x70);
+    EXPECT_EQ(shown_attribute(12, 36), 0x70);
     window_write_colored(&w, "abc", 0, 3, kRed, kBlue);
     EXPECT_EQ(row_text(13, 39, 41), "abc");
-    EXPECT_EQ(headless_attr_at(39, 13), 0x14);
+    EXPECT_EQ(shown_attribute(13, 39), 0x14);
     EXPECT_EQ(w.attribute, 0x70);
 }
 
@@ -138,7 +138,7 @@ TEST(WindowWritePadded, FillsUpToTheFieldWidthAndNeverCuts) {
         window_write_padded(&w, "abc", 1, 5, c.field_width, c.fill);
         EXPECT_EQ(headless_row_bytes(8), c.row);
         EXPECT_EQ(headless_row_bytes(9), std::string(80, ' '));
-        EXPECT_EQ(headless_attr_at(80, 8), 0x1E);
+        EXPECT_EQ(shown_attribute(8, 80), 0x1E);
     }
 }
 
@@ -199,8 +199,8 @@ TEST(WindowWriteMarkup, ABarWithoutTwoCharactersEndsTheText) {
         exact.push_back('\0');
         window_write_markup(screen_window(), exact.data(), 1, 1);
         EXPECT_EQ(row_text(1, 1, 4), "ab  ");
-        EXPECT_EQ(headless_attr_at(1, 1), 0x10);
-        EXPECT_EQ(headless_attr_at(3, 1), 0x07);
+        EXPECT_EQ(shown_attribute(1, 1), 0x10);
+        EXPECT_EQ(shown_attribute(1, 3), 0x07);
     }
 }
 
@@ -220,7 +220,7 @@ TEST(WindowRecolorBackground, NewBackgroundForCountCellsKeepingCharactersAndFore
         fill_with_pattern();
         std::vector<uint8_t> expected = headless_screen();
         for (int column = c.first; column <= c.last; ++column) {
-            uint8_t& attribute = expected[offset_of(column, 6) + 1];
+            uint8_t& attribute = expected[screen_offset(6, column) + 1];
             attribute = static_cast<uint8_t>((attribute & 0x0F) | 0xC0);
         }
         TextWindow w = make_window(5, 5, 12, 3, kYellow, kBlue);
@@ -234,8 +234,8 @@ TEST(PaintAttributeRun, SetsTheAttributeOfAbsoluteCellsInScreenOrder) {
     fresh_system();
     fill_with_pattern();
     std::vector<uint8_t> expected = headless_screen();
-    for (int column = 78; column <= 80; ++column) expected[offset_of(column, 17) + 1] = 0x1F;
-    for (int column = 1; column <= 2; ++column) expected[offset_of(column, 18) + 1] = 0x1F;
+    for (int column = 78; column <= 80; ++column) expected[screen_offset(17, column) + 1] = 0x1F;
+    for (int column = 1; column <= 2; ++column) expected[screen_offset(18, column) + 1] = 0x1F;
     paint_attribute_run(78, 17, kWhite, kBlue, 5);
     EXPECT_EQ(headless_screen(), expected);
 }
@@ -269,19 +269,19 @@ TEST(MessageBox, ShowsTheTextInASavedBoxBeepsWaitsAndPutsTheScreenBack) {
     for (int row = 10; row <= 14; ++row)
         for (int column = 29; column <= 50; ++column)
             if (row == 10 || row == 14 || column == 29 || column == 50) {
-                restored[offset_of(column, row)] = '#';
-                restored[offset_of(column, row) + 1] = 0x4F;
+                restored[screen_offset(row, column)] = '#';
+                restored[screen_offset(row, column) + 1] = 0x4F;
             }
     EXPECT_EQ(headless_screen(), restored);
     ASSERT_EQ(shown.size(), before.size());
     std::vector<uint8_t> expected = before;
     for (int column = 31; column <= 48; ++column) {
-        expected[offset_of(column, 11)] = 223;
-        expected[offset_of(column, 11) + 1] = 0x7F;
-        expected[offset_of(column, 12)] = static_cast<uint8_t>("  End of Search!  "[column - 31]);
-        expected[offset_of(column, 12) + 1] = 0x70;
-        expected[offset_of(column, 13)] = 220;
-        expected[offset_of(column, 13) + 1] = 0x78;
+        expected[screen_offset(11, column)] = 223;
+        expected[screen_offset(11, column) + 1] = 0x7F;
+        expected[screen_offset(12, column)] = static_cast<uint8_t>("  End of Search!  "[column - 31]);
+        expected[screen_offset(12, column) + 1] = 0x70;
+        expected[screen_offset(13, column)] = 220;
+        expected[screen_offset(13, column) + 1] = 0x78;
     }
     // The side columns 30 and 49 are saved but not painted.
     EXPECT_EQ(shown, expected);
@@ -304,10 +304,10 @@ TEST(MessageBox, AnExplicitColumnPutsTheFirstCharacterThere) {
     message_box("hi", 5, 3, kWhite, kRed, 0);
     headless_on_read(nullptr);
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown[offset_of(5, 3)], 'h');
-    EXPECT_EQ(shown[offset_of(6, 3)], 'i');
-    EXPECT_EQ(shown[offset_of(5, 3) + 1], 0x4F);
-    EXPECT_EQ(shown[offset_of(5, 2)], 223);
-    EXPECT_EQ(shown[offset_of(6, 4)], 220);
-    EXPECT_EQ(shown[offset_of(4, 2)], ' ');
+    EXPECT_EQ(shown[screen_offset(3, 5)], 'h');
+    EXPECT_EQ(shown[screen_offset(3, 6)], 'i');
+    EXPECT_EQ(shown[screen_offset(3, 5) + 1], 0x4F);
+    EXPECT_EQ(shown[screen_offset(2, 5)], 223);
+    EXPECT_EQ(shown[screen_offset(4, 6)], 220);
+    EXPECT_EQ(shown[screen_offset(2, 4)], ' ');
 }

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "screen/cells.h"
 #include "screen/window_text.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/system.h"
 
 namespace {
@@ -28,7 +29,6 @@ void fill_with(uint8_t ch, uint8_t attribute) {
 
 std::vector<uint8_t> screen() { return headless_screen(); }
 
-size_t offset_of(int column, int row) { return static_cast<size_t>(((row - 1) * 80 + column - 1) * 2); }
 
 TextWindow boxes[7];
 
@@ -182,8 +182,8 @@ TEST(SaveArea, ClosingPutsBackExactlyTheCellsTheWindowCovered) {
             for (int column = 1; column <= 80; ++column) {
                 const bool covered = column >= c.first_column && column <= c.last_column &&
                                      row >= c.first_row && row <= c.last_row;
-                const size_t at = offset_of(column, row);
-                SCOPED_TRACE(testing::Message() << "cell " << column << "," << row);
+                const size_t at = screen_offset(row, column);
+                SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
                 if (covered) {
                     ASSERT_EQ(after[at], before[at]);
                     ASSERT_EQ(after[at + 1], before[at + 1]);
@@ -220,13 +220,13 @@ TEST(WindowDraw, PaintsEdgesFromBgClearsInTheAttributeAndLeavesTheFrameColumns) 
     window_create(&w, 10, 5, 6, 3, kYellow, kLightRed);
     w.attribute = 0x4E;  // as while the line editor runs: not make_attribute(fg, bg)
     for (int column = 11; column <= 16; ++column) {
-        expected[offset_of(column, 5)] = 223;
-        expected[offset_of(column, 5) + 1] = 0xCF;  // white on light red, blink bit set
-        expected[offset_of(column, 9)] = 220;
-        expected[offset_of(column, 9) + 1] = 0xC8;  // dark grey on light red
+        expected[screen_offset(5, column)] = 223;
+        expected[screen_offset(5, column) + 1] = 0xCF;  // white on light red, blink bit set
+        expected[screen_offset(9, column)] = 220;
+        expected[screen_offset(9, column) + 1] = 0xC8;  // dark grey on light red
         for (int row = 6; row <= 8; ++row) {
-            expected[offset_of(column, row)] = ' ';
-            expected[offset_of(column, row) + 1] = 0x4E;
+            expected[screen_offset(row, column)] = ' ';
+            expected[screen_offset(row, column) + 1] = 0x4E;
         }
     }
     window_draw(&w);
@@ -242,8 +242,8 @@ TEST(WindowClear, BlanksTheInteriorInTheCurrentAttributeOnly) {
     window_create(&w, 70, 20, 4, 2, kBlack, kLightGrey);
     for (int row = 21; row <= 22; ++row)
         for (int column = 71; column <= 74; ++column) {
-            expected[offset_of(column, row)] = ' ';
-            expected[offset_of(column, row) + 1] = 0x70;
+            expected[screen_offset(row, column)] = ' ';
+            expected[screen_offset(row, column) + 1] = 0x70;
         }
     window_clear(&w);
     EXPECT_EQ(screen(), expected);

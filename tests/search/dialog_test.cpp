@@ -15,6 +15,8 @@
 #include "screen/editor.h"
 #include "screen/text.h"
 #include "tests/support/golden.h"
+#include "tests/support/keys.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/system.h"
 
 namespace {
@@ -25,12 +27,10 @@ constexpr uint8_t kCursorCell = 0x7E;   // yellow on light grey
 
 struct Read {
     ScreenBytes screen;
+    int row;  // of the cursor
     int column;
-    int row;
     int shape;
 };
-
-std::string ext(KeyCode key) { return std::string(1, '\0') + static_cast<char>(key - 100); }
 
 class SearchDialogTest : public ::testing::Test {
 protected:
@@ -40,7 +40,7 @@ protected:
         for (int16_t i = 0; i < 2000; ++i)
             cell_store(i, static_cast<uint8_t>('A' + i % 26), static_cast<uint8_t>(i % 128));
         headless_on_read([this](size_t) {
-            reads.push_back({headless_screen(), con_cursor_column(), con_cursor_row(), con_cursor_shape()});
+            reads.push_back({headless_screen(), con_cursor_row(), con_cursor_column(), con_cursor_shape()});
         });
     }
 
@@ -59,11 +59,11 @@ protected:
 };
 
 ::testing::AssertionResult choice_shows(const ScreenBytes& screen, bool sensitive) {
-    auto r = sensitive ? cells_hold(screen, 37, 15, "YES", kHighlight) : cells_hold(screen, 37, 15, "yes", kBox);
+    auto r = sensitive ? screen_holds(screen, 15, 37, "YES", kHighlight) : screen_holds(screen, 15, 37, "yes", kBox);
     if (!r) return r;
-    r = sensitive ? cells_hold(screen, 42, 15, "no", kBox) : cells_hold(screen, 42, 15, "NO", kHighlight);
+    r = sensitive ? screen_holds(screen, 15, 42, "no", kBox) : screen_holds(screen, 15, 42, "NO", kHighlight);
     if (!r) return r;
-    return cells_hold(screen, 44, 15, " ", kCursorCell);
+    return screen_holds(screen, 15, 44, " ", kCursorCell);
 }
 
 TEST_F(SearchDialogTest, DrawsItsBoxOverThePageAndPutsThePageBack) {
@@ -73,17 +73,17 @@ TEST_F(SearchDialogTest, DrawsItsBoxOverThePageAndPutsThePageBack) {
     ASSERT_EQ(reads.size(), 1u);
     const ScreenBytes& box = reads[0].screen;
     const std::string blanks(38, ' ');
-    EXPECT_TRUE(cells_hold(box, 22, 10, std::string(38, '\xDF'), 0x7F));
-    EXPECT_TRUE(cells_hold(box, 22, 11, "   Enter text string to search for:   ", kBox));
-    EXPECT_TRUE(cells_hold(box, 22, 12, "   ", kBox));
-    EXPECT_TRUE(cells_hold(box, 25, 12, std::string(32, '\xB0'), kHighlight));
-    EXPECT_TRUE(cells_hold(box, 57, 12, "   ", kBox));
-    EXPECT_TRUE(cells_hold(box, 22, 13, blanks, kBox));
-    EXPECT_TRUE(cells_hold(box, 22, 14, "        Case-sensitive search?        ", kBox));
-    EXPECT_TRUE(cells_hold(box, 22, 15, std::string(15, ' ') + "yes  ", kBox));
+    EXPECT_TRUE(screen_holds(box, 10, 22, std::string(38, '\xDF'), 0x7F));
+    EXPECT_TRUE(screen_holds(box, 11, 22, "   Enter text string to search for:   ", kBox));
+    EXPECT_TRUE(screen_holds(box, 12, 22, "   ", kBox));
+    EXPECT_TRUE(screen_holds(box, 12, 25, std::string(32, '\xB0'), kHighlight));
+    EXPECT_TRUE(screen_holds(box, 12, 57, "   ", kBox));
+    EXPECT_TRUE(screen_holds(box, 13, 22, blanks, kBox));
+    EXPECT_TRUE(screen_holds(box, 14, 22, "        Case-sensitive search?        ", kBox));
+    EXPECT_TRUE(screen_holds(box, 15, 22, std::string(15, ' ') + "yes  ", kBox));
     EXPECT_TRUE(choice_shows(box, false));
-    EXPECT_TRUE(cells_hold(box, 45, 15, std::string(15, ' '), kBox));
-    EXPECT_TRUE(cells_hold(box, 22, 16, std::string(38, '\xDC'), 0x78));
+    EXPECT_TRUE(screen_holds(box, 15, 45, std::string(15, ' '), kBox));
+    EXPECT_TRUE(screen_holds(box, 16, 22, std::string(38, '\xDC'), 0x78));
     // The frame columns beside the edges are not drawn.
     EXPECT_EQ(box[((10 - 1) * 80 + 20) * 2], before[((10 - 1) * 80 + 20) * 2]);
     EXPECT_EQ(box[((16 - 1) * 80 + 59) * 2], before[((16 - 1) * 80 + 59) * 2]);
@@ -135,7 +135,7 @@ TEST_F(SearchDialogTest, EndsEachPathWithItsTextPatternAndOption) {
         {"Esc in the field cancels", "ab\x1b", 0, "", "", 0},
         {"Esc in the choice goes back to the field", "ab\r\x1b" "cd\r\r", 1, "cd", "CD", 0},
         {"cancel keeps the toggled option", "ab\r \x1b\x1b", 0, "ab", "", 1},
-        {"an extended key toggles twice", "ab\r" + ext(kKeyUp) + "\r", 1, "ab", "AB", 0},
+        {"an extended key toggles twice", "ab\r" + key(kKeyUp) + "\r", 1, "ab", "AB", 0},
         {"32 characters fill the field", full.substr(0, 32) + "\r\r", 1, full.substr(0, 32),
          "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", 0},
         {"a 33rd character replaces the 32nd", full + "\r\r", 1, full.substr(0, 31) + "6",
@@ -155,7 +155,7 @@ TEST_F(SearchDialogTest, EndsEachPathWithItsTextPatternAndOption) {
 TEST_F(SearchDialogTest, TogglesTheChoiceOnEveryKeyByte) {
     // Reads 3.. are in the choice: before "x", before the 0 and before the
     // scan code of Up, before Enter.
-    EXPECT_EQ(run("ab\rx" + ext(kKeyUp) + "\r"), 1);
+    EXPECT_EQ(run("ab\rx" + key(kKeyUp) + "\r"), 1);
     ASSERT_EQ(reads.size(), 7u);
     const bool expected[] = {false, true, false, true};
     for (size_t i = 0; i < 4; ++i) {
@@ -174,14 +174,14 @@ TEST_F(SearchDialogTest, StartsFromThePreviousTextAndOptionUntilForgotten) {
     EXPECT_EQ(run("Ab c\r \r"), 1);
     EXPECT_EQ(run("\x1b"), 0);
     ASSERT_EQ(reads.size(), 1u);
-    EXPECT_TRUE(cells_hold(reads[0].screen, 25, 12, "Ab c" + std::string(28, '\xB0'), kHighlight));
+    EXPECT_TRUE(screen_holds(reads[0].screen, 12, 25, "Ab c" + std::string(28, '\xB0'), kHighlight));
     EXPECT_TRUE(choice_shows(reads[0].screen, true));
     EXPECT_STREQ(search_pattern(), "Ab c");
 
     search_forget();
     EXPECT_EQ(run("\x1b"), 0);
     ASSERT_EQ(reads.size(), 1u);
-    EXPECT_TRUE(cells_hold(reads[0].screen, 25, 12, std::string(32, '\xB0'), kHighlight));
+    EXPECT_TRUE(screen_holds(reads[0].screen, 12, 25, std::string(32, '\xB0'), kHighlight));
     EXPECT_TRUE(choice_shows(reads[0].screen, false));
 }
 

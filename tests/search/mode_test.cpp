@@ -15,7 +15,9 @@
 #include "platform/platform.h"
 #include "screen/window.h"
 #include "screen/window_text.h"
-#include "tests/support/golden.h"
+#include "tests/support/keys.h"
+#include "tests/support/screen_cells.h"
+#include "tests/support/status_bars.h"
 #include "tests/support/system.h"
 #include "viewer/viewer.h"
 
@@ -24,7 +26,6 @@ namespace {
 constexpr uint8_t kContent = 0x1E;  // yellow on blue
 constexpr uint8_t kMarked = 0x4E;   // yellow on red
 constexpr uint8_t kStatus = 0x70;
-constexpr uint8_t kStatusRed = 0x74;
 
 struct Shot {
     ScreenBytes screen;
@@ -33,17 +34,16 @@ struct Shot {
 
 // Screen row 1..25 without its trailing blanks.
 std::string row_text(const ScreenBytes& screen, int row) {
-    std::string out;
-    for (int c = 0; c < kScreenColumns; ++c) out += static_cast<char>(screen[((row - 1) * kScreenColumns + c) * 2]);
+    const std::string out = row_bytes(screen, row);
     return out.substr(0, out.find_last_not_of(' ') + 1);
 }
 
 // Columns first..last of a row hold the same cells in both screens.
 ::testing::AssertionResult cells_equal(const ScreenBytes& a, const ScreenBytes& b, int row, int first, int last) {
     for (int c = first; c <= last; ++c) {
-        const size_t at = static_cast<size_t>(((row - 1) * kScreenColumns + c - 1) * 2);
+        const size_t at = screen_offset(row, c);
         if (a[at] != b[at] || a[at + 1] != b[at + 1])
-            return ::testing::AssertionFailure() << "cell (" << c << "," << row << ") differs";
+            return ::testing::AssertionFailure() << "cell (row " << row << ", column " << c << ") differs";
     }
     return ::testing::AssertionSuccess();
 }
@@ -212,10 +212,10 @@ TEST_F(SearchModeTest, HighlightsEveryOccurrenceWithoutOverlap) {
         const ScreenBytes& s = shots[0].screen;
         for (size_t i = 0; i < c.marks.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "column " << i + 1);
-            EXPECT_EQ(s[((4 - 1) * 80 + i) * 2 + 1], c.marks[i] == 'X' ? kMarked : kContent);
+            EXPECT_EQ(screen_attribute(s, 4, static_cast<int>(i) + 1), c.marks[i] == 'X' ? kMarked : kContent);
         }
         EXPECT_EQ(row_text(s, 4), std::string(line_text(0)));
-        EXPECT_TRUE(cells_coloured(s, static_cast<int>(c.marks.size()) + 1, 4, 80 - static_cast<int>(c.marks.size()),
+        EXPECT_TRUE(screen_coloured(s, 4, static_cast<int>(c.marks.size()) + 1, 80 - static_cast<int>(c.marks.size()),
                                    kContent));
     }
 }
@@ -227,11 +227,11 @@ TEST_F(SearchModeTest, ShowsAPageAsWrittenOverAClearedContentArea) {
     search("mark\r\r", "\x1b");
     ASSERT_EQ(shots.size(), 1u);
     const ScreenBytes& s = shots[0].screen;
-    EXPECT_TRUE(cells_hold(s, 1, 4, "a long first line with a ", kContent));
-    EXPECT_TRUE(cells_hold(s, 26, 4, "mark", kMarked));
-    EXPECT_TRUE(cells_hold(s, 30, 4, std::string(51, ' '), kContent));
-    EXPECT_TRUE(cells_hold(s, 1, 5, "mark", kMarked));
-    for (int row = 6; row <= 25; ++row) EXPECT_TRUE(cells_hold(s, 1, row, std::string(80, ' '), kContent));
+    EXPECT_TRUE(screen_holds(s, 4, 1, "a long first line with a ", kContent));
+    EXPECT_TRUE(screen_holds(s, 4, 26, "mark", kMarked));
+    EXPECT_TRUE(screen_holds(s, 4, 30, std::string(51, ' '), kContent));
+    EXPECT_TRUE(screen_holds(s, 5, 1, "mark", kMarked));
+    for (int row = 6; row <= 25; ++row) EXPECT_TRUE(screen_holds(s, row, 1, std::string(80, ' '), kContent));
 }
 
 TEST_F(SearchModeTest, WritesTheSearchModeStatusText) {
@@ -239,22 +239,7 @@ TEST_F(SearchModeTest, WritesTheSearchModeStatusText) {
     search("line 1\r\r", "\x1b");
     ASSERT_EQ(shots.size(), 1u);
     const ScreenBytes& s = shots[0].screen;
-    struct Run {
-        int column;
-        const char* text;
-        uint8_t attr;
-    } runs[] = {
-        {1, " ", kStatus},
-        {2, "[ SEARCH MODE ]", kStatusRed},
-        {17, "           \xB3 Find Again ", kStatus},
-        {41, "Space bar", kStatusRed},
-        {50, " \xB3              End Search ", kStatus},
-        {77, "ESC ", kStatusRed},
-    };
-    for (const Run& r : runs) {
-        SCOPED_TRACE(r.text);
-        EXPECT_TRUE(cells_hold(s, r.column, 2, r.text, r.attr));
-    }
+    EXPECT_TRUE(screen_shows(s, search_status_bar()));
     EXPECT_TRUE(rows_equal(s, before, 1, 1));
     EXPECT_TRUE(rows_equal(s, before, 3, 3));
 }
@@ -263,9 +248,9 @@ TEST_F(SearchModeTest, ReportsTheEndInABoxOnRow12) {
     open(numbered_manual(100), 0);
     search("zzz\r\r", "");
     ASSERT_FALSE(report.empty());
-    EXPECT_TRUE(cells_hold(report, 31, 11, std::string(18, '\xDF'), 0x7F));
-    EXPECT_TRUE(cells_hold(report, 31, 12, "  End of Search!  ", kStatus));
-    EXPECT_TRUE(cells_hold(report, 31, 13, std::string(18, '\xDC'), 0x78));
+    EXPECT_TRUE(screen_holds(report, 11, 31, std::string(18, '\xDF'), 0x7F));
+    EXPECT_TRUE(screen_holds(report, 12, 31, "  End of Search!  ", kStatus));
+    EXPECT_TRUE(screen_holds(report, 13, 31, std::string(18, '\xDC'), 0x78));
     for (int row = 11; row <= 13; ++row) {
         SCOPED_TRACE(testing::Message() << "row " << row);
         EXPECT_TRUE(cells_equal(report, before, row, 1, 30));
@@ -286,7 +271,7 @@ TEST_F(SearchModeTest, LeavesTheViewWhereEachWayOutSays) {
         {"the dialog cancelled", "\x1b", 22, 0},
         {"Esc on a page with a match", "line 50\r\r\x1b", 44, 0},
         {"Space to the end report", "line 50\r\r ", 22, 1},
-        {"other keys ignored on a shown page", "line 50\r\rx\r\t" + std::string(1, '\0') + "Q\x1b", 44, 0},
+        {"other keys ignored on a shown page", "line 50\r\rx\r\t" + key(kKeyPgDn) + "\x1b", 44, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,9 @@
 
 #include "platform/headless/headless.h"
 #include "tests/support/golden.h"
+#include "tests/support/screen_cells.h"
+#include "tests/support/screen_script.h"
+#include "tests/support/status_bars.h"
 #include "tests/support/system.h"
 
 namespace {
@@ -63,10 +66,10 @@ TEST(SearchScenario, ReturnsToTheFirstPageWithTheViewersOwnStatus) {
     run_search(s);
     ASSERT_EQ(s.script.taken("back"), 1);
     const ScreenBytes& back = s.script.screen("back");
-    EXPECT_TRUE(cells_hold(back, 1, 2, " Quit ", 0x70));
-    EXPECT_TRUE(cells_hold(back, 1, 4, "Line 0: hay and more hay", 0x1E));
+    EXPECT_TRUE(screen_shows(back, viewer_status_bar(" 36")));  // line 21 of 59
+    EXPECT_TRUE(screen_holds(back, 4, 1, "Line 0: hay and more hay", 0x1E));
     // The redraw takes the highlighting away with the page.
-    for (int row = 4; row <= 25; ++row) EXPECT_TRUE(cells_coloured(back, 1, row, 80, 0x1E));
+    for (int row = 4; row <= 25; ++row) EXPECT_TRUE(screen_coloured(back, row, 1, 80, 0x1E));
 }
 
 }  // namespace

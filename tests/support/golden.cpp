@@ -1,116 +1,21 @@
-// Golden screens: the text format, its reader, the cell-by-cell comparison,
-// the update and dump switches, and the key script with snapshot points.
+// Golden screens: the cell-by-cell comparison, the update and dump switches,
+// and the digest that ties a picture to its golden file.
 #include "tests/support/golden.h"
 
-#include <array>
+#include <openssl/evp.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "codepage/cp437.h"
-#include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/support/golden_format.h"
 
 namespace {
 
-constexpr char32_t kNulGlyph = 0x2400;  // byte 00h, which would read back as a blank
-
 std::string golden_path(const std::string& name) {
     return std::string(ZOQDOX_SOURCE_DIR) + "/tests/golden/" + name + ".golden";
-}
-
-int cell(int column, int row) { return ((row - 1) * kScreenColumns + (column - 1)) * 2; }
-
-std::string glyph_utf8(uint8_t byte) {
-    char out[4];
-    const char32_t cp = byte == 0 ? kNulGlyph : cp437_to_unicode(byte);
-    return std::string(out, static_cast<size_t>(cp437_utf8_encode(cp, out)));
-}
-
-std::string hex2(unsigned value) {
-    char out[3];
-    std::snprintf(out, sizeof out, "%02X", value & 0xFFu);
-    return out;
-}
-
-std::string colour_runs(const ScreenBytes& screen, int row) {
-    std::string out;
-    int first = 1;
-    for (int c = 2; c <= kScreenColumns + 1; ++c) {
-        const uint8_t a = screen[cell(first, row) + 1];
-        if (c <= kScreenColumns && screen[cell(c, row) + 1] == a) continue;
-        out += " " + std::to_string(first);
-        if (c - 1 != first) out += "-" + std::to_string(c - 1);
-        out += ":" + hex2(a);
-        first = c;
-    }
-    return out;
-}
-
-// One glyph row "NN |...|" into the characters of row.
-int parse_glyph_row(const std::string& line, int row, ScreenBytes& screen, std::string& error) {
-    if (line.size() < 5 || line[2] != ' ' || line[3] != '|' || line.back() != '|') {
-        error = "glyph row " + std::to_string(row) + " is not 'NN |...|'";
-        return 0;
-    }
-    const std::string body = line.substr(4, line.size() - 5);
-    size_t at = 0;
-    for (int c = 1; c <= kScreenColumns; ++c) {
-        char32_t cp = 0;
-        const int n = cp437_utf8_decode(body.data() + at, body.size() - at, &cp);
-        const int byte = cp == kNulGlyph ? 0 : n > 0 ? cp437_from_unicode(cp) : -1;
-        if (n <= 0 || byte < 0) {
-            error = "glyph row " + std::to_string(row) + ": column " + std::to_string(c) +
-                    " is missing or not a code page 437 glyph";
-            return 0;
-        }
-        screen[cell(c, row)] = static_cast<uint8_t>(byte);
-        at += static_cast<size_t>(n);
-    }
-    if (at != body.size()) {
-        error = "glyph row " + std::to_string(row) + " is longer than 80 glyphs";
-        return 0;
-    }
-    return 1;
-}
-
-// "FIRST-LAST:AA" or "COLUMN:AA"; returns 0 for anything else.
-int parse_run(const std::string& run, unsigned* first, unsigned* last, unsigned* attr) {
-    char dash = 0;
-    char end = 0;
-    if (std::sscanf(run.c_str(), "%u%c%u:%2x%c", first, &dash, last, attr, &end) == 4 && dash == '-') return 1;
-    if (std::sscanf(run.c_str(), "%u:%2x%c", first, attr, &end) == 2) {
-        *last = *first;
-        return 1;
-    }
-    return 0;
-}
-
-// One colour row "NN a-b:AA c:AA ..." into the attributes of row.
-int parse_colour_row(const std::string& line, int row, ScreenBytes& screen, std::string& error) {
-    std::istringstream in(line.substr(line.size() < 2 ? line.size() : 2));
-    std::string run;
-    int next = 1;
-    while (in >> run) {
-        unsigned first = 0, last = 0, attr = 0;
-        if (parse_run(run, &first, &last, &attr) == 0 || static_cast<int>(first) != next || last < first || last > kScreenColumns) {
-            error = "colour row " + std::to_string(row) + ": run '" + run + "' does not follow on";
-            return 0;
-        }
-        for (unsigned c = first; c <= last; ++c) screen[cell(static_cast<int>(c), row) + 1] = static_cast<uint8_t>(attr);
-        next = static_cast<int>(last) + 1;
-    }
-    if (next != kScreenColumns + 1) {
-        error = "colour row " + std::to_string(row) + " does not cover 80 columns";
-        return 0;
-    }
-    return 1;
-}
-
-std::string describe_cell(const ScreenBytes& s, int column, int row) {
-    const uint8_t ch = s[cell(column, row)];
-    return "'" + glyph_utf8(ch) + "' " + hex2(ch) + "h attr " + hex2(s[cell(column, row) + 1]);
 }
 
 std::string differences(const ScreenBytes& actual, const ScreenBytes& golden) {
@@ -119,11 +24,12 @@ std::string differences(const ScreenBytes& actual, const ScreenBytes& golden) {
     for (int r = 1; r <= kScreenRows; ++r) {
         int row_count = 0;
         for (int c = 1; c <= kScreenColumns; ++c) {
-            const int i = cell(c, r);
-            if (actual[i] == golden[i] && actual[i + 1] == golden[i + 1]) continue;
+            if (screen_byte(actual, r, c) == screen_byte(golden, r, c) &&
+                screen_attribute(actual, r, c) == screen_attribute(golden, r, c))
+                continue;
             if (++count <= 40)
-                out << "  (" << c << "," << r << ") shows " << describe_cell(actual, c, r) << ", golden "
-                    << describe_cell(golden, c, r) << "\n";
+                out << "  (row " << r << ", column " << c << ") shows " << describe_cell(actual, r, c) << ", golden "
+                    << describe_cell(golden, r, c) << "\n";
             ++row_count;
         }
         if (row_count > 0)
@@ -155,56 +61,6 @@ void dump_screen(const std::string& name, const ScreenBytes& screen) {
 }
 
 }  // namespace
-
-std::string screen_row_glyphs(const ScreenBytes& screen, int row) {
-    std::string out;
-    for (int c = 1; c <= kScreenColumns; ++c) out += glyph_utf8(screen[cell(c, row)]);
-    return out;
-}
-
-std::string golden_format(const ScreenBytes& screen) {
-    std::string out =
-        "# A screen of 80x25 cells: glyphs (code page 437 as Unicode, 00h as U+2400),\n"
-        "# then colours (column runs, attribute as background and foreground digit).\n"
-        "glyphs\n";
-    auto number = [](int r) { return (r < 10 ? "0" : "") + std::to_string(r); };
-    for (int r = 1; r <= kScreenRows; ++r) out += number(r) + " |" + screen_row_glyphs(screen, r) + "|\n";
-    out += "colours\n";
-    for (int r = 1; r <= kScreenRows; ++r) out += number(r) + colour_runs(screen, r) + "\n";
-    return out;
-}
-
-int golden_parse(const std::string& text, ScreenBytes& screen, std::string& error) {
-    screen.assign(kScreenBytes, 0);
-    std::istringstream in(text);
-    std::string line;
-    int section = 0;  // 1 glyphs, 2 colours
-    int row = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        if (line == "glyphs" || line == "colours") {
-            if ((line == "glyphs") != (section == 0) || (section == 1 && row != kScreenRows)) {
-                error = "section '" + line + "' out of place";
-                return 0;
-            }
-            ++section;
-            row = 0;
-            continue;
-        }
-        if (section == 0 || ++row > kScreenRows || line.compare(0, 2, (row < 10 ? "0" : "") + std::to_string(row)) != 0) {
-            error = "unexpected line '" + line.substr(0, 20) + "'";
-            return 0;
-        }
-        const int ok = section == 1 ? parse_glyph_row(line, row, screen, error)
-                                    : parse_colour_row(line, row, screen, error);
-        if (ok == 0) return 0;
-    }
-    if (section != 2 || row != kScreenRows) {
-        error = "the file does not hold 25 glyph rows and 25 colour rows";
-        return 0;
-    }
-    return 1;
-}
 
 ::testing::AssertionResult golden_screen_matches(const std::string& name, const ScreenBytes& screen) {
     if (screen.size() != static_cast<size_t>(kScreenBytes))
@@ -238,76 +94,15 @@ int golden_parse(const std::string& text, ScreenBytes& screen, std::string& erro
     return ::testing::AssertionFailure() << differences(shown, expected);
 }
 
-::testing::AssertionResult cells_hold(const ScreenBytes& screen, int column, int row, const std::string& text,
-                                      uint8_t attribute) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const int c = column + static_cast<int>(i);
-        const int at = cell(c, row);
-        if (screen[at] != static_cast<uint8_t>(text[i]) || screen[at + 1] != attribute)
-            return ::testing::AssertionFailure()
-                   << "(" << c << "," << row << ") shows " << describe_cell(screen, c, row) << ", expected '"
-                   << glyph_utf8(static_cast<uint8_t>(text[i])) << "' attr " << hex2(attribute) << "\n  row "
-                   << row << " |" << screen_row_glyphs(screen, row) << "|";
-    }
-    return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult cells_coloured(const ScreenBytes& screen, int column, int row, int count,
-                                          uint8_t attribute) {
-    for (int c = column; c < column + count; ++c)
-        if (screen[cell(c, row) + 1] != attribute)
-            return ::testing::AssertionFailure() << "(" << c << "," << row << ") shows "
-                                                 << describe_cell(screen, c, row) << ", expected attr "
-                                                 << hex2(attribute);
-    return ::testing::AssertionSuccess();
-}
-
-// ---- SHA-256 (FIPS 180-4), enough to name a file's content -------------------
-
+// OpenSSL's one-shot digest; an empty result if it fails.
 std::string sha256_hex(const std::string& bytes) {
-    static constexpr std::array<uint32_t, 64> k = {
-        0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-        0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-        0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-        0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-        0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-        0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-        0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-        0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
-    std::array<uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    std::string msg = bytes;
-    const uint64_t bits = static_cast<uint64_t>(bytes.size()) * 8;
-    msg += static_cast<char>(0x80);
-    while (msg.size() % 64 != 56) msg += '\0';
-    for (int i = 7; i >= 0; --i) msg += static_cast<char>((bits >> (i * 8)) & 0xFF);
-    auto rotr = [](uint32_t x, int n) { return (x >> n) | (x << (32 - n)); };
-    for (size_t block = 0; block < msg.size(); block += 64) {
-        uint32_t w[64];
-        for (int i = 0; i < 16; ++i) {
-            w[i] = 0;
-            for (int j = 0; j < 4; ++j) w[i] = (w[i] << 8) | static_cast<uint8_t>(msg[block + 4 * static_cast<size_t>(i) + static_cast<size_t>(j)]);
-        }
-        for (int i = 16; i < 64; ++i) {
-            const uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-            const uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-        }
-        std::array<uint32_t, 8> v = h;
-        for (int i = 0; i < 64; ++i) {
-            const uint32_t s1 = rotr(v[4], 6) ^ rotr(v[4], 11) ^ rotr(v[4], 25);
-            const uint32_t ch = (v[4] & v[5]) ^ (~v[4] & v[6]);
-            const uint32_t t1 = v[7] + s1 + ch + k[static_cast<size_t>(i)] + w[i];
-            const uint32_t s0 = rotr(v[0], 2) ^ rotr(v[0], 13) ^ rotr(v[0], 22);
-            const uint32_t maj = (v[0] & v[1]) ^ (v[0] & v[2]) ^ (v[1] & v[2]);
-            v = {t1 + s0 + maj, v[0], v[1], v[2], v[3] + t1, v[4], v[5], v[6]};
-        }
-        for (size_t i = 0; i < 8; ++i) h[i] += v[i];
-    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) return "";
     std::string out;
-    for (uint32_t word : h) {
-        char part[9];
-        std::snprintf(part, sizeof part, "%08x", word);
+    for (unsigned int i = 0; i < length; ++i) {
+        char part[3];
+        std::snprintf(part, sizeof part, "%02x", digest[i]);
         out += part;
     }
     return out;
@@ -318,38 +113,3 @@ std::string golden_file_digest(const std::string& name) {
     const std::string text = read_file(golden_path(name), &found);
     return found ? sha256_hex(text) : "";
 }
-
-// ---- ScreenScript -------------------------------------------------------------
-
-ScreenScript& ScreenScript::type(const std::string& bytes) {
-    keys_ += bytes;
-    return *this;
-}
-
-ScreenScript& ScreenScript::press(KeyCode code) {
-    keys_ += '\0';
-    keys_ += static_cast<char>(code - 100);
-    return *this;
-}
-
-ScreenScript& ScreenScript::shot(const std::string& name) {
-    points_.emplace(keys_.size(), name);
-    return *this;
-}
-
-void ScreenScript::feed() {
-    headless_feed(keys_);
-    shots_.clear();
-    headless_on_read([this](size_t read) {
-        const auto [first, last] = points_.equal_range(read);
-        for (auto p = first; p != last; ++p) shots_[p->second] = headless_screen();
-    });
-}
-
-const ScreenBytes& ScreenScript::screen(const std::string& name) const {
-    static const ScreenBytes none;
-    const auto found = shots_.find(name);
-    return found == shots_.end() ? none : found->second;
-}
-
-int ScreenScript::taken(const std::string& name) const { return shots_.count(name) != 0 ? 1 : 0; }

@@ -16,15 +16,15 @@ TEST(CursorOnTerminal, VisibleOnlyInTheLineEditorAndTheCaseChoice) {
         const char* name;
         std::string keys;
         bool visible;
-        int column, row;  // where it stands when visible
+        int row, column;  // where it stands when visible
     } steps[] = {
         {"the viewer", "\r", false, 0, 0},
-        {"the line editor, on the field's first cell", kF1, true, 25, 12},
-        {"behind the typed text", "leaving", true, 32, 12},
-        {"moved left in the field", "\x1bOD", true, 31, 12},
-        {"the case choice, after the answer", "\r", true, 44, 15},
-        {"the case toggled", " ", true, 44, 15},
-        {"Esc in the choice: the field again, from its start", kEsc, true, 25, 12},
+        {"the line editor, on the field's first cell", kF1, true, 12, 25},
+        {"behind the typed text", "leaving", true, 12, 32},
+        {"moved left in the field", "\x1bOD", true, 12, 31},
+        {"the case choice, after the answer", "\r", true, 15, 44},
+        {"the case toggled", " ", true, 15, 44},
+        {"Esc in the choice: the field again, from its start", kEsc, true, 12, 25},
         {"Esc in the field: the dialog gone", kEsc, false, 0, 0},
         {"a page with matches, the case ignored again", kF1 + "\r \r", false, 0, 0},
         {"the viewer after Esc on that page", kEsc, false, 0, 0},

@@ -12,24 +12,13 @@
 
 #include <string>
 
+#include "tests/support/menu_layout.h"
 #include "tests/terminal/support/e2e_support.h"
-#include "tests/terminal/support/menu_layout.h"
 #include "tests/terminal/support/pty_session.h"
 
 namespace {
 
 const char* const kShell = "$ zoqdox\r\n";
-
-std::vector<ScreenRun> farewell_runs(int row) {
-    return {
-        {row, 1, "Thanks for choosing ", {14, 0, false}},
-        {row, 21, "Z", {12, 0, false}},
-        {row, 22, "O", {15, 0, false}},
-        {row, 23, "Q", {9, 0, false}},
-        {row, 24, "/", {7, 0, false}},
-        {row, 25, "Quelbrand!", {11, 0, false}},
-    };
-}
 
 }  // namespace
 
@@ -38,10 +27,11 @@ TEST(ExitOnTerminal, EscShowsTheClosingScreenUntilAKey) {
     ASSERT_TRUE(reader.wait_idle());
     ASSERT_TRUE(reader.press("\x1b"));
     EXPECT_TRUE(reader.running());
-    EXPECT_NE(reader.text(12, 27, 29), "D O X   D E P A R T M E N T !");
+    const TextRun title = menu_texts().front();
+    EXPECT_NE(reader.text(title.row, title.column, static_cast<int>(title.text.size())), title.text) << "the menu is gone";
     int visible = 0;
     for (int row = 1; row <= 22; ++row)
-        for (int column = 1; column <= 80; ++column) visible += reader.char_at(column, row) != ' ' ? 1 : 0;
+        for (int column = 1; column <= 80; ++column) visible += reader.cell_byte(row, column) != ' ' ? 1 : 0;
     EXPECT_GT(visible, 0) << "the closing art fills rows 1-22";
     for (int row = 23; row <= 25; ++row) EXPECT_EQ(reader.row_text(row), std::string(80, ' ')) << row;
     EXPECT_FALSE(reader.cursor_visible());
@@ -61,7 +51,7 @@ TEST(ExitOnTerminal, AnyKeyLeavesTheFarewellLineOnTheNormalScreen) {
         ASSERT_TRUE(reader.wait_exit());
         EXPECT_EQ(reader.exit_status(), 0);
         EXPECT_EQ(reader.text(1, 1, 8), "$ zoqdox") << "the normal screen's earlier content stays";
-        reader.expect_runs(farewell_runs(2));
+        reader.expect_runs(farewell_line(2));
         EXPECT_EQ(reader.text(2, 35, 46), std::string(46, ' '));
         EXPECT_EQ(reader.cursor_row(), 3) << "the prompt comes on the next line";
         EXPECT_EQ(reader.cursor_column(), 1);
@@ -76,7 +66,7 @@ TEST(ExitOnTerminal, WithoutAnAlternateScreenTheFinalScreenStays) {
     reader.send(" ");
     ASSERT_TRUE(reader.wait_exit());
     EXPECT_EQ(reader.exit_status(), 0);
-    reader.expect_runs(farewell_runs(1));
+    reader.expect_runs(farewell_line(1));
     for (int row = 2; row <= 25; ++row) EXPECT_EQ(reader.row_text(row), std::string(80, ' ')) << row;
     EXPECT_EQ(reader.cursor_row(), 2);
     EXPECT_EQ(reader.cursor_column(), 1);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/menu_layout.h"
 #include "tests/terminal/support/e2e_support.h"
-#include "tests/terminal/support/menu_layout.h"
 #include "tests/terminal/support/pty_session.h"
 
 using namespace e2e;
@@ -61,7 +61,7 @@ TEST(ExportOnTerminal, TheBoxTheFileAndTheMenuIntactAfterAKey) {
     std::vector<ScreenRun> frame_columns;
     for (int row = 10; row <= 17; ++row)
         for (int column : {17, 64})
-            frame_columns.push_back({row, column, reader.text(row, column, 1), reader.colours_at(column, row)});
+            frame_columns.push_back({row, column, reader.text(row, column, 1), reader.cell_colours(row, column)});
 
     ASSERT_TRUE(reader.press("\r"));
     reader.expect_runs(finished_box());

@@ -28,8 +28,8 @@ TEST(MonoOnTerminal, TheMenuHidesTheShadesOfTheChoiceNotTaken) {
         EXPECT_EQ(reader.text(18, 27, 3), "   ") << "black on black: nothing";
         EXPECT_EQ(reader.text(18, 52, 3), "   ");
         EXPECT_EQ(reader.text(18, 30, 22), "   Create ASCII DoX   ");
-        EXPECT_TRUE(reader.look_at(35, 17).reverse) << "the choice taken, white on blue";
-        EXPECT_FALSE(reader.look_at(35, 18).reverse) << "the other, light red on black";
+        EXPECT_TRUE(reader.cell_look(17, 35).reverse) << "the choice taken, white on blue";
+        EXPECT_FALSE(reader.cell_look(18, 35).reverse) << "the other, light red on black";
         ASSERT_TRUE(reader.press(kDown));
         EXPECT_EQ(reader.text(17, 27, 3), "   ");
         EXPECT_EQ(reader.text(18, 27, 3), "\xB0\xB1\xB2");
@@ -53,8 +53,8 @@ TEST(MonoOnTerminal, SearchMatchesStandOutFromThePage) {
             matched += match ? 1 : 0;
             for (int i = 0; i < static_cast<int>(run.text.size()); ++i) {
                 SCOPED_TRACE("row " + std::to_string(run.row) + " column " + std::to_string(run.column + i));
-                const CellLook look = reader.look_at(run.column + i, run.row);
-                EXPECT_EQ(reader.char_at(run.column + i, run.row), static_cast<unsigned char>(run.text[i]));
+                const CellLook look = reader.cell_look(run.row, run.column + i);
+                EXPECT_EQ(reader.cell_byte(run.row, run.column + i), static_cast<unsigned char>(run.text[i]));
                 EXPECT_TRUE(look.reverse) << "the page and its matches are on a colour";
                 EXPECT_EQ(look.underline, match);
             }

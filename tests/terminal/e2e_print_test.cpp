@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/status_bars.h"
 #include "tests/terminal/support/cups_rig.h"
 #include "tests/terminal/support/e2e_support.h"
 #include "tests/terminal/support/pty_session.h"
@@ -87,7 +88,7 @@ TEST_F(PrintOnTerminal, CtrlXStopsAfterTheLineDuringWhichItWasFound) {
         ASSERT_TRUE(reader.press(kF2 + c.keys));
         EXPECT_EQ(job(), print_stream(c.lines_sent));
         SCOPED_TRACE("keys read by the printing do not reach the viewer");
-        reader.expect_runs(viewer_status_bar(0));
+        reader.expect_runs(viewer_status_bar(percent_figure(0)));
         reader.expect_runs(viewer_page(0));
     }
     ASSERT_TRUE(reader.press(kEsc));

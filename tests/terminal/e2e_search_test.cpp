@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/menu_layout.h"
+#include "tests/support/status_bars.h"
 #include "tests/terminal/support/e2e_support.h"
-#include "tests/terminal/support/menu_layout.h"
 #include "tests/terminal/support/pty_session.h"
 
 using namespace e2e;
@@ -56,7 +57,7 @@ std::vector<ScreenRun> case_choice(bool case_sensitive) {
 // What the dialog leaves of the viewer at top_line: the status bar, the
 // rows above and below the box, and the two frame columns it does not paint.
 std::vector<ScreenRun> viewer_around_dialog(int top_line) {
-    std::vector<ScreenRun> runs = viewer_status_bar(top_line);
+    std::vector<ScreenRun> runs = screen_runs(viewer_status_bar(percent_figure(top_line)));
     for (const ScreenRun& row : viewer_page(top_line)) {
         if (row.row < 10 || row.row > 16) {
             runs.push_back(row);
@@ -68,7 +69,7 @@ std::vector<ScreenRun> viewer_around_dialog(int top_line) {
     return runs;
 }
 
-void expect_cursor_at(const PtySession& reader, int column, int row) {
+void expect_cursor_at(const PtySession& reader, int row, int column) {
     EXPECT_TRUE(reader.cursor_visible());
     EXPECT_EQ(reader.cursor_column(), column);
     EXPECT_EQ(reader.cursor_row(), row);
@@ -95,15 +96,15 @@ TEST(SearchOnTerminal, ShowsEachPageWithItsMatchesThenTheEndReport) {
     reader.expect_runs(dialog(""));
     reader.expect_runs(case_choice(false));
     reader.expect_runs(viewer_around_dialog(start));
-    expect_cursor_at(reader, 25, 12);
+    expect_cursor_at(reader, 12, 25);
 
     ASSERT_TRUE(reader.press(kWord));
     reader.expect_runs(dialog(kWord));
-    expect_cursor_at(reader, 25 + static_cast<int>(kWord.size()), 12);
+    expect_cursor_at(reader, 12, 25 + static_cast<int>(kWord.size()));
 
     ASSERT_TRUE(reader.press("\r"));
     reader.expect_runs(dialog(kWord));
-    expect_cursor_at(reader, 44, 15);
+    expect_cursor_at(reader, 15, 44);
     struct Toggle {
         const char* name;
         std::string keys;
@@ -119,7 +120,7 @@ TEST(SearchOnTerminal, ShowsEachPageWithItsMatchesThenTheEndReport) {
         SCOPED_TRACE(t.name);
         ASSERT_TRUE(reader.press(t.keys));
         reader.expect_runs(case_choice(t.case_sensitive));
-        expect_cursor_at(reader, 44, 15);
+        expect_cursor_at(reader, 15, 44);
     }
 
     ASSERT_TRUE(reader.press("\r"));
@@ -145,7 +146,7 @@ TEST(SearchOnTerminal, ShowsEachPageWithItsMatchesThenTheEndReport) {
     EXPECT_FALSE(reader.cursor_visible());
 
     ASSERT_TRUE(reader.wait_idle());
-    reader.expect_runs(viewer_status_bar(start));
+    reader.expect_runs(viewer_status_bar(percent_figure(start)));
     reader.expect_runs(viewer_page(start));
     EXPECT_EQ(reader.bells(), bells + 1);
     ASSERT_TRUE(reader.press(kEsc));
@@ -165,7 +166,7 @@ TEST(SearchOnTerminal, EscStaysOnThePageAndTheTextLastsOneVisit) {
     ASSERT_TRUE(reader.press("\r"));
     expect_match_page(reader, pages[0]);
     ASSERT_TRUE(reader.press(kEsc));
-    reader.expect_runs(viewer_status_bar(pages[0]));
+    reader.expect_runs(viewer_status_bar(percent_figure(pages[0])));
     reader.expect_runs(viewer_page(pages[0]));
 
     ASSERT_TRUE(reader.press(kF1));
@@ -174,7 +175,7 @@ TEST(SearchOnTerminal, EscStaysOnThePageAndTheTextLastsOneVisit) {
         reader.expect_runs(dialog(kWord));
     }
     ASSERT_TRUE(reader.press(kEsc));
-    reader.expect_runs(viewer_status_bar(pages[0]));
+    reader.expect_runs(viewer_status_bar(percent_figure(pages[0])));
     reader.expect_runs(viewer_page(pages[0]));
 
     ASSERT_TRUE(reader.press(kEsc));

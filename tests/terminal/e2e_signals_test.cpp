@@ -5,8 +5,8 @@
 #include <signal.h>
 #include <vterm.h>
 
+#include "tests/support/menu_layout.h"
 #include "tests/terminal/support/e2e_support.h"
-#include "tests/terminal/support/menu_layout.h"
 #include "tests/terminal/support/pty_session.h"
 
 TEST(SignalsOnTerminal, EndingSignalsRestoreTheTerminalAndEndTheReaderAsTheyWould) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/terminal/support/menu_layout.h"
+#include "tests/support/menu_layout.h"
 #include "tests/terminal/support/pty_session.h"
 
 namespace {

@@ -6,8 +6,9 @@
 
 #include <string>
 
+#include "tests/support/menu_layout.h"
+#include "tests/support/status_bars.h"
 #include "tests/terminal/support/e2e_support.h"
-#include "tests/terminal/support/menu_layout.h"
 #include "tests/terminal/support/pty_session.h"
 
 using namespace e2e;
@@ -15,7 +16,7 @@ using namespace e2e;
 namespace {
 
 void expect_viewer_at(const PtySession& reader, int top_line) {
-    reader.expect_runs(viewer_status_bar(top_line));
+    reader.expect_runs(viewer_status_bar(percent_figure(top_line)));
     reader.expect_runs(viewer_page(top_line));
     EXPECT_FALSE(reader.cursor_visible());
 }

@@ -26,7 +26,7 @@ Page blank_page() {
     return page;
 }
 
-void put(Page* page, int column, int row, uint8_t ch, uint8_t attribute) {
+void put(Page* page, int row, int column, uint8_t ch, uint8_t attribute) {
     const int at = ((row - 1) * kScreenColumns + column - 1) * 2;
     (*page)[at] = ch;
     (*page)[at + 1] = attribute;
@@ -38,8 +38,8 @@ void put(Page* page, int column, int row, uint8_t ch, uint8_t attribute) {
 // no row is cut short.
 Page every_glyph_and_attribute() {
     Page page = blank_page();
-    for (int i = 0; i < 256; ++i) put(&page, i % 80 + 1, i / 80 + 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i));
-    put(&page, 80, 4, 'X', 0x07);
+    for (int i = 0; i < 256; ++i) put(&page, i / 80 + 1, i % 80 + 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i));
+    put(&page, 4, 80, 'X', 0x07);
     return page;
 }
 
@@ -53,7 +53,7 @@ struct Emulator {
     }
     ~Emulator() { vterm_free(vt); }
     void write(const std::string& bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
-    VTermScreenCell cell(int column, int row) const {
+    VTermScreenCell cell(int row, int column) const {
         VTermScreenCell c;
         vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &c);
         return c;
@@ -62,8 +62,6 @@ struct Emulator {
 
 // What a cell of the page looks like: 00h's glyph is a blank.
 int shown_char(uint8_t ch) { return ch == 0x00 ? 0x20 : ch; }
-
-DosColours dos_colours(uint8_t attribute) { return {attribute & 0x0F, (attribute >> 4) & 0x07, (attribute & 0x80) != 0}; }
 
 }  // namespace
 
@@ -81,7 +79,7 @@ TEST(FinalScreen, EveryGlyphAndAttributeReadsBackOnRealTerminals) {
         for (int row = 1; row <= 4; ++row) terminal.write(final_screen_row(page.data(), row, c.mode) + "\r\n");
         for (int i = 0; i < 256; ++i) {
             SCOPED_TRACE(testing::Message() << "byte " << i);
-            const VTermScreenCell cell = terminal.cell(i % 80 + 1, i / 80 + 1);
+            const VTermScreenCell cell = terminal.cell(i / 80 + 1, i % 80 + 1);
             EXPECT_EQ(vterm_cell_cp437(cell), shown_char(static_cast<uint8_t>(i)));
             EXPECT_EQ(vterm_cell_colours(cell), dos_colours(static_cast<uint8_t>(i)));
         }
@@ -93,16 +91,16 @@ TEST(FinalScreen, RowsEndAtTheirLastVisibleCharacter) {
     Page page = blank_page();
     EXPECT_EQ(final_screen_last_row(page.data()), 0);
     EXPECT_EQ(final_screen_row(page.data(), 1, ColourMode::kColours16), "");
-    put(&page, 3, 2, 'a', 0x1E);
-    put(&page, 10, 2, 0xFF, 0x4F);  // blanks count as nothing, whatever their colour
-    put(&page, 1, 5, 0x00, 0x70);
-    put(&page, 1, 25, ' ', 0x70);
+    put(&page, 2, 3, 'a', 0x1E);
+    put(&page, 2, 10, 0xFF, 0x4F);  // blanks count as nothing, whatever their colour
+    put(&page, 5, 1, 0x00, 0x70);
+    put(&page, 25, 1, ' ', 0x70);
     EXPECT_EQ(final_screen_last_row(page.data()), 2);
     Emulator terminal;
     terminal.write("..........\r" + final_screen_row(page.data(), 2, ColourMode::kColours16));
-    EXPECT_EQ(vterm_cell_cp437(terminal.cell(3, 1)), 'a');
-    EXPECT_EQ(vterm_cell_colours(terminal.cell(3, 1)), (DosColours{14, 1, false}));
-    EXPECT_EQ(vterm_cell_cp437(terminal.cell(4, 1)), '.') << "nothing is written past the last visible character";
-    put(&page, 80, 25, 0xDB, 0x07);
+    EXPECT_EQ(vterm_cell_cp437(terminal.cell(1, 3)), 'a');
+    EXPECT_EQ(vterm_cell_colours(terminal.cell(1, 3)), (DosColours{14, 1, false}));
+    EXPECT_EQ(vterm_cell_cp437(terminal.cell(1, 4)), '.') << "nothing is written past the last visible character";
+    put(&page, 25, 80, 0xDB, 0x07);
     EXPECT_EQ(final_screen_last_row(page.data()), 25);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/terminal/terminfo_keys.h"
+#include "tests/support/keys.h"
 
 namespace {
 
@@ -44,8 +45,6 @@ Stream decode(const KeyTable& table, const std::string& bytes) {
     return out;
 }
 
-std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-
 }  // namespace
 
 TEST(KeyDecoder, TerminalFamiliesGiveTheDosStream) {
@@ -55,32 +54,32 @@ TEST(KeyDecoder, TerminalFamiliesGiveTheDosStream) {
         std::string bytes;
         std::string keys;
     } cases[] = {
-        {"F1 in xterm (SS3)", "xterm-256color", "\x1bOP", ext(59)},
-        {"F1 VT220-style", "xterm-256color", "\x1b[11~", ext(59)},
-        {"F1 on the Linux console", "linux", "\x1b[[A", ext(59)},
-        {"F5 on the Linux console", "linux", "\x1b[[E", ext(63)},
-        {"F6 on the Linux console", "linux", "\x1b[17~", ext(64)},
-        {"F10", "screen", "\x1b[21~", ext(68)},
-        {"F11", "xterm-256color", "\x1b[23~", ext(133)},
-        {"F12", "tmux-256color", "\x1b[24~", ext(134)},
-        {"Home, xterm CSI", "xterm-256color", "\x1b[H", ext(71)},
-        {"Home, xterm SS3", "xterm-256color", "\x1bOH", ext(71)},
-        {"Home, screen and Linux", "screen", "\x1b[1~", ext(71)},
-        {"Home, rxvt", "rxvt-unicode", "\x1b[7~", ext(71)},
-        {"End, xterm SS3", "xterm-256color", "\x1bOF", ext(79)},
-        {"End, tmux", "tmux-256color", "\x1b[4~", ext(79)},
-        {"End, rxvt", "rxvt-unicode", "\x1b[8~", ext(79)},
-        {"Up, CSI", "xterm-256color", "\x1b[A", ext(72)},
-        {"Up, SS3 (keypad transmit mode)", "xterm-256color", "\x1bOA", ext(72)},
-        {"Down, Left, Right", "linux", "\x1b[B\x1b[D\x1b[C", ext(80) + ext(75) + ext(77)},
-        {"PgUp, PgDn", "screen", "\x1b[5~\x1b[6~", ext(73) + ext(81)},
-        {"Ins, Del", "xterm-256color", "\x1b[2~\x1b[3~", ext(82) + ext(83)},
-        {"Shift-Tab", "xterm-256color", "\x1b[Z", ext(15)},
-        {"Shift-Tab of the Linux console, from its terminfo", "linux", "\x1b\t", ext(15)},
+        {"F1 in xterm (SS3)", "xterm-256color", "\x1bOP", key(kKeyF1)},
+        {"F1 VT220-style", "xterm-256color", "\x1b[11~", key(kKeyF1)},
+        {"F1 on the Linux console", "linux", "\x1b[[A", key(kKeyF1)},
+        {"F5 on the Linux console", "linux", "\x1b[[E", key(kKeyF5)},
+        {"F6 on the Linux console", "linux", "\x1b[17~", key(kKeyF6)},
+        {"F10", "screen", "\x1b[21~", extended_key(68)},
+        {"F11", "xterm-256color", "\x1b[23~", extended_key(133)},
+        {"F12", "tmux-256color", "\x1b[24~", extended_key(134)},
+        {"Home, xterm CSI", "xterm-256color", "\x1b[H", key(kKeyHome)},
+        {"Home, xterm SS3", "xterm-256color", "\x1bOH", key(kKeyHome)},
+        {"Home, screen and Linux", "screen", "\x1b[1~", key(kKeyHome)},
+        {"Home, rxvt", "rxvt-unicode", "\x1b[7~", key(kKeyHome)},
+        {"End, xterm SS3", "xterm-256color", "\x1bOF", key(kKeyEnd)},
+        {"End, tmux", "tmux-256color", "\x1b[4~", key(kKeyEnd)},
+        {"End, rxvt", "rxvt-unicode", "\x1b[8~", key(kKeyEnd)},
+        {"Up, CSI", "xterm-256color", "\x1b[A", key(kKeyUp)},
+        {"Up, SS3 (keypad transmit mode)", "xterm-256color", "\x1bOA", key(kKeyUp)},
+        {"Down, Left, Right", "linux", "\x1b[B\x1b[D\x1b[C", key(kKeyDown) + key(kKeyLeft) + key(kKeyRight)},
+        {"PgUp, PgDn", "screen", "\x1b[5~\x1b[6~", key(kKeyPgUp) + key(kKeyPgDn)},
+        {"Ins, Del", "xterm-256color", "\x1b[2~\x1b[3~", extended_key(82) + key(kKeyDel)},
+        {"Shift-Tab", "xterm-256color", "\x1b[Z", extended_key(15)},
+        {"Shift-Tab of the Linux console, from its terminfo", "linux", "\x1b\t", extended_key(15)},
         {"the same bytes elsewhere are Alt-Tab, dropped", "xterm-256color", "\x1b\t", ""},
-        {"Ctrl-Up", "xterm-256color", "\x1b[1;5A", ext(141)},
-        {"Shift-F1", "xterm-256color", "\x1b[1;2P", ext(84)},
-        {"Ctrl-PgDn", "xterm-256color", "\x1b[6;5~", ext(118)},
+        {"Ctrl-Up", "xterm-256color", "\x1b[1;5A", extended_key(141)},
+        {"Shift-F1", "xterm-256color", "\x1b[1;2P", extended_key(84)},
+        {"Ctrl-PgDn", "xterm-256color", "\x1b[6;5~", extended_key(118)},
         {"keypad Enter", "xterm-256color", "\x1bOM", "\r"},
         {"Esc alone", "xterm-256color", "\x1b", "\x1b"},
         {"Esc twice", "xterm-256color", "\x1b\x1b", "\x1b\x1b"},
@@ -107,7 +106,7 @@ TEST(KeyDecoder, TerminalFamiliesGiveTheDosStream) {
         {"Backspace as 8", "vt220", "\b", "\b"},
         {"Enter", "xterm-256color", "\r", "\r"},
         {"Ctrl-C, Ctrl-X, Ctrl-Z", "xterm-256color", "\x03\x18\x1a", "\x03\x18\x1a"},
-        {"Ctrl-Space", "xterm-256color", std::string(1, '\0'), ext(3)},
+        {"Ctrl-Space", "xterm-256color", std::string(1, '\0'), extended_key(3)},
         {"printable text", "linux", "Hi there!", "Hi there!"},
         {"SGR mouse motion between keys", "xterm-256color", "a\x1b[<35;10;5Mb", "ab"},
         {"SGR wheel notches and a release", "xterm-256color", "\x1b[<64;1;1M\x1b[<65;1;1M\x1b[<0;3;4m", ""},

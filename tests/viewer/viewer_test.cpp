@@ -4,19 +4,22 @@
 
 #include <random>
 
+#include "tests/support/keys.h"
+#include "tests/support/screen_cells.h"
+#include "tests/support/screen_script.h"
+#include "tests/support/status_bars.h"
 #include "tests/viewer/visit.h"
 
 namespace {
 
 constexpr uint8_t kContent = 0x1E;    // yellow on blue
 constexpr uint8_t kStatus = 0x70;     // black on light grey
-constexpr uint8_t kStatusRed = 0x74;  // red on light grey
 
 std::string line(int n) { return "Line " + std::to_string(n); }
 
-// Writes character ch in colour attr at (column, row) of page 0.
-void plant(int column, int row, uint8_t ch, uint8_t attr) {
-    const auto at = static_cast<uint16_t>(((row - 1) * kScreenColumns + column - 1) * 2);
+// Writes character ch in colour attr at (row, column) of page 0.
+void plant(int row, int column, uint8_t ch, uint8_t attr) {
+    const auto at = static_cast<uint16_t>(screen_offset(row, column));
     vmem_write(at, ch);
     vmem_write(static_cast<uint16_t>(at + 1), attr);
 }
@@ -25,23 +28,7 @@ void plant(int column, int row, uint8_t ch, uint8_t attr) {
 
 TEST(ViewerStatusBar, ShowsTheEdgesTextAndColoursOfTheTable) {
     const Visit v = visit_viewer(numbered_manual(100), "");
-    const ScreenBytes& s = v.last();
-    EXPECT_TRUE(cells_hold(s, 1, 1, std::string(80, '\xDF'), 0x7F));  // white on light grey
-    EXPECT_TRUE(cells_hold(s, 1, 3, std::string(80, '\xDC'), 0x78));  // dark grey on light grey
-    struct Run {
-        int column;
-        const char* text;
-        uint8_t attr;
-    } runs[] = {
-        {1, " Quit ", kStatus},       {7, "ESC", kStatusRed},          {10, "\xB3Search ", kStatus},
-        {18, "F1", kStatusRed},       {20, "\xB3Print ", kStatus},     {27, "F2", kStatusRed},
-        {29, "\xB3 Scroll", kStatus}, {37, " [Mouse \x18 \x19 PgUp-PgDn Home-End]", kStatusRed},
-        {68, " \xB3% Read ", kStatus}, {77, " 21", kStatus},            {80, " ", kStatus},
-    };
-    for (const Run& r : runs) {
-        SCOPED_TRACE(r.text);
-        EXPECT_TRUE(cells_hold(s, r.column, 2, r.text, r.attr));
-    }
+    EXPECT_TRUE(screen_shows(v.last(), viewer_status_bar(" 21")));
 }
 
 TEST(ViewerGuards, KeysThatCannotMoveDoNothing) {
@@ -99,7 +86,7 @@ TEST(ViewerMoves, LandOnTheLinesOfTheTable) {
         if (c.manual[0] == '\n') continue;
         for (int r = 0; r < 22; ++r)
             ASSERT_EQ(row_bytes(v.last(), 4 + r), padded(line(c.top_line + r))) << "content row " << r + 1;
-        EXPECT_TRUE(cells_coloured(v.last(), 1, 4, 80 * 22, kContent));
+        EXPECT_TRUE(screen_coloured(v.last(), 4, 1, 80 * 22, kContent));
     }
 }
 
@@ -122,8 +109,8 @@ TEST(ViewerPercentRead, PrintsTheLastLineShownAsAShareOfTheLastLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Visit v = visit_viewer(numbered_manual(c.lines), c.keys);
-        EXPECT_TRUE(cells_hold(v.last(), 77, 2, c.figure, kStatus));
-        EXPECT_TRUE(cells_hold(v.last(), 80, 2, " ", kStatus));
+        EXPECT_TRUE(screen_holds(v.last(), 2, 77, c.figure, kStatus));
+        EXPECT_TRUE(screen_holds(v.last(), 2, 80, " ", kStatus));
     }
 }
 
@@ -157,7 +144,7 @@ TEST(ViewerLineSteps, MoveTwentyOneRowsAndWriteOneLine) {
         VisitHooks hooks;
         hooks.at = [&](size_t n) {
             if (n != 6) return;
-            for (int r = 4; r <= 25; ++r) plant(80, r, static_cast<uint8_t>('A' + r - 4), static_cast<uint8_t>(0x40 + r));
+            for (int r = 4; r <= 25; ++r) plant(r, 80, static_cast<uint8_t>('A' + r - 4), static_cast<uint8_t>(0x40 + r));
         };
         const Visit v = visit_viewer(numbered_manual(100), keys, hooks);
         const ScreenBytes& before = v.screen.at(6);
@@ -167,9 +154,9 @@ TEST(ViewerLineSteps, MoveTwentyOneRowsAndWriteOneLine) {
             SCOPED_TRACE(r);
             if (r == c.fresh_row) {
                 EXPECT_EQ(row_bytes(after, r), padded(line(c.top_after + r - 4)));
-                EXPECT_TRUE(cells_coloured(after, 1, r, 80, kContent));
+                EXPECT_TRUE(screen_coloured(after, r, 1, 80, kContent));
             } else {
-                EXPECT_TRUE(cells_hold(after, 80, r, std::string(1, static_cast<char>('A' + r - c.dy - 4)),
+                EXPECT_TRUE(screen_holds(after, r, 80, std::string(1, static_cast<char>('A' + r - c.dy - 4)),
                                        static_cast<uint8_t>(0x40 + r - c.dy)));
                 EXPECT_EQ(row_bytes(after, r).substr(0, 79), row_bytes(before, r - c.dy).substr(0, 79));
             }
@@ -189,7 +176,7 @@ TEST(ViewerScreenCopy, EscGivesBackTheScreenAsItWasOnEntry) {
         // whose highlight the menu repaints when the viewer returns.
         for (int r = 1; r <= 25; ++r)
             if (r != 17 && r != 18)
-                for (int c = 1; c <= 80; ++c) plant(c, r, static_cast<uint8_t>(random()), static_cast<uint8_t>(random()));
+                for (int c = 1; c <= 80; ++c) plant(r, c, static_cast<uint8_t>(random()), static_cast<uint8_t>(random()));
     };
     const std::string keys = key(kKeyPgDn) + key(kKeyDown) + key(kKeyEnd) + key(kKeyUp) + key(kKeyHome) + "q";
     const Visit v = visit_viewer(numbered_manual(300), keys, hooks);
@@ -202,26 +189,26 @@ TEST(ViewerShortDocument, LeavesTheRowsBelowItsLinesAlone) {
     VisitHooks hooks;
     hooks.before_enter = [] {
         for (int r = 4; r <= 25; ++r)
-            for (int c = 1; c <= 80; ++c) plant(c, r, static_cast<uint8_t>('a' + (c + r) % 26), 0x4B);
+            for (int c = 1; c <= 80; ++c) plant(r, c, static_cast<uint8_t>('a' + (c + r) % 26), 0x4B);
     };
     const Visit v = visit_viewer(numbered_manual(5), key(kKeyDown) + key(kKeyEnd), hooks);
     for (int r = 4; r <= 8; ++r) {
         EXPECT_EQ(row_bytes(v.last(), r), padded(line(r - 4)));
-        EXPECT_TRUE(cells_coloured(v.last(), 1, r, 80, kContent));
+        EXPECT_TRUE(screen_coloured(v.last(), r, 1, 80, kContent));
     }
     for (int r = 9; r <= 25; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(row_bytes(v.last(), r), row_bytes(v.menu, r));
-        EXPECT_TRUE(cells_coloured(v.last(), 1, r, 80, 0x4B));
+        EXPECT_TRUE(screen_coloured(v.last(), r, 1, 80, 0x4B));
     }
 }
 
 TEST(ViewerLines, ShorterLinesArePaddedWithBlanksAndFullLinesAreNot) {
     const std::string full(80, 'F');
     const Visit v = visit_viewer("short\n" + full + "\n\n", "");
-    EXPECT_TRUE(cells_hold(v.last(), 1, 4, padded("short"), kContent));
-    EXPECT_TRUE(cells_hold(v.last(), 1, 5, full, kContent));
-    EXPECT_TRUE(cells_hold(v.last(), 1, 6, padded(""), kContent));
+    EXPECT_TRUE(screen_holds(v.last(), 4, 1, padded("short"), kContent));
+    EXPECT_TRUE(screen_holds(v.last(), 5, 1, full, kContent));
+    EXPECT_TRUE(screen_holds(v.last(), 6, 1, padded(""), kContent));
 }
 
 // The search is the search's own; what the viewer owes it: F1 and the
@@ -242,8 +229,8 @@ TEST(ViewerSearchKey, RedrawsTheStatusBarAndThePageAfterTheSearch) {
     VisitHooks hooks;
     hooks.at = [](size_t n) {
         if (n != 2) return;
-        for (int c = 1; c <= 80; ++c) plant(c, 2, '#', 0x4F);
-        for (int r = 4; r <= 25; ++r) plant(40, r, '#', 0x4F);
+        for (int c = 1; c <= 80; ++c) plant(2, c, '#', 0x4F);
+        for (int r = 4; r <= 25; ++r) plant(r, 40, '#', 0x4F);
     };
     // A cancelled search; then, on a found page left with Esc, the page shows
     // without its highlighting and with the figure of its place.
@@ -251,13 +238,12 @@ TEST(ViewerSearchKey, RedrawsTheStatusBarAndThePageAfterTheSearch) {
     const Visit v = visit_viewer(numbered_manual(100), key(kKeyDown) + key(kKeyF1) + "\x1b" + found, hooks);
     const ScreenBytes& cancelled = v.screen.at(5);
     EXPECT_EQ(v.top_line.at(5), 1);
-    EXPECT_TRUE(cells_hold(cancelled, 1, 2, " Quit ", kStatus));
-    EXPECT_TRUE(cells_hold(cancelled, 68, 2, " \xB3% Read ", kStatus));
-    for (int r = 4; r <= 25; ++r) EXPECT_TRUE(cells_hold(cancelled, 1, r, padded(line(r - 3)), kContent));
+    EXPECT_TRUE(screen_shows(cancelled, viewer_status_bar(" 22")));
+    for (int r = 4; r <= 25; ++r) EXPECT_TRUE(screen_holds(cancelled, r, 1, padded(line(r - 3)), kContent));
     // Searched from line 1 on: the page of line 30 starts at 23.
     EXPECT_EQ(v.last_top_line(), 23);
-    for (int r = 4; r <= 25; ++r) EXPECT_TRUE(cells_hold(v.last(), 1, r, padded(line(r + 19)), kContent));
-    EXPECT_TRUE(cells_hold(v.last(), 77, 2, " 44", kStatus));
+    for (int r = 4; r <= 25; ++r) EXPECT_TRUE(screen_holds(v.last(), r, 1, padded(line(r + 19)), kContent));
+    EXPECT_TRUE(screen_shows(v.last(), viewer_status_bar(" 44")));
 }
 
 TEST(ViewerPrintKey, F2HandsOverToPrintingWhichLeavesTheScreenAsItWas) {
@@ -283,11 +269,11 @@ TEST(ViewerSearchKey, EachVisitStartsTheDialogAfreshAndKeepsItWithinTheVisit) {
     script.feed();
     ASSERT_TRUE(run_program().ended);
     const ScreenBytes& same = script.screen("same visit");
-    EXPECT_TRUE(cells_hold(same, 25, 12, "zq" + std::string(30, '\xB0'), kContent));
-    EXPECT_TRUE(cells_hold(same, 37, 15, "YES", kContent));
-    EXPECT_TRUE(cells_hold(same, 42, 15, "no", kStatus));
+    EXPECT_TRUE(screen_holds(same, 12, 25, "zq" + std::string(30, '\xB0'), kContent));
+    EXPECT_TRUE(screen_holds(same, 15, 37, "YES", kContent));
+    EXPECT_TRUE(screen_holds(same, 15, 42, "no", kStatus));
     const ScreenBytes& next = script.screen("next visit");
-    EXPECT_TRUE(cells_hold(next, 25, 12, std::string(32, '\xB0'), kContent));
-    EXPECT_TRUE(cells_hold(next, 37, 15, "yes", kStatus));
-    EXPECT_TRUE(cells_hold(next, 42, 15, "NO", kContent));
+    EXPECT_TRUE(screen_holds(next, 12, 25, std::string(32, '\xB0'), kContent));
+    EXPECT_TRUE(screen_holds(next, 15, 37, "yes", kStatus));
+    EXPECT_TRUE(screen_holds(next, 15, 42, "NO", kContent));
 }

@@ -8,21 +8,13 @@
 #include <map>
 #include <string>
 
-#include "input/keys.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/golden.h"
+#include "tests/support/keys.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/system.h"
 #include "viewer/viewer.h"
-
-// An extended key as the DOS stream has it: 0, then the scan code.
-inline std::string key(KeyCode code) { return std::string(1, '\0') + static_cast<char>(code - 100); }
-
-inline std::string repeat(const std::string& keys, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += keys;
-    return out;
-}
 
 struct Visit {
     ScreenBytes menu;        // as the menu waited for the Enter that opened the viewer
@@ -68,14 +60,6 @@ inline Visit visit_viewer(const std::string& manual, const std::string& keys, co
     headless_on_read({});
     visit.bells = headless_bells();
     return visit;
-}
-
-// Row 1..25 of a screen as its code page 437 bytes.
-inline std::string row_bytes(const ScreenBytes& screen, int row) {
-    std::string out;
-    for (int c = 0; c < kScreenColumns; ++c)
-        out += static_cast<char>(screen[static_cast<size_t>(((row - 1) * kScreenColumns + c) * 2)]);
-    return out;
 }
 
 // A document line as the viewer shows it: padded with blanks to 80 columns.

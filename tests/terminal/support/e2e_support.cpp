@@ -77,40 +77,11 @@ std::string percent_figure(int top_line) {
     return figure;
 }
 
-std::vector<ScreenRun> viewer_status_bar(int top_line) {
-    return {
-        {1, 1, std::string(80, '\xDF'), kTopEdge},
-        {2, 1, " Quit ", kBoxText},
-        {2, 7, "ESC", kBoxRed},
-        {2, 10, "\xB3Search ", kBoxText},
-        {2, 18, "F1", kBoxRed},
-        {2, 20, "\xB3Print ", kBoxText},
-        {2, 27, "F2", kBoxRed},
-        {2, 29, "\xB3 Scroll", kBoxText},
-        {2, 37, " [Mouse \x18 \x19 PgUp-PgDn Home-End]", kBoxRed},
-        {2, 68, " \xB3% Read ", kBoxText},
-        {2, 77, percent_figure(top_line), kBoxText},
-        {2, 80, " ", kBoxText},
-        {3, 1, std::string(80, '\xDC'), kBottomEdge},
-    };
-}
-
 std::vector<ScreenRun> viewer_page(int top_line) {
     std::vector<ScreenRun> runs;
     for (int r = 0; r < page_rows(); ++r)
         runs.push_back({4 + r, 1, padded(manual_lines()[static_cast<size_t>(top_line + r)], 80), kPage});
     return runs;
-}
-
-std::vector<ScreenRun> search_status_bar() {
-    return {
-        {2, 1, " ", kBoxText},
-        {2, 2, "[ SEARCH MODE ]", kBoxRed},
-        {2, 17, "           \xB3 Find Again ", kBoxText},
-        {2, 41, "Space bar", kBoxRed},
-        {2, 50, " \xB3              End Search ", kBoxText},
-        {2, 77, "ESC ", kBoxRed},
-    };
 }
 
 std::vector<size_t> match_offsets(const std::string& line, const std::string& pattern) {

@@ -36,16 +36,12 @@ const std::vector<std::string>& manual_lines();
 int last_line();
 int page_rows();
 
-// The "% Read" figure for a page starting at top_line, as "%3.0f" prints it.
+// The "% Read" figure for a page starting at top_line, as "%3.0f" prints it
+// (the figure of viewer_status_bar, tests/support/status_bars.h).
 std::string percent_figure(int top_line);
 
-// Rows 1-3 of the viewer: the edges, the status text in its colours and the
-// figure for top_line.
-std::vector<ScreenRun> viewer_status_bar(int top_line);
 // Rows 4-25: lines top_line on, each padded with blanks to 80 columns.
 std::vector<ScreenRun> viewer_page(int top_line);
-// Row 2 while the search mode runs.
-std::vector<ScreenRun> search_status_bar();
 // Where pattern occurs in line, left to right without overlaps: 0-based
 // offsets. Case is ignored for the letters a-z only.
 std::vector<size_t> match_offsets(const std::string& line, const std::string& pattern);

@@ -329,7 +329,7 @@ void PtySession::resize(int columns, int rows) {
 
 void PtySession::signal(int sig) { kill(pid_, sig); }
 
-int PtySession::char_at(int column, int row) const {
+int PtySession::cell_byte(int row, int column) const {
     VTermScreenCell cell;
     vterm_screen_get_cell(terminal_->screen, VTermPos{row - 1, column - 1}, &cell);
     return vterm_cell_cp437(cell);
@@ -338,7 +338,7 @@ int PtySession::char_at(int column, int row) const {
 std::string PtySession::text(int row, int column, int length) const {
     std::string out;
     for (int c = column; c < column + length; ++c) {
-        const int byte = char_at(c, row);
+        const int byte = cell_byte(row, c);
         out += static_cast<char>(byte < 0 ? '?' : byte);
     }
     return out;
@@ -346,13 +346,13 @@ std::string PtySession::text(int row, int column, int length) const {
 
 std::string PtySession::row_text(int row) const { return text(row, 1, columns_); }
 
-DosColours PtySession::colours_at(int column, int row) const {
+DosColours PtySession::cell_colours(int row, int column) const {
     VTermScreenCell cell;
     vterm_screen_get_cell(terminal_->screen, VTermPos{row - 1, column - 1}, &cell);
     return vterm_cell_colours(cell);
 }
 
-CellLook PtySession::look_at(int column, int row) const {
+CellLook PtySession::cell_look(int row, int column) const {
     VTermScreenCell cell;
     vterm_screen_get_cell(terminal_->screen, VTermPos{row - 1, column - 1}, &cell);
     return {cell.attrs.bold != 0, cell.attrs.underline != 0, cell.attrs.reverse != 0};
@@ -396,12 +396,20 @@ std::string PtySession::screen_dump() const {
     std::string out;
     for (int row = 1; row <= rows_; ++row) {
         for (int column = 1; column <= columns_; ++column) {
-            const DosColours c = colours_at(column, row);
-            out += static_cast<char>(char_at(column, row));
+            const DosColours c = cell_colours(row, column);
+            out += static_cast<char>(cell_byte(row, column));
             out += static_cast<char>(c.fg);
             out += static_cast<char>(c.bg + (c.blink ? 16 : 0));
         }
     }
+    return out;
+}
+
+ScreenRun screen_run(const TextRun& run) { return {run.row, run.column, run.text, dos_colours(run.attribute)}; }
+
+std::vector<ScreenRun> screen_runs(const std::vector<TextRun>& runs) {
+    std::vector<ScreenRun> out;
+    for (const TextRun& run : runs) out.push_back(screen_run(run));
     return out;
 }
 
@@ -410,7 +418,7 @@ void PtySession::expect_runs(const std::vector<ScreenRun>& runs) const {
         SCOPED_TRACE(testing::Message() << "row " << run.row << ", from column " << run.column);
         EXPECT_EQ(text(run.row, run.column, static_cast<int>(run.text.size())), run.text);
         for (int i = 0; i < static_cast<int>(run.text.size()); ++i) {
-            EXPECT_EQ(colours_at(run.column + i, run.row), run.colours) << "column " << run.column + i;
+            EXPECT_EQ(cell_colours(run.row, run.column + i), run.colours) << "column " << run.column + i;
         }
     }
 }

@@ -24,7 +24,7 @@
 //   ASSERT_TRUE(reader.wait_idle());            // the menu is up
 //   ASSERT_TRUE(reader.press("\x1b[B"));        // Down, then idle again
 //   EXPECT_EQ(reader.text(17, 30, 22), "  Use our own viewer  ");
-//   EXPECT_EQ(reader.colours_at(30, 18), (DosColours{15, 1, false}));
+//   EXPECT_EQ(reader.cell_colours(18, 30), (DosColours{15, 1, false}));
 //   reader.send("\x1b");
 //   ASSERT_TRUE(reader.wait_exit());
 //   EXPECT_EQ(reader.exit_status(), 0);
@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/text_run.h"
 #include "tests/terminal/support/vterm_cells.h"
 
 struct PtyOptions {
@@ -78,6 +79,10 @@ struct ScreenRun {
     std::string text;  // code page 437 bytes
     DosColours colours;
 };
+// A run of the shared layouts (tests/support) as the terminal shows it: its
+// attribute as DOS colours.
+ScreenRun screen_run(const TextRun& run);
+std::vector<ScreenRun> screen_runs(const std::vector<TextRun>& runs);
 
 // What stands in for colours on a terminal without them.
 struct CellLook {
@@ -111,23 +116,24 @@ public:
     void resize(int columns, int rows);
     void signal(int sig);
 
-    // ---- The screen (1-based column and row) ----
+    // ---- The screen (1-based, row first) ----
     int columns() const { return columns_; }
     int rows() const { return rows_; }
     // The code page 437 byte shown, -1 for a glyph code page 437 lacks.
-    int char_at(int column, int row) const;
-    // length cells from (column, row) as code page 437 bytes ('?' where
+    int cell_byte(int row, int column) const;
+    // length cells from (row, column) on as code page 437 bytes ('?' where
     // there is none).
     std::string text(int row, int column, int length) const;
     // The whole row.
     std::string row_text(int row) const;
-    DosColours colours_at(int column, int row) const;
-    CellLook look_at(int column, int row) const;
+    DosColours cell_colours(int row, int column) const;
+    CellLook cell_look(int row, int column) const;
     // Every cell of the screen (character and colours), to compare moments.
     std::string screen_dump() const;
     // Compares the cells of each run with it; a mismatch names the run and
     // the column (with GoogleTest's EXPECT).
     void expect_runs(const std::vector<ScreenRun>& runs) const;
+    void expect_runs(const std::vector<TextRun>& runs) const { expect_runs(screen_runs(runs)); }
     bool cursor_visible() const { return cursor_visible_; }
     int cursor_column() const;
     int cursor_row() const;

@@ -18,6 +18,10 @@ std::ostream& operator<<(std::ostream& out, const DosColours& c) {
     return out << "fg " << c.fg << " bg " << c.bg << (c.blink ? " blink" : "");
 }
 
+DosColours dos_colours(uint8_t attribute) {
+    return {attribute & 0x0F, (attribute >> 4) & 0x07, (attribute & 0x80) != 0};
+}
+
 int vterm_cell_cp437(const VTermScreenCell& cell) {
     if (cell.chars[0] == 0) return 0x20;
     return cp437_from_unicode(static_cast<char32_t>(cell.chars[0]));

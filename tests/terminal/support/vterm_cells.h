@@ -4,6 +4,7 @@
 
 #include <vterm.h>
 
+#include <cstdint>
 #include <ostream>
 
 struct DosColours {
@@ -13,6 +14,9 @@ struct DosColours {
     bool operator==(const DosColours&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const DosColours& c);
+// The colours a DOS attribute byte stands for: foreground in the low digit,
+// background in bits 4-6, blink in bit 7.
+DosColours dos_colours(uint8_t attribute);
 
 // The code page 437 byte whose glyph the cell shows (an empty cell is a
 // blank, 20h), or -1 when code page 437 has no such glyph.

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 
+#include "art/menu_layout.h"
 #include "art/unpack.h"
 #include "mouse/mouse.h"
 #include "output/export.h"
@@ -25,27 +26,11 @@ extern const std::size_t builtin_closing_screen_length;
 
 namespace {
 
-constexpr int16_t kFirstChoiceRow = 17;
-
-struct ChoiceRun {
-    int16_t column;
-    int16_t count;
-    int16_t selected_fg, selected_bg;
-    int16_t unselected_fg, unselected_bg;
-};
-
-// In painting order. Unselected shades are black on black: they vanish.
-constexpr ChoiceRun kChoiceRuns[] = {
-    {27, 3, kBlue, kBlack, kBlack, kBlack},
-    {30, 22, kWhite, kBlue, kLightRed, kBlack},
-    {52, 3, kBlue, kBlack, kBlack, kBlack},
-};
-
 int16_t menu_choice = 0;
 
 void paint_choice(int16_t choice, bool selected) {
-    const auto row = static_cast<int16_t>(kFirstChoiceRow + choice);
-    for (const ChoiceRun& run : kChoiceRuns) {
+    const auto row = static_cast<int16_t>(kMenuFirstChoiceRow + choice);
+    for (const MenuChoiceRun& run : kMenuChoiceRuns) {
         paint_attribute_run(run.column, row, selected ? run.selected_fg : run.unselected_fg,
                             selected ? run.selected_bg : run.unselected_bg, run.count);
     }

@@ -1,27 +1,24 @@
-// zoqdox-pack [--bin] INPUT OUTPUT: packs a screen source, or a BIN screen
-// (a name ending in ".bin"), into a PackedScreen. With --bin, OUTPUT is the
-// packed screen decoded again as a 4000-byte BIN, for a text-art viewer.
-// A fault is reported as FILE:LINE:COLUMN: error: MESSAGE; no OUTPUT is left.
+// zoqdox-pack [OPTION]... INPUT OUTPUT: packs a picture (a screen source, a
+// BIN, ANSI art, an XBin or a packed screen) into a PackedScreen. With --bin,
+// OUTPUT is the packed screen decoded again as a 4000-byte BIN, for a text-art
+// viewer; with --source, the picture as an editable screen source. --menu
+// checks the picture against the reader's menu layout. A fault is reported as
+// FILE:LINE:COLUMN: error: MESSAGE; no OUTPUT is left.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "tools/pack/bin_reader.h"
 #include "tools/pack/decode.h"
+#include "tools/pack/import.h"
+#include "tools/pack/menu_check.h"
+#include "tools/pack/options.h"
 #include "tools/pack/packer.h"
-#include "tools/pack/source_reader.h"
+#include "tools/pack/source_writer.h"
 #include "tools/write_file.h"
 
 namespace {
-
-bool ends_with_bin(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail) c = static_cast<char>(c | 0x20);
-    return tail == ".bin";
-}
 
 void report(const char* file, const PackDiagnostic& fault) {
     if (fault.line > 0) {
@@ -31,16 +28,40 @@ void report(const char* file, const PackDiagnostic& fault) {
     }
 }
 
+void report_all(const char* file, const char* kind, const std::vector<std::string>& messages) {
+    for (const std::string& message : messages) std::fprintf(stderr, "%s: %s: %s\n", file, kind, message.c_str());
+}
+
+// The bytes OUTPUT gets for the picture.
+bool output_bytes(const Picture& picture, PackOutput kind, std::vector<uint8_t>& bytes,
+                  std::vector<std::string>& warnings, PackDiagnostic& fault) {
+    if (kind == PackOutput::kSource) {
+        std::string text;
+        if (!source_write(picture, text, warnings, fault)) return false;
+        bytes.assign(text.begin(), text.end());
+        return true;
+    }
+    if (!pack_picture(picture, bytes, fault)) return false;
+    if (kind == PackOutput::kBin) bytes = pack_decode_to_bin(bytes);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool as_bin = argc == 4 && std::strcmp(argv[1], "--bin") == 0;
-    if (argc != 3 && !as_bin) {
-        std::fprintf(stderr, "usage: zoqdox-pack [--bin] INPUT OUTPUT\n");
+    PackOptions options;
+    std::string usage_fault;
+    if (!pack_parse_options(argc, argv, options, usage_fault)) {
+        if (options.help) {
+            std::fputs(kPackUsage, stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "zoqdox-pack: %s\nusage: zoqdox-pack [OPTION]... INPUT OUTPUT (--help tells more)\n",
+                     usage_fault.c_str());
         return 2;
     }
-    const char* input = argv[argc - 2];
-    const char* output = argv[argc - 1];
+    const char* input = options.input.c_str();
+    const char* output = options.output_path.c_str();
     std::remove(output);  // a stale screen must never satisfy the build
     std::ifstream in(input, std::ios::binary);
     if (!in) {
@@ -50,13 +71,26 @@ int main(int argc, char** argv) {
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     Picture picture;
     PackDiagnostic fault;
-    std::vector<uint8_t> packed;
-    const bool read = ends_with_bin(input) ? bin_read(text, picture, fault) : source_read(text, picture, fault);
-    if (!read || !pack_picture(picture, packed, fault)) {
+    std::vector<std::string> warnings;
+    if (!picture_import(input, text, options.import, picture, warnings, fault)) {
         report(input, fault);
         return 1;
     }
-    if (!tool_write_file(output, as_bin ? pack_decode_to_bin(packed) : packed)) {
+    const std::vector<std::string> menu_faults =
+        options.menu == MenuCheck::kNone ? std::vector<std::string>{} : menu_check(picture);
+    if (options.menu == MenuCheck::kError && !menu_faults.empty()) {
+        report_all(input, "error", menu_faults);
+        return 1;
+    }
+    warnings.insert(warnings.end(), menu_faults.begin(), menu_faults.end());
+    std::vector<uint8_t> packed;
+    const bool made = output_bytes(picture, options.output, packed, warnings, fault);
+    report_all(input, "warning", warnings);
+    if (!made) {
+        report(input, fault);
+        return 1;
+    }
+    if (!tool_write_file(output, packed)) {
         std::fprintf(stderr, "%s: error: cannot write the file\n", output);
         return 1;
     }

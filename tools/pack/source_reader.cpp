@@ -154,15 +154,57 @@ bool read_palette(const std::vector<Line>& lines, size_t& at, Palette& palette, 
     return false;
 }
 
-// The 25 lines of a layer that starts at at; false when the file ends first.
-bool take_layer(const std::vector<Line>& lines, size_t& at, const char* name, PackDiagnostic& fault) {
-    if (lines.size() - at < static_cast<size_t>(kPictureRows)) {
-        fault = {end_line(lines), 1,
-                 std::string("the ") + name + " layer has " + std::to_string(lines.size() - at) +
-                     " rows, 25 expected"};
+std::string rows_found(const char* layer, size_t rows) {
+    return std::string("the ") + layer + " layer has " + std::to_string(rows) + (rows == 1 ? " row" : " rows") +
+           ", 25 expected";
+}
+
+bool is_colours_line(const Line& line) { return trimmed(line.text) == "colours"; }
+
+// The glyph layer from at: it ends at the "colours" line, which is the 26th
+// line unless the layer is short (a glyph row may read "colours" only where
+// the 26th line does too). On success at is the "colours" line.
+bool take_glyph_layer(const std::vector<Line>& lines, size_t& at, PackDiagnostic& fault) {
+    const size_t start = at;
+    const size_t rows = static_cast<size_t>(kPictureRows);
+    size_t end = start;
+    if (lines.size() > start + rows && is_colours_line(lines[start + rows])) {
+        end = start + rows;
+    } else {
+        while (end < lines.size() && !is_colours_line(lines[end])) ++end;
+    }
+    if (end - start < rows) {
+        // Counted where the layer ends: at the "colours" line, or the last line.
+        fault = {end < lines.size() ? lines[end].number : end_line(lines), 1, rows_found("glyph", end - start)};
         return false;
     }
-    at += kPictureRows;
+    if (end == lines.size()) {
+        fault = {lines.size() > start + rows ? lines[start + rows].number : end_line(lines), 1,
+                 "expected \"colours\" after the 25 glyph rows"};
+        return false;
+    }
+    size_t last = end;
+    while (last > start + rows && is_filler(lines[last - 1].text)) --last;
+    if (last > start + rows) {
+        fault = {lines[start + rows].number, 1, rows_found("glyph", last - start)};
+        return false;
+    }
+    at = end;
+    return true;
+}
+
+// The colour layer from at: it ends at the first comment or the end of the
+// file (a colour row holds keys only, and '#' is none). On success at is the
+// first line after its 25 rows.
+bool take_colour_layer(const std::vector<Line>& lines, size_t& at, PackDiagnostic& fault) {
+    const size_t start = at;
+    size_t end = start;
+    while (end < lines.size() && trimmed(lines[end].text).rfind('#', 0) != 0) ++end;
+    if (end - start < static_cast<size_t>(kPictureRows)) {
+        fault = {end < lines.size() ? lines[end].number : end_line(lines), 1, rows_found("colour", end - start)};
+        return false;
+    }
+    at = start + kPictureRows;
     return true;
 }
 
@@ -188,16 +230,11 @@ bool source_read(const std::string& text, Picture& picture, PackDiagnostic& faul
     Palette palette;
     if (!read_palette(lines, at, palette, fault)) return false;
     const size_t glyph_start = at;
-    if (!take_layer(lines, at, "glyph", fault)) return false;
+    if (!take_glyph_layer(lines, at, fault)) return false;
     for (int row = 0; row < kPictureRows; ++row)
         if (!read_glyph_row(lines[glyph_start + static_cast<size_t>(row)], row, picture, fault)) return false;
-    if (!next_significant(lines, at) || trimmed(lines[at].text) != "colours") {
-        fault = {at < lines.size() ? lines[at].number : end_line(lines), 1,
-                 "expected \"colours\" after the 25 glyph rows"};
-        return false;
-    }
     const size_t colour_start = ++at;
-    if (!take_layer(lines, at, "colour", fault)) return false;
+    if (!take_colour_layer(lines, at, fault)) return false;
     for (int row = 0; row < kPictureRows; ++row)
         if (!read_colour_row(lines[colour_start + static_cast<size_t>(row)], row, palette, picture, fault))
             return false;

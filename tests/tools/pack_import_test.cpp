@@ -317,7 +317,8 @@ TEST(XBinRead, DecodesPlainAndCompressedCellsAndLeavesOutItsPaletteAndFont) {
         {"with a palette and a font", xbin(0x03, kXBinPlain), false, {palette_warning, font_warning}},
         {"with a 512-character font, compressed", xbin(0x16, "\xC2" "A\x1E" "\x00" "B\x0F" "\x81\x07" "xy" "\x41" "z\x4C\x4C"s),
          false,
-         {"the XBin's own font of 512 characters is not carried: the reader shows the standard code page 437 glyphs"}},
+         {"the XBin's own font of 512 characters is not carried: the reader shows the standard code page 437 glyphs, "
+          "and a foreground's bit 3, which chose the font's half, as a bright colour"}},
         {"non-blink: bit 7 is a bright background", xbin(0x08, kXBinPlain), true, {}},
         {"a SAUCE record after the data", xbin(0x00, kXBinPlain) + '\x1A' + sauce(6, 0, 4), false, {}},
     };

@@ -5,7 +5,7 @@
 // checks the picture against the reader's menu layout. A fault is reported as
 // FILE:LINE:COLUMN: error: MESSAGE; no OUTPUT is left.
 #include <cstdio>
-#include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -35,15 +35,20 @@ void report_all(const char* file, const char* kind, const std::vector<std::strin
 // The bytes OUTPUT gets for the picture.
 bool output_bytes(const Picture& picture, PackOutput kind, std::vector<uint8_t>& bytes,
                   std::vector<std::string>& warnings, PackDiagnostic& fault) {
-    if (kind == PackOutput::kSource) {
-        std::string text;
-        if (!source_write(picture, text, warnings, fault)) return false;
-        bytes.assign(text.begin(), text.end());
+    try {
+        if (kind == PackOutput::kSource) {
+            std::string text;
+            if (!source_write(picture, text, warnings, fault)) return false;
+            bytes.assign(text.begin(), text.end());
+            return true;
+        }
+        if (!pack_picture(picture, bytes, fault)) return false;
+        if (kind == PackOutput::kBin) bytes = pack_decode_to_bin(bytes);
         return true;
+    } catch (const std::exception& e) {
+        fault = {0, 0, std::string("the output cannot be made (") + e.what() + ")"};
+        return false;
     }
-    if (!pack_picture(picture, bytes, fault)) return false;
-    if (kind == PackOutput::kBin) bytes = pack_decode_to_bin(bytes);
-    return true;
 }
 
 }  // namespace

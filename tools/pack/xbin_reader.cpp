@@ -71,9 +71,12 @@ bool xbin_read(const std::string& bytes, Canvas& canvas, ImportNotes& notes, Pac
     }
     if ((flags & kFlagFont) != 0) {
         at += font_height * ((flags & kFlag512Characters) != 0 ? 512 : 256);
-        notes.warnings.push_back(std::string("the XBin's own font") +
-                                 ((flags & kFlag512Characters) != 0 ? " of 512 characters" : "") +
-                                 " is not carried: the reader shows the standard code page 437 glyphs");
+        const bool two_halves = (flags & kFlag512Characters) != 0;
+        notes.warnings.push_back(std::string("the XBin's own font") + (two_halves ? " of 512 characters" : "") +
+                                 " is not carried: the reader shows the standard code page 437 glyphs" +
+                                 (two_halves ? ", and a foreground's bit 3, which chose the font's half, as a bright "
+                                               "colour"
+                                             : ""));
     }
     canvas = Canvas{};
     canvas.width = width;

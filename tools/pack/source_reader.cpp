@@ -36,6 +36,18 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// A line as a message quotes it: trimmed, and cut at a character's start
+// after about 30 bytes.
+std::string quoted(const std::string& text) {
+    std::string shown = trimmed(text);
+    if (shown.size() > 30) {
+        size_t cut = 30;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+        shown = shown.substr(0, cut) + "...";
+    }
+    return "\"" + shown + "\"";
+}
+
 bool is_filler(const std::string& text) {
     const std::string t = trimmed(text);
     return t.empty() || t[0] == '#';
@@ -60,7 +72,13 @@ bool row_code_points(const Line& line, std::vector<char32_t>& out, PackDiagnosti
             return false;
         }
         if (column > kPictureColumns) {
-            fault = {line.number, column, "row is longer than 80 cells"};
+            // Counted to the row's end, a byte that is not UTF-8 as one cell.
+            int cells = kPictureColumns;
+            for (size_t rest = at; rest < line.text.size(); ++cells) {
+                const int length = cp437_utf8_decode(line.text.data() + rest, line.text.size() - rest, &cp);
+                rest += static_cast<size_t>(length > 0 ? length : 1);
+            }
+            fault = {line.number, column, "the row has " + std::to_string(cells) + " cells, 80 at most"};
             return false;
         }
         out.push_back(cp);
@@ -144,7 +162,7 @@ bool read_palette(const std::vector<Line>& lines, size_t& at, Palette& palette, 
         if (word == "palette" && !in_palette) {
             in_palette = true;
         } else if (!in_palette) {
-            fault = {line.number, 1, "expected \"palette\" or \"glyphs\""};
+            fault = {line.number, 1, "expected \"palette\" or \"glyphs\", found " + quoted(line.text)};
             return false;
         } else if (!palette_read_entry(line.text, line.number, palette, fault)) {
             return false;
@@ -179,8 +197,12 @@ bool take_glyph_layer(const std::vector<Line>& lines, size_t& at, PackDiagnostic
         return false;
     }
     if (end == lines.size()) {
-        fault = {lines.size() > start + rows ? lines[start + rows].number : end_line(lines), 1,
-                 "expected \"colours\" after the 25 glyph rows"};
+        fault = lines.size() > start + rows
+                    ? PackDiagnostic{lines[start + rows].number, 1,
+                                     "expected \"colours\" after the 25 glyph rows, found " +
+                                         quoted(lines[start + rows].text)}
+                    : PackDiagnostic{end_line(lines), 1,
+                                     "expected \"colours\" after the 25 glyph rows, found the end of the file"};
         return false;
     }
     size_t last = end;
@@ -194,17 +216,24 @@ bool take_glyph_layer(const std::vector<Line>& lines, size_t& at, PackDiagnostic
 }
 
 // The colour layer from at: it ends at the first comment or the end of the
-// file (a colour row holds keys only, and '#' is none). On success at is the
-// first line after its 25 rows.
+// file (a colour row holds keys only, and '#' is none); blank lines at its
+// end are not rows. On success at is the first line after its 25 rows.
 bool take_colour_layer(const std::vector<Line>& lines, size_t& at, PackDiagnostic& fault) {
     const size_t start = at;
     size_t end = start;
     while (end < lines.size() && trimmed(lines[end].text).rfind('#', 0) != 0) ++end;
-    if (end - start < static_cast<size_t>(kPictureRows)) {
+    const size_t rows = static_cast<size_t>(kPictureRows);
+    if (end - start < rows) {
         fault = {end < lines.size() ? lines[end].number : end_line(lines), 1, rows_found("colour", end - start)};
         return false;
     }
-    at = start + kPictureRows;
+    size_t last = end;
+    while (last > start + rows && is_filler(lines[last - 1].text)) --last;
+    if (last > start + rows) {
+        fault = {lines[start + rows].number, 1, rows_found("colour", last - start)};
+        return false;
+    }
+    at = start + rows;
     return true;
 }
 
@@ -239,7 +268,8 @@ bool source_read(const std::string& text, Picture& picture, PackDiagnostic& faul
         if (!read_colour_row(lines[colour_start + static_cast<size_t>(row)], row, palette, picture, fault))
             return false;
     if (next_significant(lines, at)) {
-        fault = {lines[at].number, 1, "text after the 25 colour rows"};
+        fault = {lines[at].number, 1,
+                 "text after the 25 colour rows: " + quoted(lines[at].text) + " (only comments and blank lines may follow)"};
         return false;
     }
     return check_untouched_blank(picture, lines, glyph_start, fault);

@@ -115,6 +115,7 @@ TEST_F(PackCommand, ChecksAMenuWithWarningsOrWithErrorsThatLeaveNoOutput) {
     EXPECT_EQ(warned.status, 0);
     EXPECT_EQ(warned.errors, "menu.screen: warning: " + fault);
     EXPECT_TRUE(std::filesystem::exists(path("menu.pck")));
+    std::filesystem::remove(path("menu.pck"));
     const PackRun refused = pack("--menu=error menu.screen menu.pck");
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.errors, "menu.screen: error: " + fault);
@@ -159,8 +160,10 @@ TEST_F(PackCommand, RefusesALargePictureWithoutCropAndBadCommandLines) {
         SCOPED_TRACE(c.arguments);
         const PackRun run = pack(c.arguments);
         EXPECT_EQ(run.status, c.status);
-        const std::string usage = "usage: zoqdox-pack [OPTION]... INPUT OUTPUT (--help tells more)\n";
-        EXPECT_EQ(run.errors, c.status == 2 ? c.errors + usage : c.errors);
+        // One line, the usage after the fault.
+        std::string errors = c.errors;
+        if (c.status == 2) errors.insert(errors.size() - 1, " (usage: zoqdox-pack [OPTION]... INPUT OUTPUT; --help tells more)");
+        EXPECT_EQ(run.errors, errors);
         EXPECT_FALSE(std::filesystem::exists(path("out.pck")));
     }
     const PackRun help = pack("--help");

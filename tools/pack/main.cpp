@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
             std::fputs(kPackUsage, stdout);
             return 0;
         }
-        std::fprintf(stderr, "zoqdox-pack: %s\nusage: zoqdox-pack [OPTION]... INPUT OUTPUT (--help tells more)\n",
+        std::fprintf(stderr, "zoqdox-pack: %s (usage: zoqdox-pack [OPTION]... INPUT OUTPUT; --help tells more)\n",
                      usage_fault.c_str());
         return 2;
     }

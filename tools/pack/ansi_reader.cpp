@@ -163,7 +163,8 @@ bool control_sequence(AnsiState& s, char private_mark, const std::vector<int>& p
     const int width = s.canvas.width;
     if (final == 'h' || final == 'l') {
         // SyncTERM's switch to bright backgrounds.
-        if (private_mark == '?' && final == 'h' && std::find(params.begin(), params.end(), 33) != params.end()) {
+        if (private_mark == '?' && final == 'h' &&
+            std::find(params.begin(), params.end(), 33) != params.end()) {
             mark_ice(s, "it switches to bright backgrounds with ESC [ ? 33 h");
         }
         return true;
@@ -171,21 +172,39 @@ bool control_sequence(AnsiState& s, char private_mark, const std::vector<int>& p
     if (private_mark != 0) return false;
     const int n = param(params, 0, 1);
     switch (final) {
-        case 'm': return select_graphic_rendition(s, params.empty() ? std::vector<int>{0} : params);
-        case 'A': s.row = std::max(0, s.row - n); return true;
-        case 'B': s.row = std::min(kMaxParameter, s.row + n); return true;
-        case 'C': s.column = std::min(width - 1, s.column + n); return true;
-        case 'D': s.column = std::max(0, s.column - n); return true;
+        case 'm':
+            return select_graphic_rendition(s, params.empty() ? std::vector<int>{0} : params);
+        case 'A':
+            s.row = std::max(0, s.row - n);
+            return true;
+        case 'B':
+            s.row = std::min(kMaxParameter, s.row + n);
+            return true;
+        case 'C':
+            s.column = std::min(width - 1, s.column + n);
+            return true;
+        case 'D':
+            s.column = std::max(0, s.column - n);
+            return true;
         case 'H':
         case 'f':
             s.row = param(params, 0, 1) - 1;
             s.column = std::min(width, param(params, 1, 1)) - 1;
             return true;
-        case 's': s.saved_column = s.column, s.saved_row = s.row; return true;
-        case 'u': s.column = s.saved_column, s.row = s.saved_row; return true;
-        case 'J': erase_display(s, params.empty() ? 0 : params[0]); return true;
-        case 'K': erase_line(s, params.empty() ? 0 : params[0]); return true;
-        default: return false;
+        case 's':
+            s.saved_column = s.column, s.saved_row = s.row;
+            return true;
+        case 'u':
+            s.column = s.saved_column, s.row = s.saved_row;
+            return true;
+        case 'J':
+            erase_display(s, params.empty() ? 0 : params[0]);
+            return true;
+        case 'K':
+            erase_line(s, params.empty() ? 0 : params[0]);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -209,8 +228,10 @@ size_t escape(AnsiState& s, const std::string& bytes, size_t at, size_t end) {
     if (at >= end) return at;
     const char kind = bytes[at++];
     if (kind == '7' || kind == '8') {
-        if (kind == '7') s.saved_column = s.column, s.saved_row = s.row;
-        else s.column = s.saved_column, s.row = s.saved_row;
+        if (kind == '7')
+            s.saved_column = s.column, s.saved_row = s.row;
+        else
+            s.column = s.saved_column, s.row = s.saved_row;
         return at;
     }
     if (kind != '[') {
@@ -231,7 +252,8 @@ size_t escape(AnsiState& s, const std::string& bytes, size_t at, size_t end) {
             private_mark = static_cast<char>(c);
         } else if (c >= 0x40 && c <= 0x7E) {
             if (value >= 0 || !params.empty()) params.push_back(value < 0 ? 0 : value);
-            if (!control_sequence(s, private_mark, params, static_cast<char>(c))) note_skipped(s, bytes, start, at + 1);
+            if (!control_sequence(s, private_mark, params, static_cast<char>(c)))
+                note_skipped(s, bytes, start, at + 1);
             return at + 1;
         } else if (c < 0x20 || c > 0x7E) {
             break;  // not a sequence after all: the byte is drawn
@@ -256,7 +278,8 @@ void drop_empty_foot(Canvas& canvas) {
 
 }  // namespace
 
-bool ansi_read(const std::string& bytes, int width, Canvas& canvas, ImportNotes& notes, PackDiagnostic& fault) {
+bool ansi_read(const std::string& bytes, int width, Canvas& canvas, ImportNotes& notes,
+               PackDiagnostic& fault) {
     Sauce sauce;
     const size_t end = sauce_read(bytes, sauce);
     if (width == 0 && sauce.data_type == kSauceCharacter) width = sauce_width(sauce);
@@ -284,8 +307,9 @@ bool ansi_read(const std::string& bytes, int width, Canvas& canvas, ImportNotes&
         ++at;
     }
     if (s.too_large) {
-        fault = {0, 0, "the picture reaches row " + std::to_string(s.row + 1) + " at " + std::to_string(width) +
-                           " columns, more than the packer holds (16 777 216 cells)"};
+        fault = {0, 0,
+                 "the picture reaches row " + std::to_string(s.row + 1) + " at " + std::to_string(width) +
+                     " columns, more than the packer holds (16 777 216 cells)"};
         return false;
     }
     drop_empty_foot(canvas);
@@ -296,8 +320,8 @@ bool ansi_read(const std::string& bytes, int width, Canvas& canvas, ImportNotes&
     const std::string font = sauce_font_warning(sauce);
     if (!font.empty()) notes.warnings.push_back(font);
     if (s.skipped > 0)
-        notes.warnings.push_back(std::to_string(s.skipped) + (s.skipped == 1 ? " escape sequence" : " escape sequences") +
-                                 " skipped (not known, or colours beyond the screen's 16), the first " +
-                                 s.first_skipped);
+        notes.warnings.push_back(
+            std::to_string(s.skipped) + (s.skipped == 1 ? " escape sequence" : " escape sequences") +
+            " skipped (not known, or colours beyond the screen's 16), the first " + s.first_skipped);
     return true;
 }

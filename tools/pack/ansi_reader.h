@@ -30,4 +30,5 @@
 
 // width: the width the author gave, or 0. Returns false with fault (line 0)
 // when the picture would be too large to hold.
-bool ansi_read(const std::string& bytes, int width, Canvas& canvas, ImportNotes& notes, PackDiagnostic& fault);
+bool ansi_read(const std::string& bytes, int width, Canvas& canvas, ImportNotes& notes,
+               PackDiagnostic& fault);

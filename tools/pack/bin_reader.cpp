@@ -11,7 +11,8 @@ constexpr int kDefaultWidth = 80;
 
 }  // namespace
 
-bool bin_read(const std::string& bytes, int width, Canvas& canvas, ImportNotes& notes, PackDiagnostic& fault) {
+bool bin_read(const std::string& bytes, int width, Canvas& canvas, ImportNotes& notes,
+              PackDiagnostic& fault) {
     Sauce sauce;
     size_t length = sauce_read(bytes, sauce);
     if (width == 0) width = sauce_width(sauce);
@@ -25,10 +26,11 @@ bool bin_read(const std::string& bytes, int width, Canvas& canvas, ImportNotes& 
         return false;
     }
     if (length % row_bytes != 0) {
-        fault = {0, 0, "a BIN " + std::to_string(width) + " columns wide holds whole rows of " +
-                           std::to_string(row_bytes) + " bytes; this one has " + std::to_string(length) +
-                           " bytes of data (" + std::to_string(length / row_bytes) + " rows and " +
-                           std::to_string(length % row_bytes) + " bytes; --width N gives another width)"};
+        fault = {0, 0,
+                 "a BIN " + std::to_string(width) + " columns wide holds whole rows of " +
+                     std::to_string(row_bytes) + " bytes; this one has " + std::to_string(length) +
+                     " bytes of data (" + std::to_string(length / row_bytes) + " rows and " +
+                     std::to_string(length % row_bytes) + " bytes; --width N gives another width)"};
         return false;
     }
     canvas.width = width;

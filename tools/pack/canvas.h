@@ -14,7 +14,9 @@ struct Canvas {
     std::vector<PictureCell> cells;  // cell (column c, row r), 0-based, is cells[r * width + c]
 
     PictureCell& at(int column, int row) { return cells[static_cast<size_t>(row * width + column)]; }
-    const PictureCell& at(int column, int row) const { return cells[static_cast<size_t>(row * width + column)]; }
+    const PictureCell& at(int column, int row) const {
+        return cells[static_cast<size_t>(row * width + column)];
+    }
 };
 
 // What a reader learnt beside the cells: warnings for the author, and whether

@@ -20,7 +20,8 @@ bool has_extension(const std::string& name, const char* extension) {
     const std::string tail = "." + std::string(extension);
     if (name.size() < tail.size()) return false;
     for (size_t i = 0; i < tail.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - tail.size() + i])) != tail[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - tail.size() + i])) != tail[i])
+            return false;
     return true;
 }
 
@@ -55,17 +56,21 @@ std::string size_text(const Canvas& canvas) {
 
 // The 80x25 window of canvas at the crop position; cells of the window
 // beyond the canvas are left untouched.
-bool take_window(const Canvas& canvas, const ImportOptions& options, Picture& picture, PackDiagnostic& fault) {
+bool take_window(const Canvas& canvas, const ImportOptions& options, Picture& picture,
+                 PackDiagnostic& fault) {
     if (!options.crop && (canvas.width > kPictureColumns || canvas.height > kPictureRows)) {
-        fault = {0, 0, "the picture is " + size_text(canvas) +
-                           ", larger than the 80 x 25 screen: --crop X,Y takes the 80 x 25 window whose top-left "
-                           "cell is column X, row Y (counted from 0)"};
+        fault = {0, 0,
+                 "the picture is " + size_text(canvas) +
+                     ", larger than the 80 x 25 screen: --crop X,Y takes the 80 x 25 window whose top-left "
+                     "cell is column X, row Y (counted from 0)"};
         return false;
     }
     if (options.crop && (options.crop_column >= canvas.width || options.crop_row >= canvas.height)) {
-        fault = {0, 0, "--crop " + std::to_string(options.crop_column) + "," + std::to_string(options.crop_row) +
-                           " lies outside the picture of " + size_text(canvas) + " (columns 0-" +
-                           std::to_string(canvas.width - 1) + ", rows 0-" + std::to_string(canvas.height - 1) + ")"};
+        fault = {0, 0,
+                 "--crop " + std::to_string(options.crop_column) + "," + std::to_string(options.crop_row) +
+                     " lies outside the picture of " + size_text(canvas) + " (columns 0-" +
+                     std::to_string(canvas.width - 1) + ", rows 0-" + std::to_string(canvas.height - 1) +
+                     ")"};
         return false;
     }
     picture = Picture{};
@@ -88,28 +93,34 @@ void apply_ice(Picture& picture, const ImportOptions& options, const ImportNotes
         if (options.ice == IceMode::kDim) cell.attribute &= 0x7F;
     }
     if (options.ice != IceMode::kUnset || !notes.ice || blinking == 0) return;
-    warnings.push_back("the picture uses iCE colours (" + notes.ice_source +
-                       "): attribute bit 7 is a bright background there, but the reader shows it as blink, so " +
-                       std::to_string(blinking) + (blinking == 1 ? " cell" : " cells") +
-                       " will blink; --ice dim shows them on the dark background instead, --ice blink keeps the "
-                       "blink");
+    warnings.push_back(
+        "the picture uses iCE colours (" + notes.ice_source +
+        "): attribute bit 7 is a bright background there, but the reader shows it as blink, so " +
+        std::to_string(blinking) + (blinking == 1 ? " cell" : " cells") +
+        " will blink; --ice dim shows them on the dark background instead, --ice blink keeps the "
+        "blink");
 }
 
 bool read_canvas(PictureFormat format, const std::string& bytes, const ImportOptions& options, Canvas& canvas,
                  ImportNotes& notes, PackDiagnostic& fault) {
-    if ((format == PictureFormat::kXBin || format == PictureFormat::kSource || format == PictureFormat::kPacked) &&
+    if ((format == PictureFormat::kXBin || format == PictureFormat::kSource ||
+         format == PictureFormat::kPacked) &&
         options.width != 0) {
         fault = {0, 0, "--width is for a BIN or ANSI art; this picture gives its own width"};
         return false;
     }
     switch (format) {
-        case PictureFormat::kBin: return bin_read(bytes, options.width, canvas, notes, fault);
-        case PictureFormat::kAnsi: return ansi_read(bytes, options.width, canvas, notes, fault);
-        case PictureFormat::kXBin: return xbin_read(bytes, canvas, notes, fault);
+        case PictureFormat::kBin:
+            return bin_read(bytes, options.width, canvas, notes, fault);
+        case PictureFormat::kAnsi:
+            return ansi_read(bytes, options.width, canvas, notes, fault);
+        case PictureFormat::kXBin:
+            return xbin_read(bytes, canvas, notes, fault);
         case PictureFormat::kPacked:
             canvas = canvas_of(pack_decode_to_picture(std::vector<uint8_t>(bytes.begin(), bytes.end())));
             return true;
-        case PictureFormat::kSource: break;
+        case PictureFormat::kSource:
+            break;
     }
     Picture picture;
     if (!source_read(bytes, picture, fault)) return false;

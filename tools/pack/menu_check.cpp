@@ -37,8 +37,8 @@ void check_label(const Picture& picture, int choice, std::vector<std::string>& f
     for (int column = label.column; column < label.column + label.count; ++column)
         if (!is_blank(shown_cell(picture, row, column).ch)) return;
     faults.push_back(columns_text(row, label.column, label.column + label.count - 1) +
-                     ": no visible character where the reader expects the label of its " + kChoiceNames[choice] +
-                     " choice; its highlight would sit on blanks");
+                     ": no visible character where the reader expects the label of its " +
+                     kChoiceNames[choice] + " choice; its highlight would sit on blanks");
 }
 
 // The stored look of a choice not highlighted at start, run by run, against
@@ -60,9 +60,10 @@ void check_unselected_look(const Picture& picture, int choice, std::vector<std::
             while (last + 1 < end && !looks_alike(shown_cell(picture, row, last + 1), want) &&
                    shown_cell(picture, row, last + 1).attribute == cell.attribute)
                 ++last;
-            faults.push_back(columns_text(row, column, last) + ": drawn " + palette_colour_name(cell.attribute) +
-                             ", but the reader redraws its " + kChoiceNames[choice] + " choice, when not highlighted, " +
-                             palette_colour_name(want) + "; draw it so, or it changes once the highlight has passed");
+            faults.push_back(
+                columns_text(row, column, last) + ": drawn " + palette_colour_name(cell.attribute) +
+                ", but the reader redraws its " + kChoiceNames[choice] + " choice, when not highlighted, " +
+                palette_colour_name(want) + "; draw it so, or it changes once the highlight has passed");
             column = last + 1;
         }
     }

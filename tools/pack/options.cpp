@@ -32,7 +32,8 @@ namespace {
 
 // A number of 0..limit, all digits; -1 otherwise.
 long parse_count(const std::string& text, long limit) {
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
     const long value = std::stol(text);
     return value <= limit ? value : -1;
 }
@@ -50,7 +51,8 @@ bool parse_crop(const std::string& value, ImportOptions& import) {
 }
 
 // Takes the option at argv[at] (and its value); false with message.
-bool take_option(const std::vector<std::string>& args, size_t& at, PackOptions& options, std::string& message) {
+bool take_option(const std::vector<std::string>& args, size_t& at, PackOptions& options,
+                 std::string& message) {
     std::string name = args[at];
     std::string value;
     bool has_value = false;
@@ -97,8 +99,10 @@ bool take_option(const std::vector<std::string>& args, size_t& at, PackOptions& 
     }
     if (name == "--crop") {
         if (!parse_crop(value, options.import)) {
-            message = "--crop takes two numbers X,Y (the column and row of the window's top-left cell, from 0), not \"" +
-                      value + "\"";
+            message =
+                "--crop takes two numbers X,Y (the column and row of the window's top-left cell, from 0), "
+                "not \"" +
+                value + "\"";
             return false;
         }
         return true;
@@ -141,8 +145,8 @@ bool pack_parse_options(int argc, const char* const* argv, PackOptions& options,
     }
     if (options.help) return false;
     if (operands.size() != 2) {
-        message = operands.size() < 2 ? "INPUT and OUTPUT are needed" : "only INPUT and OUTPUT are taken, not \"" +
-                                                                            operands[2] + "\"";
+        message = operands.size() < 2 ? "INPUT and OUTPUT are needed"
+                                      : "only INPUT and OUTPUT are taken, not \"" + operands[2] + "\"";
         return false;
     }
     options.input = operands[0];

@@ -173,8 +173,8 @@ bool read_palette(const std::vector<Line>& lines, size_t& at, Palette& palette, 
 }
 
 std::string rows_found(const char* layer, size_t rows) {
-    return std::string("the ") + layer + " layer has " + std::to_string(rows) + (rows == 1 ? " row" : " rows") +
-           ", 25 expected";
+    return std::string("the ") + layer + " layer has " + std::to_string(rows) +
+           (rows == 1 ? " row" : " rows") + ", 25 expected";
 }
 
 bool is_colours_line(const Line& line) { return trimmed(line.text) == "colours"; }
@@ -193,16 +193,18 @@ bool take_glyph_layer(const std::vector<Line>& lines, size_t& at, PackDiagnostic
     }
     if (end - start < rows) {
         // Counted where the layer ends: at the "colours" line, or the last line.
-        fault = {end < lines.size() ? lines[end].number : end_line(lines), 1, rows_found("glyph", end - start)};
+        fault = {end < lines.size() ? lines[end].number : end_line(lines), 1,
+                 rows_found("glyph", end - start)};
         return false;
     }
     if (end == lines.size()) {
-        fault = lines.size() > start + rows
-                    ? PackDiagnostic{lines[start + rows].number, 1,
-                                     "expected \"colours\" after the 25 glyph rows, found " +
-                                         quoted(lines[start + rows].text)}
-                    : PackDiagnostic{end_line(lines), 1,
-                                     "expected \"colours\" after the 25 glyph rows, found the end of the file"};
+        fault =
+            lines.size() > start + rows
+                ? PackDiagnostic{lines[start + rows].number, 1,
+                                 "expected \"colours\" after the 25 glyph rows, found " +
+                                     quoted(lines[start + rows].text)}
+                : PackDiagnostic{end_line(lines), 1,
+                                 "expected \"colours\" after the 25 glyph rows, found the end of the file"};
         return false;
     }
     size_t last = end;
@@ -224,7 +226,8 @@ bool take_colour_layer(const std::vector<Line>& lines, size_t& at, PackDiagnosti
     while (end < lines.size() && trimmed(lines[end].text).rfind('#', 0) != 0) ++end;
     const size_t rows = static_cast<size_t>(kPictureRows);
     if (end - start < rows) {
-        fault = {end < lines.size() ? lines[end].number : end_line(lines), 1, rows_found("colour", end - start)};
+        fault = {end < lines.size() ? lines[end].number : end_line(lines), 1,
+                 rows_found("colour", end - start)};
         return false;
     }
     size_t last = end;
@@ -269,7 +272,8 @@ bool source_read(const std::string& text, Picture& picture, PackDiagnostic& faul
             return false;
     if (next_significant(lines, at)) {
         fault = {lines[at].number, 1,
-                 "text after the 25 colour rows: " + quoted(lines[at].text) + " (only comments and blank lines may follow)"};
+                 "text after the 25 colour rows: " + quoted(lines[at].text) +
+                     " (only comments and blank lines may follow)"};
         return false;
     }
     return check_untouched_blank(picture, lines, glyph_start, fault);

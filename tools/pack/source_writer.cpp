@@ -84,8 +84,9 @@ bool source_write(const Picture& picture, std::string& text, std::vector<std::st
     std::array<char, 256> key{};
     const int used = choose_keys(picture, key);
     if (used > kKeyCount) {
-        fault = {0, 0, "the picture uses " + std::to_string(used) + " different colours; a screen source has keys for " +
-                           std::to_string(kKeyCount)};
+        fault = {0, 0,
+                 "the picture uses " + std::to_string(used) +
+                     " different colours; a screen source has keys for " + std::to_string(kKeyCount)};
         return false;
     }
     text = kHeader;

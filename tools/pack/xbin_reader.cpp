@@ -55,28 +55,32 @@ bool xbin_read(const std::string& bytes, Canvas& canvas, ImportNotes& notes, Pac
     const size_t font_height = byte_at(bytes, 9);
     const uint8_t flags = byte_at(bytes, 10);
     if (width == 0 || height == 0) {
-        fault = {0, 0, "the XBin holds no picture (" + std::to_string(width) + " x " + std::to_string(height) +
-                           " cells)"};
+        fault = {0, 0,
+                 "the XBin holds no picture (" + std::to_string(width) + " x " + std::to_string(height) +
+                     " cells)"};
         return false;
     }
     if (static_cast<size_t>(width) * static_cast<size_t>(height) > kMaxCells) {
-        fault = {0, 0, "the XBin is " + std::to_string(width) + " x " + std::to_string(height) +
-                           " cells, more than the packer holds (16 777 216 cells)"};
+        fault = {0, 0,
+                 "the XBin is " + std::to_string(width) + " x " + std::to_string(height) +
+                     " cells, more than the packer holds (16 777 216 cells)"};
         return false;
     }
     size_t at = kHeaderSize;
     if ((flags & kFlagPalette) != 0) {
         at += kPaletteSize;
-        notes.warnings.push_back("the XBin's own palette is not carried: the reader shows the standard 16 colours");
+        notes.warnings.push_back(
+            "the XBin's own palette is not carried: the reader shows the standard 16 colours");
     }
     if ((flags & kFlagFont) != 0) {
         at += font_height * ((flags & kFlag512Characters) != 0 ? 512 : 256);
         const bool two_halves = (flags & kFlag512Characters) != 0;
-        notes.warnings.push_back(std::string("the XBin's own font") + (two_halves ? " of 512 characters" : "") +
-                                 " is not carried: the reader shows the standard code page 437 glyphs" +
-                                 (two_halves ? ", and a foreground's bit 3, which chose the font's half, as a bright "
-                                               "colour"
-                                             : ""));
+        notes.warnings.push_back(
+            std::string("the XBin's own font") + (two_halves ? " of 512 characters" : "") +
+            " is not carried: the reader shows the standard code page 437 glyphs" +
+            (two_halves ? ", and a foreground's bit 3, which chose the font's half, as a bright "
+                          "colour"
+                        : ""));
     }
     canvas = Canvas{};
     canvas.width = width;
@@ -91,9 +95,10 @@ bool xbin_read(const std::string& bytes, Canvas& canvas, ImportNotes& notes, Pac
             canvas.cells[i] = {byte_at(bytes, at + 2 * i), byte_at(bytes, at + 2 * i + 1), true};
     }
     if (!complete) {
-        fault = {0, 0, std::string("the XBin's ") + ((flags & kFlagCompressed) != 0 ? "compressed " : "") +
-                           "data ends before its " + std::to_string(width) + " x " + std::to_string(height) +
-                           " cells do"};
+        fault = {0, 0,
+                 std::string("the XBin's ") + ((flags & kFlagCompressed) != 0 ? "compressed " : "") +
+                     "data ends before its " + std::to_string(width) + " x " + std::to_string(height) +
+                     " cells do"};
         return false;
     }
     if ((flags & kFlagNonBlink) != 0) {

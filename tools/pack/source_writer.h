@@ -3,8 +3,9 @@
 // the source back gives the same picture, and writing that again the same
 // text: the palette keys follow from the picture alone. A colour on black
 // gets its colour's letter (k b g c r m y w for black to light grey, K B G C
-// R M Y W for dark grey to white); any other colour the next free key in the
-// order its first cell is met.
+// R M Y W for dark grey to white); any other colour, in the order its first
+// cell is met, the next of the digits, the other letters and the punctuation,
+// then of the letters no colour on black takes.
 #pragma once
 
 #include <string>

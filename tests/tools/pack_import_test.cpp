@@ -373,6 +373,7 @@ TEST(PictureFormat, GoesByTheContentFirstThenTheName) {
         {"menu.pck", "\x0C" "Hi", PictureFormat::kPacked},
         {"art.dat", std::string(4000, 'x') + '\x1A' + sauce(5, 40, 0), PictureFormat::kBin},
         {"art.dat", "A" + ansi_sauce(80), PictureFormat::kAnsi},
+        {"art.asc", "plain text" + std::string("\x1A") + sauce(1, 0, 80), PictureFormat::kAnsi},
         {"art.txt", "\x1B[31mred", PictureFormat::kAnsi},
         {"menu.screen", "# a comment with \x1B[ in it\npalette\n", PictureFormat::kSource},
         {"menu.screen", "palette\n", PictureFormat::kSource},

@@ -139,7 +139,8 @@ PictureFormat picture_format(const std::string& name, const std::string& bytes) 
     sauce_read(bytes, sauce);
     if (sauce.data_type == kSauceBinaryText) return PictureFormat::kBin;
     if (sauce.data_type == kSauceXBin) return PictureFormat::kXBin;
-    if (sauce.data_type == kSauceCharacter && sauce.file_type == kSauceAnsiFile) return PictureFormat::kAnsi;
+    // Plain text is ANSI art without escapes.
+    if (sauce.data_type == kSauceCharacter && sauce.file_type <= kSauceAnsiFile) return PictureFormat::kAnsi;
     if (bytes.find("\x1B[") != std::string::npos && !looks_like_source(bytes)) return PictureFormat::kAnsi;
     return PictureFormat::kSource;
 }

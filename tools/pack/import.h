@@ -3,8 +3,9 @@
 //
 //   XBin            starts with "XBIN" and 1Ah, or named .xb
 //   BIN             named .bin, or a SAUCE record says binary text
-//   ANSI art        named .ans, or a SAUCE record says ANSI, or the file
-//                   holds ESC [ and no screen source's "palette"/"glyphs"
+//   ANSI art        named .ans, or a SAUCE record says ANSI or ASCII, or
+//                   the file holds ESC [ and no screen source's "palette"
+//                   or "glyphs" line
 //   packed screen   named .pck (what zoqdox-pack writes)
 //   screen source   anything else (see source_reader.h)
 //

@@ -11,7 +11,7 @@
 struct Sauce {
     bool present = false;
     uint8_t data_type = 0;  // 1 character (ASCII, ANSI, ...), 5 BIN, 6 XBin
-    uint8_t file_type = 0;  // for a BIN: its width / 2; for character data: 1 is ANSI
+    uint8_t file_type = 0;  // for a BIN: its width / 2; for character data: 0 ASCII, 1 ANSI
     uint16_t info1 = 0;     // for character data and XBin: the width in columns
     uint16_t info2 = 0;     // the height in rows
     uint8_t flags = 0;      // bit 0: iCE colours (bit 7 is a bright background)

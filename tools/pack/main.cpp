@@ -83,14 +83,14 @@ int main(int argc, char** argv) {
         report(input, fault);
         return 1;
     }
-    const std::vector<std::string> menu_faults =
-        options.menu == MenuCheck::kNone ? std::vector<std::string>{} : menu_check(picture);
-    if (options.menu == MenuCheck::kError && !menu_faults.empty()) {
-        report_all(input, "error", menu_faults);
-        return 1;
+    report_all(input, "warning", warnings);
+    if (options.menu != MenuCheck::kNone) {
+        const std::vector<std::string> menu_faults = menu_check(picture);
+        report_all(input, options.menu == MenuCheck::kError ? "error" : "warning", menu_faults);
+        if (options.menu == MenuCheck::kError && !menu_faults.empty()) return 1;
     }
-    warnings.insert(warnings.end(), menu_faults.begin(), menu_faults.end());
     std::vector<uint8_t> packed;
+    warnings.clear();
     const bool made = output_bytes(picture, options.output, packed, warnings, fault);
     report_all(input, "warning", warnings);
     if (!made) {

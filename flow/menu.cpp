@@ -7,6 +7,7 @@
 // ever repaints: the actions it runs leave the screen as they found it.
 #include "flow/menu.h"
 
+#include "art/menu_layout.h"
 #include "art/unpack.h"
 #include "builtin_data.h"
 #include "mouse/mouse.h"
@@ -20,29 +21,14 @@
 
 namespace {
 
-constexpr int16_t kFirstChoiceRow = 17;
 // The extended keys the menu reads: Up and Down.
 constexpr char kMenuCursorKeys[] = {kScanUp, kScanDown, '\0'};
-
-struct ChoiceRun {
-    int16_t column;
-    int16_t count;
-    int16_t selected_fg, selected_bg;
-    int16_t unselected_fg, unselected_bg;
-};
-
-// In painting order. Unselected shades are black on black: they vanish.
-constexpr ChoiceRun kChoiceRuns[] = {
-    {27, 3, kBlue, kBlack, kBlack, kBlack},
-    {30, 22, kWhite, kBlue, kLightRed, kBlack},
-    {52, 3, kBlue, kBlack, kBlack, kBlack},
-};
 
 int16_t menu_choice = 0;
 
 void paint_choice(int16_t choice, bool selected) {
-    const auto row = static_cast<int16_t>(kFirstChoiceRow + choice);
-    for (const ChoiceRun& run : kChoiceRuns) {
+    const auto row = static_cast<int16_t>(kMenuFirstChoiceRow + choice);
+    for (const MenuChoiceRun& run : kMenuChoiceRuns) {
         paint_attribute_run(run.column, row, selected ? run.selected_fg : run.unselected_fg,
                             selected ? run.selected_bg : run.unselected_bg, run.count);
     }

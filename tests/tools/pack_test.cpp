@@ -16,7 +16,6 @@
 
 #include "tests/art/screen_probe.h"
 #include "tests/support/system.h"
-#include "tools/pack/bin_reader.h"
 #include "tools/pack/decode.h"
 #include "tools/pack/source_reader.h"
 
@@ -268,48 +267,6 @@ TEST(PackPicture, RefusesAWrittenCellAfterAnUntouchedOneInItsRow) {
     EXPECT_TRUE(bytes.empty());
 }
 
-TEST(BinRead, TakesFourThousandBytesWithOrWithoutTheEditorsRecord) {
-    std::string screen(4000, '\0');
-    for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<char>(i * 7 % 256);
-    std::string sauce = "SAUCE00" + std::string(121, ' ');
-    std::string sauce_with_comment = sauce;
-    sauce_with_comment[104] = 1;
-    const std::string comment = "COMNT" + std::string(64, 'c');
-    const struct {
-        const char* name;
-        std::string bytes;
-        int data_length;  // -1: accepted
-    } cases[] = {
-        {"a bare screen", screen, -1},
-        {"a SAUCE record", screen + sauce, -1},
-        {"the end-of-file mark and a SAUCE record", screen + '\x1A' + sauce, -1},
-        {"a comment block before the record", screen + '\x1A' + comment + sauce_with_comment, -1},
-        {"one byte short", screen.substr(1), 3999},
-        {"one byte over", screen + 'x', 4001},
-        {"a record after a short screen", screen.substr(2) + sauce, 3998},
-        {"an empty file", "", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Picture picture;
-        PackDiagnostic fault;
-        const bool read = bin_read(c.bytes, picture, fault);
-        if (c.data_length >= 0) {
-            EXPECT_FALSE(read);
-            EXPECT_EQ(fault.line, 0);
-            EXPECT_EQ(fault.message, "a BIN screen holds 4000 bytes (80 x 25 cells of character and attribute), "
-                                     "this one " + std::to_string(c.data_length));
-            continue;
-        }
-        ASSERT_TRUE(read) << fault.message;
-        for (size_t i = 0; i < 2000; ++i) {
-            ASSERT_TRUE(picture.cells[i].written) << i;
-            ASSERT_EQ(picture.cells[i].ch, static_cast<uint8_t>(screen[2 * i])) << i;
-            ASSERT_EQ(picture.cells[i].attribute, static_cast<uint8_t>(screen[2 * i + 1])) << i;
-        }
-    }
-}
-
 // The tool's own decoder, behind --bin, shows what the reader's shows: any
 // byte stream, valid or not, over the blanks the reader's clear leaves.
 TEST(PackDecodeToBin, AgreesWithTheReadersDecoderOnAnyCodes) {
@@ -397,8 +354,8 @@ TEST_F(PackTool, ReportsAFaultAtItsPlaceAndLeavesTheOutputAsItWas) {
          "gap.screen:30:3: error: written cell after an untouched one: a row is written from column 1 without a "
          "gap\n"},
         {"a BIN of the wrong size", "short.BIN", std::string(3998, 'x'),
-         "short.BIN: error: a BIN screen holds 4000 bytes (80 x 25 cells of character and attribute), this one "
-         "3998\n"},
+         "short.BIN: error: a BIN 80 columns wide holds whole rows of 160 bytes; this one has 3998 bytes of data (24 "
+         "rows and 158 bytes; --width N gives another width)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

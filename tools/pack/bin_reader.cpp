@@ -1,38 +1,48 @@
-// A BIN is taken cell for cell; only its size and a trailing SAUCE record
+// A BIN is taken cell for cell; only its length and a trailing SAUCE record
 // are looked at.
 #include "tools/pack/bin_reader.h"
 
+#include "tools/pack/sauce.h"
+
 namespace {
 
-constexpr size_t kBinSize = 2 * kPictureCells;
-constexpr size_t kSauceSize = 128;
-constexpr size_t kSauceCommentsAt = 104;
-constexpr size_t kCommentLine = 64;
 constexpr char kEndOfFile = 0x1A;
-
-// The length of the data before any SAUCE record.
-size_t data_length(const std::string& bytes) {
-    if (bytes.size() < kSauceSize || bytes.compare(bytes.size() - kSauceSize, 7, "SAUCE00") != 0)
-        return bytes.size();
-    size_t length = bytes.size() - kSauceSize;
-    const auto comments = static_cast<unsigned char>(bytes[length + kSauceCommentsAt]);
-    const size_t block = 5 + kCommentLine * comments;
-    if (comments > 0 && length >= block && bytes.compare(length - block, 5, "COMNT") == 0) length -= block;
-    if (length == kBinSize + 1 && bytes[length - 1] == kEndOfFile) --length;
-    return length;
-}
+constexpr int kDefaultWidth = 80;
 
 }  // namespace
 
-bool bin_read(const std::string& bytes, Picture& picture, PackDiagnostic& fault) {
-    const size_t length = data_length(bytes);
-    if (length != kBinSize) {
-        fault = {0, 0, "a BIN screen holds 4000 bytes (80 x 25 cells of character and attribute), this one " +
-                           std::to_string(length)};
+bool bin_read(const std::string& bytes, int width, Canvas& canvas, ImportNotes& notes,
+              PackDiagnostic& fault) {
+    Sauce sauce;
+    size_t length = sauce_read(bytes, sauce);
+    if (width == 0) width = sauce_width(sauce);
+    if (width == 0) width = kDefaultWidth;
+    const size_t row_bytes = 2 * static_cast<size_t>(width);
+    // Cells come in pairs of bytes, so a final 1Ah that leaves a part of a
+    // row is the end-of-file mark, not an attribute.
+    if (length % row_bytes != 0 && length > 0 && bytes[length - 1] == kEndOfFile) --length;
+    if (length == 0) {
+        fault = {0, 0, "the BIN holds no cells"};
         return false;
     }
-    for (size_t i = 0; i < static_cast<size_t>(kPictureCells); ++i) {
-        picture.cells[i] = {static_cast<uint8_t>(bytes[2 * i]), static_cast<uint8_t>(bytes[2 * i + 1]), true};
+    if (length % row_bytes != 0) {
+        fault = {0, 0,
+                 "a BIN " + std::to_string(width) + " columns wide holds whole rows of " +
+                     std::to_string(row_bytes) + " bytes; this one has " + std::to_string(length) +
+                     " bytes of data (" + std::to_string(length / row_bytes) + " rows and " +
+                     std::to_string(length % row_bytes) + " bytes; --width N gives another width)"};
+        return false;
     }
+    canvas.width = width;
+    canvas.height = static_cast<int>(length / row_bytes);
+    canvas.cells.assign(length / 2, PictureCell{});
+    for (size_t i = 0; i < canvas.cells.size(); ++i)
+        canvas.cells[i] = {static_cast<uint8_t>(bytes[2 * i]), static_cast<uint8_t>(bytes[2 * i + 1]), true};
+    if (sauce_ice(sauce)) {
+        notes.ice = true;
+        notes.ice_source = "its SAUCE record says so";
+    }
+    const std::string font = sauce_font_warning(sauce);
+    if (!font.empty()) notes.warnings.push_back(font);
     return true;
 }

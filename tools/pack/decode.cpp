@@ -9,7 +9,7 @@
 namespace {
 
 struct DecodeState {
-    std::vector<uint8_t>& bin;
+    Picture& picture;
     size_t row_start = 0;  // in cells
     size_t position = 0;   // in cells
     uint8_t attribute = 0;
@@ -19,20 +19,15 @@ struct DecodeState {
 void write_cells(DecodeState& state, size_t count, uint8_t ch) {
     for (size_t i = 0; i < count; ++i, ++state.position) {
         if (state.position >= static_cast<size_t>(kPictureCells)) continue;
-        state.bin[2 * state.position] = ch;
-        state.bin[2 * state.position + 1] = state.attribute;
+        state.picture.cells[state.position] = {ch, state.attribute, true};
     }
 }
 
 }  // namespace
 
-std::vector<uint8_t> pack_decode_to_bin(const std::vector<uint8_t>& packed, uint8_t untouched_attribute) {
-    std::vector<uint8_t> bin(2 * kPictureCells);
-    for (size_t i = 0; i < bin.size(); i += 2) {
-        bin[i] = 0x20;
-        bin[i + 1] = untouched_attribute;
-    }
-    DecodeState state{bin};
+Picture pack_decode_to_picture(const std::vector<uint8_t>& packed) {
+    Picture picture;
+    DecodeState state{picture};
     size_t at = 0;
     while (at < packed.size()) {
         const uint8_t b = packed[at++];
@@ -56,6 +51,17 @@ std::vector<uint8_t> pack_decode_to_bin(const std::vector<uint8_t>& packed, uint
         } else if (b >= 0x20) {
             write_cells(state, 1, b);
         }
+    }
+    return picture;
+}
+
+std::vector<uint8_t> pack_decode_to_bin(const std::vector<uint8_t>& packed, uint8_t untouched_attribute) {
+    const Picture picture = pack_decode_to_picture(packed);
+    std::vector<uint8_t> bin(2 * kPictureCells);
+    for (size_t i = 0; i < picture.cells.size(); ++i) {
+        const PictureCell& cell = picture.cells[i];
+        bin[2 * i] = cell.written ? cell.ch : 0x20;
+        bin[2 * i + 1] = cell.written ? cell.attribute : untouched_attribute;
     }
     return bin;
 }

@@ -1,28 +1,24 @@
-// zoqdox-pack [--bin] INPUT OUTPUT: packs a screen source, or a BIN screen
-// (a name ending in ".bin"), into a PackedScreen. With --bin, OUTPUT is the
-// packed screen decoded again as a 4000-byte BIN, for a text-art viewer.
-// A fault is reported as FILE:LINE:COLUMN: error: MESSAGE. Nothing is written
-// unless the screen is packed; OUTPUT is then replaced whole.
+// zoqdox-pack [OPTION]... INPUT OUTPUT: packs a picture (a screen source, a
+// BIN, ANSI art, an XBin or a packed screen) into a PackedScreen. With --bin,
+// OUTPUT is the packed screen decoded again as a 4000-byte BIN, for a text-art
+// viewer; with --source, the picture as an editable screen source. --menu
+// checks the picture against the reader's menu layout. A fault is reported as
+// FILE:LINE:COLUMN: error: MESSAGE. Nothing is written unless the picture is
+// made; OUTPUT is then replaced whole.
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
 
-#include "tools/pack/bin_reader.h"
-#include "tools/pack/decode.h"
-#include "tools/pack/packer.h"
-#include "tools/pack/source_reader.h"
 #include "tools/files.h"
+#include "tools/pack/decode.h"
+#include "tools/pack/import.h"
+#include "tools/pack/menu_check.h"
+#include "tools/pack/options.h"
+#include "tools/pack/packer.h"
+#include "tools/pack/source_writer.h"
 
 namespace {
-
-bool ends_with_bin(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail) c = static_cast<char>(c | 0x20);
-    return tail == ".bin";
-}
 
 void report(const char* file, const PackDiagnostic& fault) {
     if (fault.line > 0) {
@@ -32,14 +28,38 @@ void report(const char* file, const PackDiagnostic& fault) {
     }
 }
 
+void report_all(const char* file, const char* kind, const std::vector<std::string>& messages) {
+    for (const std::string& message : messages) std::fprintf(stderr, "%s: %s: %s\n", file, kind, message.c_str());
+}
+
+// The bytes OUTPUT gets for the picture.
+bool output_bytes(const Picture& picture, PackOutput kind, std::vector<uint8_t>& bytes,
+                  std::vector<std::string>& warnings, PackDiagnostic& fault) {
+    if (kind == PackOutput::kSource) {
+        std::string text;
+        if (!source_write(picture, text, warnings, fault)) return false;
+        bytes.assign(text.begin(), text.end());
+        return true;
+    }
+    if (!pack_picture(picture, bytes, fault)) return false;
+    if (kind == PackOutput::kBin) bytes = pack_decode_to_bin(bytes);
+    return true;
+}
+
 int pack_tool(int argc, char** argv) {
-    const bool as_bin = argc == 4 && std::strcmp(argv[1], "--bin") == 0;
-    if ((argc != 3 && !as_bin) || argv[argc - 2][0] == '-' || argv[argc - 1][0] == '-') {
-        std::fprintf(stderr, "usage: zoqdox-pack [--bin] INPUT OUTPUT\n");
+    PackOptions options;
+    std::string usage_fault;
+    if (!pack_parse_options(argc, argv, options, usage_fault)) {
+        if (options.help) {
+            std::fputs(kPackUsage, stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "zoqdox-pack: %s (usage: zoqdox-pack [OPTION]... INPUT OUTPUT; --help tells more)\n",
+                     usage_fault.c_str());
         return 2;
     }
-    const char* input = argv[argc - 2];
-    const char* output = argv[argc - 1];
+    const char* input = options.input.c_str();
+    const char* output = options.output_path.c_str();
     std::string text;
     std::string why;
     if (!files_read(input, text, why)) {
@@ -52,13 +72,25 @@ int pack_tool(int argc, char** argv) {
     }
     Picture picture;
     PackDiagnostic fault;
-    std::vector<uint8_t> packed;
-    const bool read = ends_with_bin(input) ? bin_read(text, picture, fault) : source_read(text, picture, fault);
-    if (!read || !pack_picture(picture, packed, fault)) {
+    std::vector<std::string> warnings;
+    if (!picture_import(input, text, options.import, picture, warnings, fault)) {
         report(input, fault);
         return 1;
     }
-    const std::vector<uint8_t> bytes = as_bin ? pack_decode_to_bin(packed) : packed;
+    report_all(input, "warning", warnings);
+    if (options.menu != MenuCheck::kNone) {
+        const std::vector<std::string> menu_faults = menu_check(picture);
+        report_all(input, options.menu == MenuCheck::kError ? "error" : "warning", menu_faults);
+        if (options.menu == MenuCheck::kError && !menu_faults.empty()) return 1;
+    }
+    std::vector<uint8_t> bytes;
+    warnings.clear();
+    const bool made = output_bytes(picture, options.output, bytes, warnings, fault);
+    report_all(input, "warning", warnings);
+    if (!made) {
+        report(input, fault);
+        return 1;
+    }
     if (!files_write(output, bytes.data(), bytes.size(), why)) {
         files_report(output, "cannot write the file", why);
         return 1;

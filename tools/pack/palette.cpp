@@ -65,6 +65,11 @@ int read_colour(const std::string& colour, std::string& message) {
 
 }  // namespace
 
+std::string palette_colour_name(uint8_t attribute) {
+    return std::string((attribute & 0x80) != 0 ? "blinking " : "") + kColourNames[attribute & 0x0F] + " on " +
+           kColourNames[(attribute >> 4) & 0x07];
+}
+
 bool palette_key_allowed(char32_t key) { return key > 0x20 && key < 0x7F && key != '.' && key != '#'; }
 
 bool palette_read_entry(const std::string& text, int line, Palette& palette, PackDiagnostic& fault) {

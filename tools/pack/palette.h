@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "tools/pack/picture.h"
@@ -12,6 +13,9 @@ struct Palette {
     std::array<int, 128> attribute;  // -1: the key is not defined
     Palette() { attribute.fill(-1); }
 };
+
+// An attribute in the words a palette entry reads: "[blinking ]FG on BG".
+std::string palette_colour_name(uint8_t attribute);
 
 // True for a character that may name a colour.
 bool palette_key_allowed(char32_t key);

@@ -36,6 +36,18 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// A line as a message quotes it: trimmed, and cut at a character's start
+// after about 30 bytes.
+std::string quoted(const std::string& text) {
+    std::string shown = trimmed(text);
+    if (shown.size() > 30) {
+        size_t cut = 30;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+        shown = shown.substr(0, cut) + "...";
+    }
+    return "\"" + shown + "\"";
+}
+
 bool is_filler(const std::string& text) {
     const std::string t = trimmed(text);
     return t.empty() || t[0] == '#';
@@ -60,7 +72,13 @@ bool row_code_points(const Line& line, std::vector<char32_t>& out, PackDiagnosti
             return false;
         }
         if (column > kPictureColumns) {
-            fault = {line.number, column, "row is longer than 80 cells"};
+            // Counted to the row's end, a byte that is not UTF-8 as one cell.
+            int cells = kPictureColumns;
+            for (size_t rest = at; rest < line.text.size(); ++cells) {
+                const int length = cp437_utf8_decode(line.text.data() + rest, line.text.size() - rest, &cp);
+                rest += static_cast<size_t>(length > 0 ? length : 1);
+            }
+            fault = {line.number, column, "the row has " + std::to_string(cells) + " cells, 80 at most"};
             return false;
         }
         out.push_back(cp);
@@ -144,7 +162,7 @@ bool read_palette(const std::vector<Line>& lines, size_t& at, Palette& palette, 
         if (word == "palette" && !in_palette) {
             in_palette = true;
         } else if (!in_palette) {
-            fault = {line.number, 1, "expected \"palette\" or \"glyphs\""};
+            fault = {line.number, 1, "expected \"palette\" or \"glyphs\", found " + quoted(line.text)};
             return false;
         } else if (!palette_read_entry(line.text, line.number, palette, fault)) {
             return false;
@@ -154,15 +172,71 @@ bool read_palette(const std::vector<Line>& lines, size_t& at, Palette& palette, 
     return false;
 }
 
-// The 25 lines of a layer that starts at at; false when the file ends first.
-bool take_layer(const std::vector<Line>& lines, size_t& at, const char* name, PackDiagnostic& fault) {
-    if (lines.size() - at < static_cast<size_t>(kPictureRows)) {
-        fault = {end_line(lines), 1,
-                 std::string("the ") + name + " layer has " + std::to_string(lines.size() - at) +
-                     " rows, 25 expected"};
+std::string rows_found(const char* layer, size_t rows) {
+    return std::string("the ") + layer + " layer has " + std::to_string(rows) +
+           (rows == 1 ? " row" : " rows") + ", 25 expected";
+}
+
+bool is_colours_line(const Line& line) { return trimmed(line.text) == "colours"; }
+
+// The glyph layer from at: it ends at the "colours" line, which is the 26th
+// line unless the layer is short (a glyph row may read "colours" only where
+// the 26th line does too). On success at is the "colours" line.
+bool take_glyph_layer(const std::vector<Line>& lines, size_t& at, PackDiagnostic& fault) {
+    const size_t start = at;
+    const size_t rows = static_cast<size_t>(kPictureRows);
+    size_t end = start;
+    if (lines.size() > start + rows && is_colours_line(lines[start + rows])) {
+        end = start + rows;
+    } else {
+        while (end < lines.size() && !is_colours_line(lines[end])) ++end;
+    }
+    if (end - start < rows) {
+        // Counted where the layer ends: at the "colours" line, or the last line.
+        fault = {end < lines.size() ? lines[end].number : end_line(lines), 1,
+                 rows_found("glyph", end - start)};
         return false;
     }
-    at += kPictureRows;
+    if (end == lines.size()) {
+        fault =
+            lines.size() > start + rows
+                ? PackDiagnostic{lines[start + rows].number, 1,
+                                 "expected \"colours\" after the 25 glyph rows, found " +
+                                     quoted(lines[start + rows].text)}
+                : PackDiagnostic{end_line(lines), 1,
+                                 "expected \"colours\" after the 25 glyph rows, found the end of the file"};
+        return false;
+    }
+    size_t last = end;
+    while (last > start + rows && is_filler(lines[last - 1].text)) --last;
+    if (last > start + rows) {
+        fault = {lines[start + rows].number, 1, rows_found("glyph", last - start)};
+        return false;
+    }
+    at = end;
+    return true;
+}
+
+// The colour layer from at: it ends at the first comment or the end of the
+// file (a colour row holds keys only, and '#' is none); blank lines at its
+// end are not rows. On success at is the first line after its 25 rows.
+bool take_colour_layer(const std::vector<Line>& lines, size_t& at, PackDiagnostic& fault) {
+    const size_t start = at;
+    size_t end = start;
+    while (end < lines.size() && trimmed(lines[end].text).rfind('#', 0) != 0) ++end;
+    const size_t rows = static_cast<size_t>(kPictureRows);
+    if (end - start < rows) {
+        fault = {end < lines.size() ? lines[end].number : end_line(lines), 1,
+                 rows_found("colour", end - start)};
+        return false;
+    }
+    size_t last = end;
+    while (last > start + rows && is_filler(lines[last - 1].text)) --last;
+    if (last > start + rows) {
+        fault = {lines[start + rows].number, 1, rows_found("colour", last - start)};
+        return false;
+    }
+    at = start + rows;
     return true;
 }
 
@@ -188,21 +262,18 @@ bool source_read(const std::string& text, Picture& picture, PackDiagnostic& faul
     Palette palette;
     if (!read_palette(lines, at, palette, fault)) return false;
     const size_t glyph_start = at;
-    if (!take_layer(lines, at, "glyph", fault)) return false;
+    if (!take_glyph_layer(lines, at, fault)) return false;
     for (int row = 0; row < kPictureRows; ++row)
         if (!read_glyph_row(lines[glyph_start + static_cast<size_t>(row)], row, picture, fault)) return false;
-    if (!next_significant(lines, at) || trimmed(lines[at].text) != "colours") {
-        fault = {at < lines.size() ? lines[at].number : end_line(lines), 1,
-                 "expected \"colours\" after the 25 glyph rows"};
-        return false;
-    }
     const size_t colour_start = ++at;
-    if (!take_layer(lines, at, "colour", fault)) return false;
+    if (!take_colour_layer(lines, at, fault)) return false;
     for (int row = 0; row < kPictureRows; ++row)
         if (!read_colour_row(lines[colour_start + static_cast<size_t>(row)], row, palette, picture, fault))
             return false;
     if (next_significant(lines, at)) {
-        fault = {lines[at].number, 1, "text after the 25 colour rows"};
+        fault = {lines[at].number, 1,
+                 "text after the 25 colour rows: " + quoted(lines[at].text) +
+                     " (only comments and blank lines may follow)"};
         return false;
     }
     return check_untouched_blank(picture, lines, glyph_start, fault);

@@ -1,0 +1,163 @@
+// Every reader but the screen source's fills a canvas of the file's own size;
+// the window the reader shows is taken from it here, and the iCE choice made
+// on the cells of that window only.
+#include "tools/pack/import.h"
+
+#include <cctype>
+#include <exception>
+
+#include "tools/pack/ansi_reader.h"
+#include "tools/pack/bin_reader.h"
+#include "tools/pack/canvas.h"
+#include "tools/pack/decode.h"
+#include "tools/pack/sauce.h"
+#include "tools/pack/source_reader.h"
+#include "tools/pack/xbin_reader.h"
+
+namespace {
+
+bool has_extension(const std::string& name, const char* extension) {
+    const std::string tail = "." + std::string(extension);
+    if (name.size() < tail.size()) return false;
+    for (size_t i = 0; i < tail.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - tail.size() + i])) != tail[i])
+            return false;
+    return true;
+}
+
+// Whether the text begins, after comments and blank lines, as a screen source.
+bool looks_like_source(const std::string& bytes) {
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(at, end - at);
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first != std::string::npos && line[first] != '#') {
+            line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+            return line == "palette" || line == "glyphs";
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
+Canvas canvas_of(const Picture& picture) {
+    Canvas canvas;
+    canvas.width = kPictureColumns;
+    canvas.height = kPictureRows;
+    canvas.cells.assign(picture.cells.begin(), picture.cells.end());
+    return canvas;
+}
+
+std::string size_text(const Canvas& canvas) {
+    return std::to_string(canvas.width) + " x " + std::to_string(canvas.height) + " cells";
+}
+
+// The 80x25 window of canvas at the crop position; cells of the window
+// beyond the canvas are left untouched.
+bool take_window(const Canvas& canvas, const ImportOptions& options, Picture& picture,
+                 PackDiagnostic& fault) {
+    if (!options.crop && (canvas.width > kPictureColumns || canvas.height > kPictureRows)) {
+        fault = {0, 0,
+                 "the picture is " + size_text(canvas) +
+                     ", larger than the 80 x 25 screen: --crop X,Y takes the 80 x 25 window whose top-left "
+                     "cell is column X, row Y (counted from 0)"};
+        return false;
+    }
+    if (options.crop && (options.crop_column >= canvas.width || options.crop_row >= canvas.height)) {
+        fault = {0, 0,
+                 "--crop " + std::to_string(options.crop_column) + "," + std::to_string(options.crop_row) +
+                     " lies outside the picture of " + size_text(canvas) + " (columns 0-" +
+                     std::to_string(canvas.width - 1) + ", rows 0-" + std::to_string(canvas.height - 1) +
+                     ")"};
+        return false;
+    }
+    picture = Picture{};
+    for (int row = 0; row < kPictureRows; ++row) {
+        for (int column = 0; column < kPictureColumns; ++column) {
+            const int x = column + options.crop_column, y = row + options.crop_row;
+            if (x >= canvas.width || y >= canvas.height) continue;
+            picture.cells[static_cast<size_t>(row * kPictureColumns + column)] = canvas.at(x, y);
+        }
+    }
+    return true;
+}
+
+void apply_ice(Picture& picture, const ImportOptions& options, const ImportNotes& notes,
+               std::vector<std::string>& warnings) {
+    int blinking = 0;
+    for (PictureCell& cell : picture.cells) {
+        if (!cell.written || (cell.attribute & 0x80) == 0) continue;
+        ++blinking;
+        if (options.ice == IceMode::kDim) cell.attribute &= 0x7F;
+    }
+    if (options.ice != IceMode::kUnset || !notes.ice || blinking == 0) return;
+    warnings.push_back(
+        "the picture uses iCE colours (" + notes.ice_source +
+        "): attribute bit 7 is a bright background there, but the reader shows it as blink, so " +
+        std::to_string(blinking) + (blinking == 1 ? " cell" : " cells") +
+        " will blink; --ice dim shows them on the dark background instead, --ice blink keeps the "
+        "blink");
+}
+
+bool read_canvas(PictureFormat format, const std::string& bytes, const ImportOptions& options, Canvas& canvas,
+                 ImportNotes& notes, PackDiagnostic& fault) {
+    if ((format == PictureFormat::kXBin || format == PictureFormat::kSource ||
+         format == PictureFormat::kPacked) &&
+        options.width != 0) {
+        fault = {0, 0, "--width is for a BIN or ANSI art; this picture gives its own width"};
+        return false;
+    }
+    switch (format) {
+        case PictureFormat::kBin:
+            return bin_read(bytes, options.width, canvas, notes, fault);
+        case PictureFormat::kAnsi:
+            return ansi_read(bytes, options.width, canvas, notes, fault);
+        case PictureFormat::kXBin:
+            return xbin_read(bytes, canvas, notes, fault);
+        case PictureFormat::kPacked:
+            canvas = canvas_of(pack_decode_to_picture(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+            return true;
+        case PictureFormat::kSource:
+            break;
+    }
+    Picture picture;
+    if (!source_read(bytes, picture, fault)) return false;
+    canvas = canvas_of(picture);
+    return true;
+}
+
+}  // namespace
+
+PictureFormat picture_format(const std::string& name, const std::string& bytes) {
+    if (bytes.compare(0, 5, "XBIN\x1A") == 0 || has_extension(name, "xb")) return PictureFormat::kXBin;
+    if (has_extension(name, "bin")) return PictureFormat::kBin;
+    if (has_extension(name, "ans")) return PictureFormat::kAnsi;
+    if (has_extension(name, "pck")) return PictureFormat::kPacked;
+    Sauce sauce;
+    sauce_read(bytes, sauce);
+    if (sauce.data_type == kSauceBinaryText) return PictureFormat::kBin;
+    if (sauce.data_type == kSauceXBin) return PictureFormat::kXBin;
+    // Plain text is ANSI art without escapes.
+    if (sauce.data_type == kSauceCharacter && sauce.file_type <= kSauceAnsiFile) return PictureFormat::kAnsi;
+    if (bytes.find("\x1B[") != std::string::npos && !looks_like_source(bytes)) return PictureFormat::kAnsi;
+    return PictureFormat::kSource;
+}
+
+bool picture_import(const std::string& name, const std::string& bytes, const ImportOptions& options,
+                    Picture& picture, std::vector<std::string>& warnings, PackDiagnostic& fault) {
+    try {
+        Canvas canvas;
+        ImportNotes notes;
+        if (!read_canvas(picture_format(name, bytes), bytes, options, canvas, notes, fault)) return false;
+        if (!take_window(canvas, options, picture, fault)) return false;
+        warnings.insert(warnings.end(), notes.warnings.begin(), notes.warnings.end());
+        apply_ice(picture, options, notes, warnings);
+        return true;
+    } catch (const std::exception& e) {
+        // Only an allocation can throw here, for a picture too large to hold.
+        fault = {0, 0, std::string("the picture cannot be held in memory (") + e.what() + ")"};
+        return false;
+    }
+}

@@ -1,0 +1,155 @@
+// Options may come in any order before the operands, as "--name VALUE" or
+// "--name=VALUE"; "--" ends them.
+#include "tools/pack/options.h"
+
+#include <cstring>
+#include <vector>
+
+const char* const kPackUsage =
+    "usage: zoqdox-pack [OPTION]... INPUT OUTPUT\n"
+    "Packs a picture into the packed screen a ZOQ-DoX reader carries.\n"
+    "\n"
+    "INPUT is a screen source, a BIN (.bin), ANSI art (.ans), an XBin (.xb) or a\n"
+    "packed screen (.pck); the content decides first, then the name.\n"
+    "\n"
+    "  --bin             write OUTPUT as the packed screen decoded to a 4000-byte\n"
+    "                    BIN, for a text-art viewer\n"
+    "  --source          write OUTPUT as an editable screen source\n"
+    "  --width N         the width of a BIN or ANSI art in columns (default: its\n"
+    "                    SAUCE record, else 80)\n"
+    "  --crop X,Y        take the 80x25 window whose top-left cell is column X,\n"
+    "                    row Y (from 0) of a larger picture\n"
+    "  --ice blink|dim   cells with attribute bit 7 (iCE bright backgrounds) blink,\n"
+    "                    or keep their dark background\n"
+    "  --menu[=warn|error]  check the picture against the reader's menu layout;\n"
+    "                    with =error a fault stops the tool and nothing is written\n"
+    "  --help            show this text\n"
+    "\n"
+    "A fault is reported as FILE:LINE:COLUMN: error: MESSAGE (or FILE: error:\n"
+    "MESSAGE) and nothing is written.\n";
+
+namespace {
+
+// A number of 0..limit, all digits; -1 otherwise.
+long parse_count(const std::string& text, long limit) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    const long value = std::stol(text);
+    return value <= limit ? value : -1;
+}
+
+bool parse_crop(const std::string& value, ImportOptions& import) {
+    const size_t comma = value.find(',');
+    if (comma == std::string::npos) return false;
+    const long x = parse_count(value.substr(0, comma), 65535);
+    const long y = parse_count(value.substr(comma + 1), 65535);
+    if (x < 0 || y < 0) return false;
+    import.crop = true;
+    import.crop_column = static_cast<int>(x);
+    import.crop_row = static_cast<int>(y);
+    return true;
+}
+
+// Takes the option at argv[at] (and its value); false with message.
+bool take_option(const std::vector<std::string>& args, size_t& at, PackOptions& options,
+                 std::string& message) {
+    std::string name = args[at];
+    std::string value;
+    bool has_value = false;
+    const size_t equals = name.find('=');
+    if (equals != std::string::npos) {
+        value = name.substr(equals + 1);
+        name.resize(equals);
+        has_value = true;
+    }
+    const bool takes_value = name == "--width" || name == "--crop" || name == "--ice";
+    if (takes_value && !has_value) {
+        if (at + 1 >= args.size()) {
+            message = name + " needs a value";
+            return false;
+        }
+        value = args[++at];
+        has_value = true;
+    }
+    if ((name == "--bin" || name == "--source" || name == "--help") && has_value) {
+        message = name + " takes no value";
+        return false;
+    }
+    if (name == "--help") {
+        options.help = true;
+        return true;
+    }
+    if (name == "--bin" || name == "--source") {
+        const PackOutput output = name == "--bin" ? PackOutput::kBin : PackOutput::kSource;
+        if (options.output != PackOutput::kPacked && options.output != output) {
+            message = "--bin and --source cannot be given together";
+            return false;
+        }
+        options.output = output;
+        return true;
+    }
+    if (name == "--width") {
+        const long width = parse_count(value, 65535);
+        if (width <= 0) {
+            message = "--width takes a number of columns from 1 to 65535, not \"" + value + "\"";
+            return false;
+        }
+        options.import.width = static_cast<int>(width);
+        return true;
+    }
+    if (name == "--crop") {
+        if (!parse_crop(value, options.import)) {
+            message =
+                "--crop takes two numbers X,Y (the column and row of the window's top-left cell, from 0), "
+                "not \"" +
+                value + "\"";
+            return false;
+        }
+        return true;
+    }
+    if (name == "--ice") {
+        if (value != "blink" && value != "dim") {
+            message = "--ice takes blink or dim, not \"" + value + "\"";
+            return false;
+        }
+        options.import.ice = value == "blink" ? IceMode::kBlink : IceMode::kDim;
+        return true;
+    }
+    if (name == "--menu") {
+        if (has_value && value != "warn" && value != "error") {
+            message = "--menu takes warn or error, not \"" + value + "\"";
+            return false;
+        }
+        options.menu = has_value && value == "error" ? MenuCheck::kError : MenuCheck::kWarn;
+        return true;
+    }
+    message = "unknown option " + args[at];
+    return false;
+}
+
+}  // namespace
+
+bool pack_parse_options(int argc, const char* const* argv, PackOptions& options, std::string& message) {
+    options = PackOptions{};
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> operands;
+    bool options_end = false;
+    for (size_t at = 0; at < args.size(); ++at) {
+        if (!options_end && args[at] == "--") {
+            options_end = true;
+        } else if (!options_end && args[at].size() > 1 && args[at][0] == '-') {
+            if (!take_option(args, at, options, message)) return false;
+        } else {
+            operands.push_back(args[at]);
+        }
+    }
+    if (options.help) return false;
+    if (operands.size() != 2) {
+        message = operands.size() < 2 ? "INPUT and OUTPUT are needed"
+                                      : "only INPUT and OUTPUT are taken, not \"" + operands[2] + "\"";
+        return false;
+    }
+    options.input = operands[0];
+    options.output_path = operands[1];
+    return true;
+}

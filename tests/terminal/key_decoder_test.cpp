@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/terminfo.h"
 #include "platform/terminal/terminfo_keys.h"
 
 namespace {

@@ -440,6 +440,66 @@ TEST(FrameWriter, TheBottomRightCellIsWrittenWithoutMargins) {
     }
 }
 
+// Erases seen by a terminal's state machine, with the background they were
+// made in. The emulator above has back colour erase whatever the entry says,
+// so it cannot tell an erase in the wrong colour: this reads the bytes.
+struct EraseWatch {
+    VTerm* vt = vterm_new(25, 80);
+    VTermState* state = vterm_obtain_state(vt);
+    int erases = 0;
+    int in_colour = 0;  // made while the background was not the default
+
+    EraseWatch() {
+        vterm_set_utf8(vt, 1);
+        static VTermStateCallbacks callbacks{};
+        callbacks.erase = erase;
+        callbacks.scrollrect = [](VTermRect, int, int, void*) { return 1; };  // a scroll is no erase
+        vterm_state_set_callbacks(state, &callbacks, this);
+        vterm_state_reset(state, 1);
+    }
+    ~EraseWatch() { vterm_free(vt); }
+    EraseWatch(const EraseWatch&) = delete;
+    EraseWatch& operator=(const EraseWatch&) = delete;
+
+    static int erase(VTermRect, int, void* user) {
+        auto* self = static_cast<EraseWatch*>(user);
+        VTermValue background;
+        vterm_state_get_penattr(self->state, VTERM_ATTR_BACKGROUND, &background);
+        ++self->erases;
+        if (!VTERM_COLOR_IS_DEFAULT_BG(&background.color)) ++self->in_colour;
+        return 1;
+    }
+    void write(const std::string& bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
+};
+
+// Without back colour erase (bce) a terminal erases in its default
+// background, whatever the colours in force: an erase is then only right
+// for blanks in the default colours.
+TEST(FrameWriter, WithoutBackColourEraseErasesOnlyInTheDefaultBackground) {
+    for (const char* term : {"screen", "tmux-256color", "vt220", "xterm-mono"}) {
+        SCOPED_TRACE(term);
+        ASSERT_EQ(terminfo_use_entry(term), 1);
+        ASSERT_FALSE(terminfo_entry().bce);
+        FrameWriter writer;
+        writer.load(25, 80);
+        EraseWatch terminal;
+        Changes random(13);
+        Page page = blank_page();
+        for (int step = 0; step < 120; ++step) {
+            for (int i = random.below(4); i >= 0; --i) change(&page, &writer, &random);
+            // Rows of the page's colour ending in blanks, which an erase
+            // would give on a terminal with bce.
+            text_row(&page, random.below(kScreenRows), &random);
+            for (int c = 40; c < kScreenColumns; ++c) put(&page, 7, c, ' ', 0x1E);
+            std::string bytes;
+            writer.frame(page.data(), -1, -1, &bytes);
+            terminal.write(bytes);
+        }
+        EXPECT_GT(terminal.erases, 0) << "the screen is cleared at least once";
+        EXPECT_EQ(terminal.in_colour, 0);
+    }
+}
+
 // Colours are set by number (setaf): an entry of 16 colours shows colours
 // 8-15 as themselves however few colour pairs it declares.
 TEST(FrameWriter, SixteenColoursWithFewPairsAreShownAsSixteen) {

@@ -121,6 +121,31 @@ TEST(KeyDecoder, TerminalFamiliesGiveTheDosStream) {
     }
 }
 
+// xterm's modifier parameter 3 is Alt: the PC's Alt scan codes, never the
+// plain key, whatever key strings the terminal's own entry lists.
+TEST(KeyDecoder, AltModifiedKeysAreNotThePlainKeys) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string keys;
+    } cases[] = {
+        {"Alt-Up", "\x1b[1;3A", ext(152)},
+        {"Alt-Down", "\x1b[1;3B", ext(160)},
+        {"Alt-Left, Alt-Right", "\x1b[1;3D\x1b[1;3C", ext(155) + ext(157)},
+        {"Alt-Home, Alt-End", "\x1b[1;3H\x1b[1;3F", ext(151) + ext(159)},
+        {"Alt-PgUp, Alt-PgDn", "\x1b[5;3~\x1b[6;3~", ext(153) + ext(161)},
+        {"Alt-Shift-Up", "\x1b[1;4A", ext(152)},
+        {"Alt-F1", "\x1b[1;3P", ext(104)},
+    };
+    for (const char* term : {"xterm-256color", "xterm", "linux", "screen", "tmux-256color", "vt220"}) {
+        const KeyTable table = table_for(term);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << term << ": " << c.name);
+            EXPECT_EQ(decode(table, c.bytes).keys, c.keys);
+        }
+    }
+}
+
 TEST(KeyDecoder, MouseReportsCarryButtonPositionAndRelease) {
     const KeyTable table = table_for("xterm-256color");
     const Stream s = decode(table, "\x1b[<35;12;7M\x1b[<65;1;2M\x1b[<0;80;25m\x1b[M`!#");

@@ -51,7 +51,7 @@ struct Figures {
     size_t idle_bytes = 0;
     double idle_cpu_ms = 0, peak_kib = -1, own_kib = -1;
     double printed_peak_kib = std::nan("");  // VmHWM after the first F2
-    double syscalls = std::nan("");  // from start to exit, under strace; NaN when not counted
+    double syscalls = std::nan("");          // from start to exit, under strace; NaN when not counted
     bool tracking = false;  // all-motion mouse tracking switched on
     int status = -1;
 };
@@ -327,14 +327,14 @@ int report(const Runs& figures, int runs) {
               "under 20 ms", met(print_fast));
     table.row("memory: peak resident (VmHWM)", peak, "%.0f", " KiB", true, "at most less", met(peak_ok));
     table.row(
-        "memory: peak resident after the first F2", [](const Figures& f) { return f.printed_peak_kib; }, "%.0f",
-        " KiB", false, "", "");
+        "memory: peak resident after the first F2", [](const Figures& f) { return f.printed_peak_kib; },
+        "%.0f", " KiB", false, "", "");
     table.row(
         "memory: its own at the end (RssAnon)", [](const Figures& f) { return f.own_kib; }, "%.0f", " KiB",
         true, "", "");
     table.row(
-        "system calls: start-up to exit (strace)", [](const Figures& f) { return f.syscalls; }, "%.0f", "", true,
-        "", "");
+        "system calls: start-up to exit (strace)", [](const Figures& f) { return f.syscalls; }, "%.0f", "",
+        true, "", "");
     std::printf(
         "\nzoqdox: all-motion mouse tracking %s in every run; exit statuses: zoqdox %s, less %s and %s.\n",
         tracking ? "on" : "NOT on", statuses(figures[0]).c_str(), statuses(figures[1]).c_str(),

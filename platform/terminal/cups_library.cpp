@@ -28,9 +28,10 @@ bool load(CupsLibrary* f) {
     // Kept open for the rest of the process: the printer may be asked again.
     void* library = dlopen(loader.path, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return false;
-    return find(library, "cupsSetPasswordCB2", &f->set_password_cb2) && find(library, "cupsServer", &f->server) &&
-           find(library, "ippPort", &f->port) && find(library, "cupsEncryption", &f->encryption) &&
-           find(library, "httpConnect2", &f->connect2) && find(library, "httpSetTimeout", &f->set_timeout) &&
+    return find(library, "cupsSetPasswordCB2", &f->set_password_cb2) &&
+           find(library, "cupsServer", &f->server) && find(library, "ippPort", &f->port) &&
+           find(library, "cupsEncryption", &f->encryption) && find(library, "httpConnect2", &f->connect2) &&
+           find(library, "httpSetTimeout", &f->set_timeout) &&
            find(library, "httpFlushWrite", &f->flush_write) && find(library, "httpClose", &f->close) &&
            find(library, "cupsGetOption", &f->get_option) &&
            find(library, "cupsGetNamedDest", &f->get_named_dest) &&

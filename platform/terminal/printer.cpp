@@ -160,8 +160,8 @@ int lpt_open() {
     }
     cups->set_timeout(job.http, kJobTimeout, give_up, nullptr);
     job.id = cups->create_job(job.http, job.destination.c_str(), "ZOQ-DoX", 0, nullptr);
-    if (job.id > 0 && cups->start_document(job.http, job.destination.c_str(), job.id, "ZOQ-DoX", CUPS_FORMAT_RAW,
-                                        1) == HTTP_STATUS_CONTINUE)
+    if (job.id > 0 && cups->start_document(job.http, job.destination.c_str(), job.id, "ZOQ-DoX",
+                                           CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE)
         return 1;
     cancel_job(job);
     job_end();
@@ -172,7 +172,8 @@ int lpt_write(const char* bytes, size_t count) {
     if (job.http == nullptr || job.failed) return 0;
     // A write of nothing would end the document early: nothing to send.
     if (count == 0) return 1;
-    if (cups->write_request_data(job.http, bytes, count) != HTTP_STATUS_CONTINUE || cups->flush_write(job.http) < 0) {
+    if (cups->write_request_data(job.http, bytes, count) != HTTP_STATUS_CONTINUE ||
+        cups->flush_write(job.http) < 0) {
         job.failed = true;
         return 0;
     }

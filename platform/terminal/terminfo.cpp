@@ -97,8 +97,10 @@ void read_colours(TerminfoEntry* e) {
     if (e->colour_mode == ColourMode::kMono) return;
     e->ncv = number("ncv");
     const int count = e->colour_mode == ColourMode::kColours16 ? 16 : 8;
-    for (int c = 0; c < count; ++c) e->foreground[c] = with_parameters(ansi ? setaf : setf, ansi ? c : colour_to_dos(c));
-    for (int c = 0; c < 8; ++c) e->background[c] = with_parameters(ansi ? setab : setb, ansi ? c : colour_to_dos(c));
+    for (int c = 0; c < count; ++c)
+        e->foreground[c] = with_parameters(ansi ? setaf : setf, ansi ? c : colour_to_dos(c));
+    for (int c = 0; c < 8; ++c)
+        e->background[c] = with_parameters(ansi ? setab : setb, ansi ? c : colour_to_dos(c));
 }
 
 void read_attributes(TerminfoEntry* e) {
@@ -145,7 +147,8 @@ void read_entry() {
 
 const char* terminfo_refusal() {
     int error = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return "the terminal type (TERM) is not known to terminfo";
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
+        return "the terminal type (TERM) is not known to terminfo";
     read_entry();
     return !entry.cup.empty() ? nullptr : "this terminal type cannot place its cursor";
 }

@@ -48,7 +48,7 @@ struct TerminfoEntry {
     std::string civis, cnorm, smcup, rmcup, smam, rmam, smir, rmir, smkx, rmkx;
     std::string bel, flash;
     bool am = false, bce = false, msgr = false;
-    bool mouse = false;  // kmous: the terminal reports a mouse
+    bool mouse = false;                         // kmous: the terminal reports a mouse
     int default_rows = 0, default_columns = 0;  // lines, cols; 0 when the entry does not say
 };
 

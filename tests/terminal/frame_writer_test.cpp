@@ -232,8 +232,8 @@ struct Size {
 // Compiles a terminfo entry from its source (tic) into a directory of its
 // own and makes it the one in use; 1 on success.
 int use_compiled_entry(const char* name, const std::string& source) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("zoqdox-terminfo-" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zoqdox-terminfo-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "entry.src";
     std::ofstream(file) << source;

@@ -2,8 +2,10 @@
 // pseudo-terminal with TERM=xterm-256color and LANG=C.UTF-8, showing the same
 // manual. For start-up and for one Down, PgDn, End and Home (the reader
 // enters its viewer from the menu first) it counts the bytes each writes to
-// the terminal and times the step to its last byte; it also takes the
-// processor time each uses in 5 s of idling and its peak resident memory.
+// the terminal and times the step to its last byte; then the reader's first
+// F2 (which loads the print library); it also takes the processor time each
+// uses in 5 s of idling, its peak resident memory and, in a run of its own
+// under strace, the system calls from start to exit.
 // Every figure is the median of several runs, each run measuring the
 // programs one after the other. Prints a Markdown table; exits 0 when the
 // reader meets its targets, 1 when not, 2 when a program could not be run.
@@ -38,8 +40,8 @@ constexpr int kIdleSeconds = 5;
 constexpr int kDefaultRuns = 7;
 std::string dump_dir;  // empty: nothing kept
 
-enum Step { kStartup, kEnter, kDown, kPageDown, kEnd, kHome, kSteps };
-const char* const kStepFiles[kSteps] = {"startup", "enter", "down", "pgdn", "end", "home"};
+enum Step { kStartup, kEnter, kDown, kPageDown, kEnd, kHome, kPrint, kSteps };
+const char* const kStepFiles[kSteps] = {"startup", "enter", "down", "pgdn", "end", "home", "f2"};
 
 struct Figures {
     size_t bytes[kSteps] = {};
@@ -48,6 +50,8 @@ struct Figures {
     double cpu_ms[kSteps] = {};    // processor time the step took; NaN when not taken
     size_t idle_bytes = 0;
     double idle_cpu_ms = 0, peak_kib = -1, own_kib = -1;
+    double printed_peak_kib = std::nan("");  // VmHWM after the first F2
+    double syscalls = std::nan("");          // from start to exit, under strace; NaN when not counted
     bool tracking = false;  // all-motion mouse tracking switched on
     int status = -1;
 };
@@ -96,7 +100,13 @@ struct Program {
     std::string enter;               // from the first screen to the document, if needed
     std::vector<std::string> moves;  // Down, PgDn, End, Home
     std::vector<std::string> quit;
+    std::string print;  // the first print request (F2), if the program has one
 };
+
+void not_taken(Step s, Figures& f) {
+    f.bytes[s] = 0;
+    f.ms[s] = f.first_ms[s] = f.cpu_ms[s] = std::nan("");
+}
 
 // Start-up, then each key in turn, then idling, then the keys that end it.
 int measure(const Program& p, const std::string& home, Figures& f) {
@@ -107,21 +117,55 @@ int measure(const Program& p, const std::string& home, Figures& f) {
         pty_send(child, p.enter);
         step(child, p.name, kEnter, false, child.sent_ns, f);
     } else {
-        f.bytes[kEnter] = 0;
-        f.ms[kEnter] = f.first_ms[kEnter] = f.cpu_ms[kEnter] = std::nan("");
+        not_taken(kEnter, f);
     }
     for (int i = 0; i < 4; ++i) {
         pty_send(child, p.moves[static_cast<size_t>(i)]);
         step(child, p.name, static_cast<Step>(kDown + i), false, child.sent_ns, f);
     }
     idle(child, f);
-    // Near its end, before the keys that close it: the high-water mark only
-    // grows, so this covers everything measured.
+    // After every step but printing: the high-water mark only grows, so this
+    // covers everything before the print library is loaded.
     f.peak_kib = static_cast<double>(pty_status_kib(child, "VmHWM"));
     f.own_kib = static_cast<double>(pty_status_kib(child, "RssAnon"));
+    if (!p.print.empty()) {
+        // The first request loads the print library; with no print service
+        // it ends in the "not ready" box, which closes by itself.
+        pty_send(child, p.print);
+        step(child, p.name, kPrint, false, child.sent_ns, f);
+        pty_settle(child, true);
+        f.printed_peak_kib = static_cast<double>(pty_status_kib(child, "VmHWM"));
+    } else {
+        not_taken(kPrint, f);
+    }
     f.tracking = child.output.find("\x1b[?1003h") != std::string::npos;
     f.status = pty_finish(child, p.quit);
     return f.status == 127 ? 0 : 1;  // 127: it could not be started
+}
+
+// The system calls of one whole run, start-up to exit with nothing between
+// (strace -f -c, all threads and children); NaN when strace cannot be run.
+double count_syscalls(const Program& p, const std::string& home) {
+    const std::string strace = "/usr/bin/strace";
+    if (access(strace.c_str(), X_OK) != 0) return std::nan("");
+    const std::string summary = home + "/strace-" + p.name + ".txt";
+    std::vector<std::string> argv = {strace, "-f", "-qq", "-c", "-o", summary, "--"};
+    argv.insert(argv.end(), p.argv.begin(), p.argv.end());
+    PtyChild child;
+    if (pty_spawn(child, argv, environment(home)) == 0) return std::nan("");
+    pty_settle(child, true);
+    pty_finish(child, p.quit);
+    std::ifstream in(summary);
+    double calls = std::nan("");
+    for (std::string line; std::getline(in, line);) {
+        // "100.00    0.001234           3       392        12 total"
+        if (line.size() < 5 || line.compare(line.size() - 5, 5, "total") != 0) continue;
+        double fields[4] = {};
+        if (std::sscanf(line.c_str(), "%lf %lf %lf %lf", &fields[0], &fields[1], &fields[2], &fields[3]) == 4)
+            calls = fields[3];
+    }
+    std::remove(summary.c_str());
+    return calls;
 }
 
 // One figure over all runs: the median and the range.
@@ -223,6 +267,7 @@ int run_all(const Program (&programs)[3], const std::string& home, int runs, Run
         for (size_t i = 0; i < 3; ++i) {
             Figures f;
             if (measure(programs[i], home, f) == 0) return 0;
+            f.syscalls = count_syscalls(programs[i], home);
             figures[i].push_back(f);
         }
         dump_dir.clear();  // only the first run's bytes are kept
@@ -242,6 +287,10 @@ int report(const Runs& figures, int runs) {
     const bool idle_ok = spread(figures[0], idle_cpu).high < 10.0;
     const bool down_fast = median(0, ms_of(kDown)) <= median(1, ms_of(kDown));
     const bool page_fast = median(0, ms_of(kPageDown)) <= median(1, ms_of(kPageDown));
+    const bool start_fast = median(0, ms_of(kStartup)) <= median(1, ms_of(kStartup));
+    const auto peak = [](const Figures& f) { return f.peak_kib; };
+    const bool peak_ok = median(0, peak) <= median(1, peak);
+    const bool print_fast = median(0, ms_of(kPrint)) < 20.0;
     bool tracking = true;
     for (const Figures& f : figures[0]) tracking = tracking && f.tracking;
     auto met = [](bool ok) { return ok ? "yes" : "NO"; };
@@ -263,7 +312,8 @@ int report(const Runs& figures, int runs) {
     table.row("CPU: Down", cpu_ms_of(kDown), "%.3f", " ms", true, "", "");
     table.row("CPU: PgDn", cpu_ms_of(kPageDown), "%.3f", " ms", true, "", "");
     table.row("CPU: idle 5 s", idle_cpu, "%.2f", " ms", false, "under 10 ms, every run", met(idle_ok));
-    table.row("time: start-up to the first full screen", ms_of(kStartup), "%.2f", " ms", true, "", "");
+    table.row("time: start-up to the first full screen", ms_of(kStartup), "%.2f", " ms", true, "at most less",
+              met(start_fast));
     table.row("time: Enter, key to quiet", ms_of(kEnter), "%.3f", " ms", false, "", "");
     table.row("time: Down, key to first byte", first_ms_of(kDown), "%.3f", " ms", true, "", "");
     table.row("time: Down, key to quiet", ms_of(kDown), "%.3f", " ms", true, "no slower than less",
@@ -273,17 +323,26 @@ int report(const Runs& figures, int runs) {
               met(page_fast));
     table.row("time: End, key to quiet", ms_of(kEnd), "%.3f", " ms", true, "", "");
     table.row("time: Home, key to quiet", ms_of(kHome), "%.3f", " ms", true, "", "");
+    table.row("time: first F2, key to quiet (print library loaded)", ms_of(kPrint), "%.2f", " ms", false,
+              "under 20 ms", met(print_fast));
+    table.row("memory: peak resident (VmHWM)", peak, "%.0f", " KiB", true, "at most less", met(peak_ok));
     table.row(
-        "memory: peak resident (VmHWM)", [](const Figures& f) { return f.peak_kib; }, "%.0f", " KiB", true,
-        "", "");
+        "memory: peak resident after the first F2", [](const Figures& f) { return f.printed_peak_kib; },
+        "%.0f", " KiB", false, "", "");
     table.row(
         "memory: its own at the end (RssAnon)", [](const Figures& f) { return f.own_kib; }, "%.0f", " KiB",
+        true, "", "");
+    table.row(
+        "system calls: start-up to exit (strace)", [](const Figures& f) { return f.syscalls; }, "%.0f", "",
         true, "", "");
     std::printf(
         "\nzoqdox: all-motion mouse tracking %s in every run; exit statuses: zoqdox %s, less %s and %s.\n",
         tracking ? "on" : "NOT on", statuses(figures[0]).c_str(), statuses(figures[1]).c_str(),
         statuses(figures[2]).c_str());
-    return down_ok && page_ok && idle_ok && down_fast && page_fast && tracking ? 0 : 1;
+    return down_ok && page_ok && idle_ok && down_fast && page_fast && start_fast && peak_ok && print_fast &&
+                   tracking
+               ? 0
+               : 1;
 }
 
 }  // namespace
@@ -308,11 +367,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> keys = {terminfo_string("kcud1"), terminfo_string("knp"),
                                            terminfo_string("kend"), terminfo_string("khome")};
     const Program programs[3] = {
-        {"zoqdox", {reader}, "\r", keys, {"\x1b", "\x1b", "x"}},
+        {"zoqdox", {reader}, "\r", keys, {"\x1b", "\x1b", "x"}, terminfo_string("kf2")},
         // less's own one-byte commands: given the arrow keys it also echoes
         // their bytes at its prompt, which would flatter the comparison.
-        {"less", {less, manual}, "", {"j", "f", "G", "g"}, {"q"}},
-        {"less-keys", {less, manual}, "", keys, {"q"}},
+        {"less", {less, manual}, "", {"j", "f", "G", "g"}, {"q"}, ""},
+        {"less-keys", {less, manual}, "", keys, {"q"}, ""},
     };
     Runs figures;
     const int ran = run_all(programs, home, runs, figures);

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/terminal/colours.h"
 #include "platform/terminal/key_decoder.h"
 
 // ---- session: start, the waits, leaving ------------------------------------
@@ -32,7 +31,6 @@ void terminal_write(const std::string& bytes);
 
 // ---- display: page 0 on the terminal ----------------------------------------
 void display_start();
-ColourMode display_colour_mode();
 // 1 when the terminal has room for the 80x25 screen.
 int display_fits();
 // The terminal's rows.
@@ -43,8 +41,6 @@ void display_sync();
 void display_show_size_message();
 // Takes the terminal's new size; the next sync redraws everything.
 void display_resize();
-// The next sync redraws everything.
-void display_invalidate();
 
 // ---- input: bytes into keys ---------------------------------------------------
 // Reads from fd, with the key strings of the terminal's entry.

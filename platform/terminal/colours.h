@@ -34,10 +34,6 @@ int colour_from_dos(int dos);
 // The DOS colour number of terminal colour 0-15 (the same swap undone).
 int colour_to_dos(int terminal);
 CellColours colour_for_attribute(uint8_t attribute, ColourMode mode);
-// The colour pair that stands for fg on bg: with kColours16 pairs 1-128 (pair
-// 0 stays the terminal's default colours), with kColours8 pairs 0-63, pair 0
-// being black on black (the terminal is told so), since these terminals
-// usually offer exactly 64 pairs.
-short colour_pair(int fg, int bg, ColourMode mode);
-// The mode a terminal of this many colours and pairs supports.
-ColourMode colour_mode_for(int colours, int pairs);
+// The mode of a terminal of this many colours that can set them by number
+// (colour pairs play no part: colours are set one by one).
+ColourMode colour_mode_for(int colours);

@@ -2,7 +2,6 @@
 // builds each frame from what changed; a frame leaves in one write. A
 // rectangle move of whole rows (backend_scrolled) is passed on to it, so that
 // the rows that only moved go out as a terminal scroll.
-#include <curses.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/terminal/backend.h"
 #include "platform/terminal/frame_writer.h"
+#include "platform/terminal/terminfo.h"
 
 namespace {
 
@@ -26,10 +26,9 @@ void terminal_size(int* rows, int* columns) {
         *columns = size.ws_col;
         return;
     }
-    const int lines = tigetnum("lines");
-    const int cols = tigetnum("cols");
-    *rows = lines > 0 ? lines : 24;
-    *columns = cols > 0 ? cols : 80;
+    const TerminfoEntry& t = terminfo_entry();
+    *rows = t.default_rows > 0 ? t.default_rows : 24;
+    *columns = t.default_columns > 0 ? t.default_columns : 80;
 }
 
 }  // namespace
@@ -42,8 +41,6 @@ void display_start() {
     writer.load(rows, columns);
     started = true;
 }
-
-ColourMode display_colour_mode() { return writer.colour_mode(); }
 
 int display_fits() { return writer.fits() ? 1 : 0; }
 
@@ -78,8 +75,6 @@ void display_resize() {
     terminal_size(&rows, &columns);
     writer.set_size(rows, columns);
 }
-
-void display_invalidate() { writer.invalidate(); }
 
 // ---- The platform hook ---------------------------------------------------------
 

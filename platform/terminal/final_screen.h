@@ -8,10 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal/colours.h"
-
 // The last row (1-25) of the 4000-byte page holding a visible character, or
 // 0 when there is none.
 int final_screen_last_row(const uint8_t* page);
-// Row 1-25 of page, without a line end.
-std::string final_screen_row(const uint8_t* page, int row, ColourMode mode);
+// Row 1-25 of page, without a line end, for the terminfo entry in use.
+std::string final_screen_row(const uint8_t* page, int row);

@@ -1,13 +1,10 @@
 // Frames for the terminal from the terminfo entry: see frame_writer.h.
 #include "platform/terminal/frame_writer.h"
 
-#include <curses.h>
-
 #include <cstdint>
 #include <cstring>
 
 #include "codepage/cp437.h"
-#include "platform/terminal/terminfo_keys.h"
 
 namespace {
 
@@ -18,97 +15,10 @@ constexpr size_t kMostScrolls = kScreenRows;
 constexpr int kNcvBlink = 8;
 constexpr int kNcvBold = 32;
 
-std::string string_capability(const char* name) {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-    return terminfo_without_delays(value);
-}
-
-bool flag_capability(const char* name) { return tigetflag(name) > 0; }
-
-int number_capability(const char* name) {
-    const int value = tigetnum(name);
-    return value < 0 ? 0 : value;
-}
-
-std::string with_parameters(const std::string& format, int p1, int p2 = 0) {
-    if (format.empty()) return {};
-    const char* text = tiparm(format.c_str(), p1, p2);
-    return text != nullptr ? std::string(text) : std::string();
-}
-
 // A length kept in a byte; 0 (no such string) stays 0.
 uint8_t byte_length(size_t length) { return static_cast<uint8_t>(length < 255 ? length : 255); }
 
-size_t digits(int n) {
-    size_t count = 1;
-    for (; n >= 10; n /= 10) ++count;
-    return count;
-}
-
-void append_number(std::string* out, int n) {
-    char text[12];
-    size_t at = sizeof text;
-    do {
-        text[--at] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    out->append(text + at, sizeof text - at);
-}
-
 }  // namespace
-
-// ---- ParameterString ----------------------------------------------------------------
-
-void ParameterString::set(std::string format) {
-    format_ = std::move(format);
-    pieces_.clear();
-    increment_ = 0;
-    text_length_ = 0;
-    simple_ = true;
-    std::string text;
-    for (size_t i = 0; i < format_.size() && simple_; ++i) {
-        if (format_[i] != '%') {
-            text += format_[i];
-        } else if (format_.compare(i, 2, "%%") == 0) {
-            text += '%';
-            ++i;
-        } else if (format_.compare(i, 2, "%i") == 0 && pieces_.empty()) {
-            increment_ = 1;
-            ++i;
-        } else if (format_.compare(i, 5, "%p1%d") == 0 || format_.compare(i, 5, "%p2%d") == 0) {
-            text_length_ += text.size();
-            pieces_.push_back({std::move(text), format_[i + 2] - '0'});
-            text.clear();
-            i += 4;
-        } else {
-            simple_ = false;
-        }
-    }
-    text_length_ += text.size();
-    pieces_.push_back({std::move(text), 0});
-}
-
-void ParameterString::append(std::string* out, int p1, int p2) const {
-    if (format_.empty()) return;
-    if (!simple_) {
-        *out += with_parameters(format_, p1, p2);
-        return;
-    }
-    for (const Piece& piece : pieces_) {
-        *out += piece.text;
-        if (piece.parameter != 0) append_number(out, (piece.parameter == 1 ? p1 : p2) + increment_);
-    }
-}
-
-size_t ParameterString::length(int p1, int p2) const {
-    if (format_.empty()) return 0;
-    if (!simple_) return with_parameters(format_, p1, p2).size();
-    size_t n = text_length_;
-    for (const Piece& piece : pieces_)
-        if (piece.parameter != 0) n += digits((piece.parameter == 1 ? p1 : p2) + increment_);
-    return n;
-}
 
 // ---- FrameWriter ----------------------------------------------------------------------
 
@@ -123,69 +33,24 @@ bool FrameWriter::erasable(uint32_t c) const {
     const bool default_bg = ((l >> 5) & 0x0F) == 8;
     // An erase gives a blank in the current colours and no attributes, and
     // without back colour erase in the terminal's default colours.
-    return (c & 0xFF) == ' ' && (l >> 9) == 0 && (bce_ || default_bg);
+    return (c & 0xFF) == ' ' && (l >> 9) == 0 && (t_->bce || default_bg);
 }
 
-void FrameWriter::load(int rows, int columns) {
-    cup_.set(string_capability("cup"));
-    hpa_.set(string_capability("hpa"));
-    vpa_.set(string_capability("vpa"));
-    cuf_.set(string_capability("cuf"));
-    ech_.set(string_capability("ech"));
-    csr_.set(string_capability("csr"));
-    cr_ = string_capability("cr");
-    el_ = string_capability("el");
-    clear_ = string_capability("clear");
-    ed_ = string_capability("ed");
-    sgr0_ = string_capability("sgr0");
-    bold_ = string_capability("bold");
-    blink_ = string_capability("blink");
-    rev_ = string_capability("rev");
-    smul_ = string_capability("smul");
-    op_ = string_capability("op");
-    civis_ = string_capability("civis");
-    cnorm_ = string_capability("cnorm");
-    dl1_ = string_capability("dl1");
-    il1_ = string_capability("il1");
-    if (dl1_.empty()) dl1_ = with_parameters(string_capability("dl"), 1);
-    if (il1_.empty()) il1_ = with_parameters(string_capability("il"), 1);
-    ind_ = string_capability("ind");
-    ri_ = string_capability("ri");
-    smam_ = string_capability("smam");
-    rmam_ = string_capability("rmam");
-    smir_ = string_capability("smir");
-    rmir_ = string_capability("rmir");
-    ich1_ = string_capability("ich1");
-    if (ich1_.empty()) ich1_ = with_parameters(string_capability("ich"), 1);
-    am_ = flag_capability("am");
-    bce_ = flag_capability("bce");
-    msgr_ = flag_capability("msgr");
-
-    const std::string setaf = string_capability("setaf"), setab = string_capability("setab");
-    const std::string setf = string_capability("setf"), setb = string_capability("setb");
-    setf_ = (setaf.empty() || setab.empty()) && !setf.empty() && !setb.empty();
-    const bool colours = (!setaf.empty() && !setab.empty()) || setf_;
-    mode_ = colours ? colour_mode_for(number_capability("colors"), number_capability("pairs"))
-                    : ColourMode::kMono;
-    const int ncv = mode_ == ColourMode::kMono ? 0 : number_capability("ncv");
-    if (mode_ != ColourMode::kMono) {
-        const int count = mode_ == ColourMode::kColours16 ? 16 : 8;
-        for (int c = 0; c < count; ++c)
-            setaf_[c] = with_parameters(setf_ ? setf : setaf, setf_ ? colour_to_dos(c) : c);
-        for (int c = 0; c < 8; ++c)
-            setab_[c] = with_parameters(setf_ ? setb : setab, setf_ ? colour_to_dos(c) : c);
-    }
-
+// The look of each DOS attribute: colours, or on a terminal without them
+// the attributes that stand in; bold and blink where the entry has them and
+// lets them mix with colours.
+void FrameWriter::load_looks() {
+    const int ncv = t_->colour_mode == ColourMode::kMono ? 0 : t_->ncv;
     for (int a = 0; a < 256; ++a) {
         const auto attribute = static_cast<uint8_t>(a);
-        const CellColours c = colour_for_attribute(attribute, mode_);
+        const CellColours c = colour_for_attribute(attribute, t_->colour_mode);
         unsigned attrs = 0;
-        if (c.bold && !bold_.empty() && (ncv & kNcvBold) == 0) attrs |= kBold;
-        if (c.blink && !blink_.empty() && (ncv & kNcvBlink) == 0) attrs |= kBlink;
-        if (mode_ == ColourMode::kMono) {
+        if (c.bold && !t_->bold.empty() && (ncv & kNcvBold) == 0) attrs |= kBold;
+        if (c.blink && !t_->blink.empty() && (ncv & kNcvBlink) == 0) attrs |= kBlink;
+        if (t_->colour_mode == ColourMode::kMono) {
             const MonoLook m = mono_look(attribute);
-            if (m.reverse && !rev_.empty()) attrs |= kReverse;
-            if (m.underline && !smul_.empty()) attrs |= kUnderline;
+            if (m.reverse && !t_->rev.empty()) attrs |= kReverse;
+            if (m.underline && !t_->smul.empty()) attrs |= kUnderline;
             hidden_[a] = m.hidden;
             looks_[a] = look(kDefault, kDefault, attrs);
         } else {
@@ -193,19 +58,31 @@ void FrameWriter::load(int rows, int columns) {
             looks_[a] = look(c.fg, c.bg, attrs);
         }
     }
+}
+
+void FrameWriter::load_glyphs() {
     for (int ch = 0; ch < 256; ++ch) {
         Glyph& g = glyphs_[ch];
         g.length =
             static_cast<uint8_t>(cp437_utf8_encode(cp437_to_unicode(static_cast<uint8_t>(ch)), g.bytes));
     }
+}
 
-    // What each move costs, looked up for every move a frame weighs.
+// What each move costs, looked up for every move a frame weighs.
+void FrameWriter::load_move_costs() {
     for (int r = 0; r < kScreenRows; ++r)
         for (int c = 0; c < kScreenColumns; ++c)
-            cup_length_[r * kScreenColumns + c] = byte_length(cup_.length(r, c));
-    for (int c = 0; c < kScreenColumns; ++c) hpa_length_[c] = byte_length(hpa_.length(c));
-    for (int r = 0; r < kScreenRows; ++r) vpa_length_[r] = byte_length(vpa_.length(r));
-    for (int n = 0; n <= kScreenColumns; ++n) cuf_length_[n] = byte_length(cuf_.length(n));
+            cup_length_[r * kScreenColumns + c] = byte_length(t_->cup.length(r, c));
+    for (int c = 0; c < kScreenColumns; ++c) hpa_length_[c] = byte_length(t_->hpa.length(c));
+    for (int r = 0; r < kScreenRows; ++r) vpa_length_[r] = byte_length(t_->vpa.length(r));
+    for (int n = 0; n <= kScreenColumns; ++n) cuf_length_[n] = byte_length(t_->cuf.length(n));
+}
+
+void FrameWriter::load(int rows, int columns) {
+    t_ = &terminfo_entry();
+    load_looks();
+    load_glyphs();
+    load_move_costs();
     scrolls_.reserve(kMostScrolls);
     set_size(rows, columns);
 }
@@ -246,46 +123,46 @@ FrameWriter::MoveChoice FrameWriter::best_move(int row, int column) const {
         if (length > 0 && length < best.length) best = {move, length};
     };
     if (cursor_row_ == row && cursor_column_ >= 0) {
-        if (column == 0) consider(Move::kCr, cr_.size());
+        if (column == 0) consider(Move::kCr, t_->cr.size());
         consider(Move::kHpa, hpa_length_[column]);
         if (column > cursor_column_) consider(Move::kCuf, cuf_length_[column - cursor_column_]);
     }
     if (cursor_column_ == column && cursor_row_ >= 0) consider(Move::kVpa, vpa_length_[row]);
     // A carriage return goes to the row's start from anywhere, even from
     // the pending wrap after the last column.
-    if (column == 0 && !cr_.empty() && vpa_length_[row] > 0)
-        consider(Move::kCrVpa, cr_.size() + vpa_length_[row]);
+    if (column == 0 && !t_->cr.empty() && vpa_length_[row] > 0)
+        consider(Move::kCrVpa, t_->cr.size() + vpa_length_[row]);
     return best;
 }
 
 void FrameWriter::move_to(int row, int column, std::string* out) {
     if (cursor_row_ == row && cursor_column_ == column) return;
-    if (!msgr_ && pen_.known && pen_.attrs != 0) {
+    if (!t_->msgr && pen_.known && pen_.attrs != 0) {
         // Moving is only safe without attributes on this terminal.
-        *out += sgr0_;
+        *out += t_->sgr0;
         pen_.attrs = 0;
         pen_.fg = pen_.bg = colours_after_sgr0();
         pen_.look = pen_.fg == kDefault ? default_look() : kNoLook;
     }
     switch (best_move(row, column).move) {
         case Move::kCup:
-            cup_.append(out, row, column);
+            t_->cup.append(out, row, column);
             break;
         case Move::kCr:
-            *out += cr_;
+            *out += t_->cr;
             break;
         case Move::kHpa:
-            hpa_.append(out, column);
+            t_->hpa.append(out, column);
             break;
         case Move::kCuf:
-            cuf_.append(out, column - cursor_column_);
+            t_->cuf.append(out, column - cursor_column_);
             break;
         case Move::kVpa:
-            vpa_.append(out, row);
+            t_->vpa.append(out, row);
             break;
         case Move::kCrVpa:
-            *out += cr_;
-            vpa_.append(out, row);
+            *out += t_->cr;
+            t_->vpa.append(out, row);
             break;
     }
     cursor_row_ = row;
@@ -302,24 +179,24 @@ void FrameWriter::set_look(uint32_t l, std::string* out) {
     if (pen_.known && pen_.fg == fg && pen_.bg == bg && pen_.attrs == attrs) return;
     if (!pen_.known || (pen_.attrs & ~attrs) != 0) {
         // Attributes go off only all together, and colours may go with them.
-        *out += sgr0_;
+        *out += t_->sgr0;
         pen_.known = true;
         pen_.attrs = 0;
         pen_.fg = pen_.bg = colours_after_sgr0();
     }
     const unsigned on = attrs & ~pen_.attrs;
-    if ((on & kBold) != 0) *out += bold_;
-    if ((on & kBlink) != 0) *out += blink_;
-    if ((on & kReverse) != 0) *out += rev_;
-    if ((on & kUnderline) != 0) *out += smul_;
+    if ((on & kBold) != 0) *out += t_->bold;
+    if ((on & kBlink) != 0) *out += t_->blink;
+    if ((on & kReverse) != 0) *out += t_->rev;
+    if ((on & kUnderline) != 0) *out += t_->smul;
     pen_.attrs = attrs;
-    if (mode_ != ColourMode::kMono) {
+    if (t_->colour_mode != ColourMode::kMono) {
         if (fg == kDefault || bg == kDefault) {
-            if (pen_.fg != kDefault || pen_.bg != kDefault) *out += op_;
+            if (pen_.fg != kDefault || pen_.bg != kDefault) *out += t_->op;
             pen_.fg = pen_.bg = kDefault;
         }
-        if (fg != kDefault && pen_.fg != fg) *out += setaf_[fg];
-        if (bg != kDefault && pen_.bg != bg) *out += setab_[bg];
+        if (fg != kDefault && pen_.fg != fg) *out += t_->foreground[fg];
+        if (bg != kDefault && pen_.bg != bg) *out += t_->background[bg];
     }
     pen_.fg = fg;
     pen_.bg = bg;
@@ -328,12 +205,12 @@ void FrameWriter::set_look(uint32_t l, std::string* out) {
 
 // sgr0 may take the colours back to the terminal's defaults or leave them.
 int FrameWriter::colours_after_sgr0() const {
-    return op_.empty() || mode_ == ColourMode::kMono ? kDefault : kUnknown;
+    return t_->op.empty() || t_->colour_mode == ColourMode::kMono ? kDefault : kUnknown;
 }
 
 void FrameWriter::set_cursor_visible(int visible, std::string* out) {
     if (cursor_visible_ == visible) return;
-    *out += visible == 1 ? cnorm_ : civis_;
+    *out += visible == 1 ? t_->cnorm : t_->civis;
     cursor_visible_ = visible;
 }
 
@@ -368,13 +245,13 @@ void FrameWriter::put_run(int row, int from, int to, const uint32_t* want, std::
 // inserting the cell before it, or else left as it is.
 void FrameWriter::put_corner(int row, int column, const uint32_t* want, std::string* out) {
     uint32_t* shown = shown_row(row);
-    if (!rmam_.empty() && !smam_.empty()) {
+    if (!t_->rmam.empty() && !t_->smam.empty()) {
         move_to(row, column, out);
         set_look(look_of(want[column]), out);
-        *out += rmam_;
+        *out += t_->rmam;
         put_glyph(want[column], out);
-        *out += smam_;
-    } else if ((!smir_.empty() && !rmir_.empty()) || !ich1_.empty()) {
+        *out += t_->smam;
+    } else if ((!t_->smir.empty() && !t_->rmir.empty()) || !t_->ich1.empty()) {
         move_to(row, column - 1, out);
         set_look(look_of(want[column]), out);
         put_glyph(want[column], out);
@@ -382,12 +259,12 @@ void FrameWriter::put_corner(int row, int column, const uint32_t* want, std::str
         cursor_row_ = -1;
         move_to(row, column - 1, out);
         set_look(look_of(want[column - 1]), out);
-        if (!smir_.empty() && !rmir_.empty()) {
-            *out += smir_;
+        if (!t_->smir.empty() && !t_->rmir.empty()) {
+            *out += t_->smir;
             put_glyph(want[column - 1], out);
-            *out += rmir_;
+            *out += t_->rmir;
         } else {
-            *out += ich1_;
+            *out += t_->ich1;
             put_glyph(want[column - 1], out);
         }
         shown[column - 1] = want[column - 1];
@@ -415,7 +292,7 @@ void FrameWriter::emit_row(int row, const uint32_t* want, std::string* out) {
     while (want[last] == shown[last]) --last;
     const bool row_ends_screen = columns_ == kScreenColumns;
     // The terminal's bottom-right cell, when it is one of the screen's.
-    const int corner = am_ && row == rows_ - 1 && row_ends_screen ? kScreenColumns - 1 : kScreenColumns;
+    const int corner = t_->am && row == rows_ - 1 && row_ends_screen ? kScreenColumns - 1 : kScreenColumns;
     for (int c = first; c <= last;) {
         if (want[c] == shown[c]) {
             // Cells that already show what they should: written again when
@@ -436,23 +313,23 @@ void FrameWriter::emit_row(int row, const uint32_t* want, std::string* out) {
         if (erasable(want[c])) {
             while (end < kScreenColumns && want[end] == want[c]) ++end;
             const bool in_default_look = look_of(want[c]) == default_look();
-            if (end == kScreenColumns && !el_.empty() && (row_ends_screen || in_default_look) &&
-                el_.size() < static_cast<size_t>(last - c + 1)) {
+            if (end == kScreenColumns && !t_->el.empty() && (row_ends_screen || in_default_look) &&
+                t_->el.size() < static_cast<size_t>(last - c + 1)) {
                 move_to(row, c, out);
                 set_look(look_of(want[c]), out);
-                *out += el_;
+                *out += t_->el;
                 for (int k = c; k < kScreenColumns; ++k) shown[k] = want[c];
                 return;
             }
             if (end > last) end = last + 1;
             if (end > corner) end = corner;
-            if (!ech_.empty() && end - c > 1) {
+            if (!t_->ech.empty() && end - c > 1) {
                 // After the erase the cursor has not moved: what follows pays a move.
                 const size_t after = end <= last ? best_move(row, end).length + 1 : 0;
-                if (ech_.length(end - c) + after < static_cast<size_t>(end - c)) {
+                if (t_->ech.length(end - c) + after < static_cast<size_t>(end - c)) {
                     move_to(row, c, out);
                     set_look(look_of(want[c]), out);
-                    ech_.append(out, end - c);
+                    t_->ech.append(out, end - c);
                     for (int k = c; k < end; ++k) shown[k] = want[c];
                     c = end;
                     continue;
@@ -475,15 +352,15 @@ void FrameWriter::emit_row(int row, const uint32_t* want, std::string* out) {
 
 void FrameWriter::clear(std::string* out) {
     set_look(default_look(), out);
-    if (!clear_.empty()) {
-        *out += clear_;
+    if (!t_->clear.empty()) {
+        *out += t_->clear;
     } else {
         cursor_row_ = cursor_column_ = -1;
         move_to(0, 0, out);
-        *out += ed_;
+        *out += t_->ed;
     }
     cursor_row_ = cursor_column_ = 0;
-    const uint32_t blank = !clear_.empty() || !ed_.empty() ? cell(' ', default_look()) : kUnknownCell;
+    const uint32_t blank = !t_->clear.empty() || !t_->ed.empty() ? cell(' ', default_look()) : kUnknownCell;
     for (uint32_t& c : shown_) c = blank;
 }
 
@@ -502,31 +379,31 @@ void FrameWriter::emit_scroll(const Scroll& s, std::string* out) {
     // many terminals in the current background whatever the entry says;
     // beyond the screen it must stay the default.
     if (columns_ > kScreenColumns) set_look(default_look(), out);
-    if (!dl1_.empty() && !il1_.empty()) {
+    if (!t_->dl1.empty() && !t_->il1.empty()) {
         // Deleting a line pulls up every row below it, inserting one pushes
         // them down: the pair moves only the rows top..bottom.
         const bool bottom_is_last = s.bottom == rows_ - 1;
         if (up) {
             move_to(s.top, 0, out);
-            *out += dl1_;
+            *out += t_->dl1;
             if (!bottom_is_last) {
                 move_to(s.bottom, 0, out);
-                *out += il1_;
+                *out += t_->il1;
             }
         } else {
             if (!bottom_is_last) {
                 move_to(s.bottom, 0, out);
-                *out += dl1_;
+                *out += t_->dl1;
             }
             move_to(s.top, 0, out);
-            *out += il1_;
+            *out += t_->il1;
         }
-    } else if (!csr_.empty() && !(up ? ind_ : ri_).empty()) {
-        csr_.append(out, s.top, s.bottom);
+    } else if (!t_->csr.empty() && !(up ? t_->ind : t_->ri).empty()) {
+        t_->csr.append(out, s.top, s.bottom);
         cursor_row_ = cursor_column_ = -1;  // setting the region may home the cursor
         move_to(up ? s.bottom : s.top, 0, out);
-        *out += up ? ind_ : ri_;
-        csr_.append(out, 0, rows_ - 1);
+        *out += up ? t_->ind : t_->ri;
+        t_->csr.append(out, 0, rows_ - 1);
         cursor_row_ = cursor_column_ = -1;
     } else {
         return;  // the rows are redrawn instead
@@ -556,7 +433,7 @@ void FrameWriter::emit_scroll(const Scroll& s, std::string* out) {
 void FrameWriter::frame(const uint8_t* page, int cursor_row, int cursor_column, std::string* out) {
     if (!fits()) return;
     const int visible = cursor_row >= 0 ? 1 : 0;
-    if (visible == 0 && !civis_.empty()) set_cursor_visible(0, out);
+    if (visible == 0 && !t_->civis.empty()) set_cursor_visible(0, out);
     if (everything_) {
         redraw_everything(out);
     } else {
@@ -582,13 +459,13 @@ void FrameWriter::frame(const uint8_t* page, int cursor_row, int cursor_column, 
     }
     if (visible == 1) {
         move_to(cursor_row, cursor_column, out);
-        if (!cnorm_.empty()) set_cursor_visible(1, out);
+        if (!t_->cnorm.empty()) set_cursor_visible(1, out);
     }
 }
 
 void FrameWriter::message(const char* const* lines, int count, std::string* out) {
     if (message_rows_ == rows_ && message_columns_ == columns_) return;
-    if (!civis_.empty()) set_cursor_visible(0, out);
+    if (!t_->civis.empty()) set_cursor_visible(0, out);
     clear(out);
     const uint32_t grey = looks_[0x07];
     for (int i = 0; i < count && i < rows_; ++i) {

@@ -15,36 +15,15 @@
 
 #include "platform/platform.h"
 #include "platform/terminal/colours.h"
-
-// A terminfo string with one or two numbers, expanded as tiparm would. The
-// common form (text, "%p1%d" and "%p2%d", "%i" adding one to both) is
-// expanded here without tiparm, which a frame would call for every move;
-// any other form goes through tiparm.
-class ParameterString {
-public:
-    void set(std::string format);
-    bool empty() const { return format_.empty(); }
-    void append(std::string* out, int p1, int p2 = 0) const;
-    size_t length(int p1, int p2 = 0) const;
-
-private:
-    struct Piece {
-        std::string text;
-        int parameter;  // 1 or 2 after the text, 0 none
-    };
-    std::string format_;
-    bool simple_ = false;
-    int increment_ = 0;
-    std::vector<Piece> pieces_;
-    size_t text_length_ = 0;
-};
+#include "platform/terminal/terminfo.h"
 
 class FrameWriter {
 public:
-    // Reads the entry in use (terminfo set up) and starts with a terminal
-    // of rows x columns whose state is unknown.
+    // Takes the terminfo entry in use (terminfo_entry: read again after a
+    // change of entry) and starts with a terminal of rows x columns whose
+    // state is unknown.
     void load(int rows, int columns);
-    ColourMode colour_mode() const { return mode_; }
+    ColourMode colour_mode() const { return t_ != nullptr ? t_->colour_mode : ColourMode::kMono; }
 
     // The terminal's size; the next frame clears it and draws everything.
     void set_size(int rows, int columns);
@@ -93,6 +72,10 @@ private:
     uint32_t default_look() const { return look(kDefault, kDefault, 0); }
     bool erasable(uint32_t cell) const;
 
+    void load_looks();
+    void load_glyphs();
+    void load_move_costs();
+
     void redraw_everything(std::string* out);
     void clear(std::string* out);
     void emit_scroll(const Scroll& s, std::string* out);
@@ -113,13 +96,7 @@ private:
     size_t rewrite_cost(int row, int from, int to, const uint32_t* want) const;
 
     // ---- the entry ----
-    ColourMode mode_ = ColourMode::kMono;
-    bool setf_ = false;  // colours through setf/setb, which number them as DOS does
-    bool am_ = false, bce_ = false, msgr_ = false;
-    ParameterString cup_, hpa_, vpa_, cuf_, ech_, csr_;
-    std::string cr_, el_, clear_, ed_, sgr0_, bold_, blink_, rev_, smul_, op_, civis_, cnorm_;
-    std::string dl1_, il1_, ind_, ri_, smam_, rmam_, smir_, rmir_, ich1_;
-    std::string setaf_[16], setab_[8];
+    const TerminfoEntry* t_ = nullptr;
     uint32_t looks_[256] = {};  // look of each DOS attribute
     bool hidden_[256] = {};     // the attribute shows a blank whatever the character
     struct Glyph {

@@ -280,7 +280,7 @@ KeyOut key_ordinary(uint8_t ch) { return {{ch, 0}, 1}; }
 KeyOut key_extended(uint8_t scan) { return {{0, scan}, 2}; }
 
 void keytable_add(KeyTable* table, const char* sequence, KeyOut out) {
-    if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) return;
+    if (sequence == nullptr) return;
     if (sequence[0] != '\x1b' || sequence[1] == '\0') return;
     table->entries.push_back({sequence, out});
     table->second_bytes += sequence[1];

@@ -34,8 +34,8 @@ struct KeyTable {
     std::string second_bytes;  // the byte after Esc of each entry, so a lookup reads few entries
 };
 // Adds a sequence that starts with Esc and has at least one more byte; other
-// strings (nullptr, terminfo's "absent" value, single bytes) are ignored,
-// since the ordinary-byte rules already cover single bytes.
+// strings (nullptr, single bytes) are ignored, since the ordinary-byte rules
+// already cover single bytes.
 void keytable_add(KeyTable* table, const char* sequence, KeyOut out);
 
 // A mouse report: button code as the terminal sends it (bit 5 motion, bit 6

@@ -39,8 +39,6 @@ void mouse_driver_start(int present) {
     driver.present = present;
 }
 
-int mouse_driver_present() { return driver.present; }
-
 void mouse_driver_report(const MouseReport& report) {
     const int button = report.button & ~kModifierBits;
     if ((button & kWheelBit) != 0) {

@@ -10,7 +10,6 @@
 
 // Called once at start-up with what terminfo says.
 void mouse_driver_start(int present);
-int mouse_driver_present();
 // A report the input decoder took from the terminal's bytes.
 void mouse_driver_report(const MouseReport& report);
 // Forgets the motion and notches not yet read (input dropped while the

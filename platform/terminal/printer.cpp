@@ -17,13 +17,15 @@
 // default connection, which has none: a hung print server then costs about
 // a second (libcups waits a fixed second for "100 Continue" on top of the
 // timeout) instead of a minute. Nothing here writes to the terminal.
-#include <cups/cups.h>
-
+//
+// libcups is loaded at the first call (cups_library.h); when it cannot be,
+// there is no print service: the status is the time-out and no job opens.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/terminal/cups_library.h"
 
 namespace {
 
@@ -45,6 +47,13 @@ struct PrintJob {
 };
 
 PrintJob job;
+const CupsLibrary* cups = nullptr;  // set by have_cups before any use
+
+// 1 when libcups is loaded (loading it the first time).
+int have_cups() {
+    cups = cups_library();
+    return cups != nullptr ? 1 : 0;
+}
 
 // Abandons a wait at its first timeout.
 int give_up(http_t*, void*) { return 0; }
@@ -53,15 +62,15 @@ int give_up(http_t*, void*) { return 0; }
 const char* no_password(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
 http_t* connect_bounded(double timeout) {
-    cupsSetPasswordCB2(no_password, nullptr);
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs,
-                                nullptr);
-    if (http != nullptr) httpSetTimeout(http, timeout, give_up, nullptr);
+    cups->set_password_cb2(no_password, nullptr);
+    http_t* http = cups->connect2(cups->server(), cups->port(), nullptr, AF_UNSPEC, cups->encryption(), 1,
+                                  kConnectMs, nullptr);
+    if (http != nullptr) cups->set_timeout(http, timeout, give_up, nullptr);
     return http;
 }
 
 const char* dest_option(const cups_dest_t* dest, const char* name) {
-    return cupsGetOption(name, dest->num_options, dest->options);
+    return cups->get_option(name, dest->num_options, dest->options);
 }
 
 // 1 when the keyword is media-empty or media-needed, bare or with one of
@@ -105,18 +114,18 @@ uint8_t dest_status(const cups_dest_t* dest) {
 // service); its name goes to *name when the destination exists.
 uint8_t look_up(http_t* http, std::string* name) {
     if (http == nullptr) return kTimeOut;
-    cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
+    cups_dest_t* dest = cups->get_named_dest(http, nullptr, nullptr);
     if (dest == nullptr) return kTimeOut;
     const uint8_t status = dest_status(dest);
     if (name != nullptr) *name = dest->name;
-    cupsFreeDests(1, dest);
+    cups->free_dests(1, dest);
     return status;
 }
 
 uint8_t look_up_once() {
     http_t* http = connect_bounded(kLookUpTimeout);
     const uint8_t status = look_up(http, nullptr);
-    if (http != nullptr) httpClose(http);
+    if (http != nullptr) cups->close(http);
     return status;
 }
 
@@ -126,32 +135,33 @@ void cancel_job(const PrintJob& unfinished) {
     if (unfinished.id <= 0) return;
     http_t* http = connect_bounded(kLookUpTimeout);
     if (http == nullptr) return;
-    cupsCancelJob2(http, unfinished.destination.c_str(), unfinished.id, 0);
-    httpClose(http);
+    cups->cancel_job2(http, unfinished.destination.c_str(), unfinished.id, 0);
+    cups->close(http);
 }
 
 void job_end() {
-    if (job.http != nullptr) httpClose(job.http);
+    if (job.http != nullptr) cups->close(job.http);
     job = PrintJob{};
 }
 
 }  // namespace
 
-uint8_t lpt_status() { return look_up_once(); }
+uint8_t lpt_status() { return have_cups() == 1 ? look_up_once() : kTimeOut; }
 
-uint8_t lpt_initialise() { return look_up_once(); }
+uint8_t lpt_initialise() { return lpt_status(); }
 
 int lpt_open() {
     if (job.http != nullptr) lpt_close();
+    if (have_cups() == 0) return 0;
     job.http = connect_bounded(kLookUpTimeout);
     if (look_up(job.http, &job.destination) == kTimeOut) {
         job_end();
         return 0;
     }
-    httpSetTimeout(job.http, kJobTimeout, give_up, nullptr);
-    job.id = cupsCreateJob(job.http, job.destination.c_str(), "ZOQ-DoX", 0, nullptr);
-    if (job.id > 0 && cupsStartDocument(job.http, job.destination.c_str(), job.id, "ZOQ-DoX", CUPS_FORMAT_RAW,
-                                        1) == HTTP_STATUS_CONTINUE)
+    cups->set_timeout(job.http, kJobTimeout, give_up, nullptr);
+    job.id = cups->create_job(job.http, job.destination.c_str(), "ZOQ-DoX", 0, nullptr);
+    if (job.id > 0 && cups->start_document(job.http, job.destination.c_str(), job.id, "ZOQ-DoX",
+                                           CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE)
         return 1;
     cancel_job(job);
     job_end();
@@ -162,7 +172,8 @@ int lpt_write(const char* bytes, size_t count) {
     if (job.http == nullptr || job.failed) return 0;
     // A write of nothing would end the document early: nothing to send.
     if (count == 0) return 1;
-    if (cupsWriteRequestData(job.http, bytes, count) != HTTP_STATUS_CONTINUE || httpFlushWrite(job.http) < 0) {
+    if (cups->write_request_data(job.http, bytes, count) != HTTP_STATUS_CONTINUE ||
+        cups->flush_write(job.http) < 0) {
         job.failed = true;
         return 0;
     }
@@ -173,7 +184,7 @@ int lpt_close() {
     if (job.http == nullptr) return 0;
     int done = 0;
     if (!job.failed)
-        done = cupsFinishDocument(job.http, job.destination.c_str()) <= IPP_STATUS_OK_CONFLICTING ? 1 : 0;
+        done = cups->finish_document(job.http, job.destination.c_str()) <= IPP_STATUS_OK_CONFLICTING ? 1 : 0;
     if (done == 0) cancel_job(job);
     job_end();
     return done;

@@ -3,7 +3,6 @@
 // leaving it at the end in the state it was found in, with the final
 // screen's rows left where the shell's cursor stands (on a terminal without
 // an alternate screen the final screen simply stays, the cursor below it).
-#include <curses.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include "platform/terminal/final_screen.h"
 #include "platform/terminal/mouse_driver.h"
 #include "platform/terminal/size_hold.h"
+#include "platform/terminal/terminfo.h"
 #include "platform/terminal/terminfo_keys.h"
 
 namespace {
@@ -39,16 +39,7 @@ struct Session {
 
 Session session;
 
-const char* capability(const char* name) {
-    const char* value = tigetstr(name);
-    return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
-}
-
-void append(std::string* out, const char* text) { *out += terminfo_without_delays(text); }
-
-void append_cursor_to(std::string* out, int row, int column) {
-    if (const char* cup = capability("cup")) append(out, tiparm(cup, row, column));
-}
+const TerminfoEntry& entry() { return terminfo_entry(); }
 
 // Keys as they are typed: no line editing, echo or signal keys, Ctrl-S and
 // Ctrl-Q as keys, Enter as 13 (no carriage return turned into a line feed,
@@ -72,14 +63,12 @@ void restore_settings() {
 // What a crash handler writes, and every way out: every mode off, the
 // alternate screen left.
 void prepare_restore_bytes() {
+    const TerminfoEntry& t = entry();
     std::string bytes;
     if (session.mouse) bytes += kMouseOff;
-    append(&bytes, capability("rmkx"));
-    append(&bytes, capability("sgr0"));
-    append(&bytes, capability("op"));
-    append(&bytes, capability("cnorm"));
-    if (const char* csr = capability("csr")) append(&bytes, tiparm(csr, 0, display_rows() - 1));
-    append(&bytes, capability("rmcup"));
+    bytes += t.rmkx + t.sgr0 + t.op + t.cnorm;
+    t.csr.append(&bytes, 0, display_rows() - 1);
+    bytes += t.rmcup;
     signals_set_restore_bytes(bytes.data(), bytes.size());
     session.leave_bytes = std::move(bytes);
 }
@@ -89,12 +78,12 @@ void prepare_restore_bytes() {
 // keypad sending its key strings, mouse tracking on.
 void take_terminal() {
     take_settings();
-    std::string bytes;
-    append(&bytes, capability("smcup"));
-    if (const char* csr = capability("csr")) append(&bytes, tiparm(csr, 0, display_rows() - 1));
-    append(&bytes, capability("rmir"));
-    if (capability("rmam") != nullptr) append(&bytes, capability("smam"));
-    append(&bytes, capability("smkx"));
+    const TerminfoEntry& t = entry();
+    std::string bytes = t.smcup;
+    t.csr.append(&bytes, 0, display_rows() - 1);
+    bytes += t.rmir;
+    if (!t.rmam.empty()) bytes += t.smam;
+    bytes += t.smkx;
     if (session.mouse) bytes += kMouseOn;
     terminal_write(bytes);
 }
@@ -115,12 +104,12 @@ void take_back() {
 // Gives the terminal back to the shell in the middle of the program: without
 // an alternate screen the shell goes on on the last row, blanked.
 void give_to_shell() {
+    const TerminfoEntry& t = entry();
     std::string out;
-    if (capability("smcup") == nullptr) {
-        append(&out, capability("sgr0"));
-        append(&out, capability("op"));
-        append_cursor_to(&out, display_rows() - 1, 0);
-        append(&out, capability("el"));
+    if (t.smcup.empty()) {
+        out += t.sgr0 + t.op;
+        t.cup.append(&out, display_rows() - 1, 0);
+        out += t.el;
     }
     terminal_write(out);
     leave_terminal();
@@ -138,17 +127,16 @@ void suspend() {
 void leave_final_screen() {
     const uint8_t* page = vmem_page0();
     const int last = final_screen_last_row(page);
-    const bool in_place = capability("smcup") == nullptr && display_fits() == 1;
-    const ColourMode mode = display_colour_mode();
+    const bool in_place = entry().smcup.empty() && display_fits() == 1;
     if (in_place) display_sync();
     leave_terminal();
     std::string out;
     if (in_place) {
         const int rows = display_rows();
-        append_cursor_to(&out, last >= rows ? rows - 1 : last, 0);
+        entry().cup.append(&out, last >= rows ? rows - 1 : last, 0);
         if (last >= rows) out += "\r\n";
     } else {
-        for (int r = 1; r <= last; ++r) out += final_screen_row(page, r, mode) + "\r\n";
+        for (int r = 1; r <= last; ++r) out += final_screen_row(page, r) + "\r\n";
     }
     terminal_write(out);
 }
@@ -176,7 +164,7 @@ int terminal_start() {
     KeyTable keys;
     terminfo_key_table(&keys);
     input_start(STDIN_FILENO, std::move(keys));
-    session.mouse = terminfo_has_mouse() == 1;
+    session.mouse = entry().mouse;
     mouse_driver_start(session.mouse ? 1 : 0);
     prepare_restore_bytes();
     take_terminal();
@@ -197,15 +185,6 @@ void terminal_service() {
     if (signals_take(SIGWINCH) == 1) {
         display_resize();
         prepare_restore_bytes();
-    }
-}
-
-void size_hold(const SizeHoldSteps& steps) {
-    while (steps.fits() == 0) {
-        steps.show_message();
-        const int input_came = steps.wait();
-        steps.act_on_signals();
-        if (input_came == 1 && steps.fits() == 0) steps.drop_input();
     }
 }
 
@@ -255,6 +234,6 @@ void process_exit(int status) {
 }
 
 void backend_bell() {
-    const char* bell = capability("bel");
-    terminal_write(terminfo_without_delays(bell != nullptr ? bell : capability("flash")));
+    const TerminfoEntry& t = entry();
+    terminal_write(!t.bel.empty() ? t.bel : t.flash);
 }

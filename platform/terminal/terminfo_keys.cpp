@@ -1,11 +1,7 @@
-// Reads the terminfo entry: its key strings into the decoder's table, its
-// mouse, and whether it can address the cursor at all; takes the delays out
-// of strings written without tputs.
+// The terminfo entry's key strings as entries of the decoder's table.
 #include "platform/terminal/terminfo_keys.h"
 
-#include <curses.h>
-#include <term.h>
-#include <unistd.h>
+#include "platform/terminal/terminfo.h"
 
 namespace {
 
@@ -13,29 +9,6 @@ struct Capability {
     const char* name;
     KeyOut out;
 };
-
-const char* string_capability(const char* name) {
-    const char* value = tigetstr(name);
-    return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The length of the delay "$<" digits ["." digits] ["*"] ["/"] ">" that
-// starts at text, or 0 when none does.
-size_t delay_length(const char* text) {
-    if (text[0] != '$' || text[1] != '<') return 0;
-    size_t i = 2;
-    const size_t digits = i;
-    while (is_digit(text[i])) ++i;
-    if (text[i] == '.')
-        for (++i; is_digit(text[i]);) ++i;
-    if (i == digits) return 0;
-    if (text[i] == '*') ++i;
-    if (text[i] == '/') ++i;
-    if (text[i] == '*') ++i;
-    return text[i] == '>' ? i + 1 : 0;
-}
 
 }  // namespace
 
@@ -52,33 +25,5 @@ void terminfo_key_table(KeyTable* table) {
         {"ka3", key_extended(73)},   {"kc1", key_extended(79)},   {"kc3", key_extended(81)},
         {"kent", key_ordinary(13)},  {"kbs", key_ordinary(8)},
     };
-    for (const Capability& c : capabilities) keytable_add(table, string_capability(c.name), c.out);
-}
-
-const char* terminfo_refusal() {
-    int error = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return "the terminal type (TERM) is not known to terminfo";
-    return string_capability("cup") != nullptr ? nullptr : "this terminal type cannot place its cursor";
-}
-
-std::string terminfo_without_delays(const char* text) {
-    std::string out;
-    if (text == nullptr) return out;
-    while (*text != '\0') {
-        const size_t delay = delay_length(text);
-        if (delay > 0) {
-            text += delay;
-        } else {
-            out += *text++;
-        }
-    }
-    return out;
-}
-
-int terminfo_has_mouse() { return string_capability("kmous") != nullptr ? 1 : 0; }
-
-int terminfo_use_entry(const char* term_name) {
-    int error = 0;
-    if (cur_term != nullptr) del_curterm(cur_term);
-    return setupterm(term_name, STDERR_FILENO, &error) == OK ? 1 : 0;
+    for (const Capability& c : capabilities) keytable_add(table, terminfo_string(c.name), c.out);
 }

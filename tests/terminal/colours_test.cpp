@@ -1,12 +1,10 @@
 // DOS colours on the terminal: the swapped bit order of ANSI numbers, bright
-// foregrounds as colours 8-15 or as bold, the blink bit, colour pairs that
-// never stand for two combinations at once, and reverse video, underline and
-// blanks standing in for colours on a terminal without them.
+// foregrounds as colours 8-15 or as bold, the blink bit, the mode from the
+// number of colours, and reverse video, underline and blanks standing in for
+// colours on a terminal without them.
 #include "platform/terminal/colours.h"
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 TEST(TerminalColours, DosNumbersSwapBlueAndRed) {
     // DOS: 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey.
@@ -46,38 +44,13 @@ TEST(TerminalColours, AttributesByColourMode) {
     }
 }
 
-TEST(TerminalColours, EveryCombinationHasAPairOfItsOwnWithinTheTerminalsPairs) {
-    struct Case {
-        const char* name;
-        ColourMode mode;
-        int foregrounds;
-        int lowest, highest;
-    } cases[] = {
-        {"16 colours: pair 0 stays the default", ColourMode::kColours16, 16, 1, 128},
-        {"8 colours: 64 pairs, 0 included", ColourMode::kColours8, 8, 0, 63},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::set<short> seen;
-        for (int fg = 0; fg < c.foregrounds; ++fg) {
-            for (int bg = 0; bg < 8; ++bg) {
-                const short pair = colour_pair(fg, bg, c.mode);
-                EXPECT_GE(pair, c.lowest);
-                EXPECT_LE(pair, c.highest);
-                seen.insert(pair);
-            }
-        }
-        EXPECT_EQ(seen.size(), static_cast<size_t>(c.foregrounds * 8));
-    }
-    EXPECT_EQ(colour_pair(0, 0, ColourMode::kColours8), 0) << "black on black is the assumed default";
-}
-
-TEST(TerminalColours, ModeFollowsColoursAndPairs) {
-    EXPECT_EQ(colour_mode_for(256, 65536), ColourMode::kColours16);
-    EXPECT_EQ(colour_mode_for(16, 128), ColourMode::kColours8) << "128 pairs besides pair 0 are needed";
-    EXPECT_EQ(colour_mode_for(8, 64), ColourMode::kColours8);
-    EXPECT_EQ(colour_mode_for(8, 63), ColourMode::kMono);
-    EXPECT_EQ(colour_mode_for(-1, -1), ColourMode::kMono);
+TEST(TerminalColours, ModeFollowsTheNumberOfColours) {
+    EXPECT_EQ(colour_mode_for(256), ColourMode::kColours16);
+    EXPECT_EQ(colour_mode_for(16), ColourMode::kColours16);
+    EXPECT_EQ(colour_mode_for(15), ColourMode::kColours8);
+    EXPECT_EQ(colour_mode_for(8), ColourMode::kColours8);
+    EXPECT_EQ(colour_mode_for(7), ColourMode::kMono);
+    EXPECT_EQ(colour_mode_for(0), ColourMode::kMono);
 }
 
 TEST(TerminalColours, WithoutColoursBackgroundsBecomeReverseAndUnderline) {

@@ -6,19 +6,16 @@
 
 #include <string>
 
-#include "platform/terminal/terminfo_keys.h"
+#include "platform/terminal/terminfo.h"
 #include "tests/terminal/support/pty_session.h"
-
-#define NCURSES_NOMACROS
-#include <curses.h>
 
 namespace {
 
 // 1 when the last of the two strings in output is on, 0 when it is off, -1
 // when neither was written.
 int keypad_transmit(const std::string& output) {
-    const std::string on = tigetstr("smkx");
-    const std::string off = tigetstr("rmkx");
+    const std::string& on = terminfo_entry().smkx;
+    const std::string& off = terminfo_entry().rmkx;
     const size_t last_on = output.rfind(on);
     const size_t last_off = output.rfind(off);
     if (last_on == std::string::npos && last_off == std::string::npos) return -1;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/terminal/terminfo_keys.h"
+#include "platform/terminal/terminfo.h"
 #include "tests/terminal/support/vterm_cells.h"
 
 namespace {
@@ -75,8 +75,9 @@ TEST(FinalScreen, EveryGlyphAndAttributeReadsBackOnRealTerminals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term);
         ASSERT_EQ(terminfo_use_entry(c.term), 1);
+        EXPECT_EQ(terminfo_entry().colour_mode, c.mode);
         Emulator terminal;
-        for (int row = 1; row <= 4; ++row) terminal.write(final_screen_row(page.data(), row, c.mode) + "\r\n");
+        for (int row = 1; row <= 4; ++row) terminal.write(final_screen_row(page.data(), row) + "\r\n");
         for (int i = 0; i < 256; ++i) {
             SCOPED_TRACE(testing::Message() << "byte " << i);
             const VTermScreenCell cell = terminal.cell(i / 80 + 1, i % 80 + 1);
@@ -90,14 +91,14 @@ TEST(FinalScreen, RowsEndAtTheirLastVisibleCharacter) {
     ASSERT_EQ(terminfo_use_entry("xterm-256color"), 1);
     Page page = blank_page();
     EXPECT_EQ(final_screen_last_row(page.data()), 0);
-    EXPECT_EQ(final_screen_row(page.data(), 1, ColourMode::kColours16), "");
+    EXPECT_EQ(final_screen_row(page.data(), 1), "");
     put(&page, 2, 3, 'a', 0x1E);
     put(&page, 2, 10, 0xFF, 0x4F);  // blanks count as nothing, whatever their colour
     put(&page, 5, 1, 0x00, 0x70);
     put(&page, 25, 1, ' ', 0x70);
     EXPECT_EQ(final_screen_last_row(page.data()), 2);
     Emulator terminal;
-    terminal.write("..........\r" + final_screen_row(page.data(), 2, ColourMode::kColours16));
+    terminal.write("..........\r" + final_screen_row(page.data(), 2));
     EXPECT_EQ(vterm_cell_cp437(terminal.cell(1, 3)), 'a');
     EXPECT_EQ(vterm_cell_colours(terminal.cell(1, 3)), (DosColours{14, 1, false}));
     EXPECT_EQ(vterm_cell_cp437(terminal.cell(1, 4)), '.') << "nothing is written past the last visible character";

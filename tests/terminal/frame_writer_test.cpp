@@ -10,9 +10,13 @@
 
 #include <curses.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vterm.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,7 +24,7 @@
 
 #include "platform/platform.h"
 #include "platform/terminal/colours.h"
-#include "platform/terminal/terminfo_keys.h"
+#include "platform/terminal/terminfo.h"
 #include "tests/terminal/support/vterm_cells.h"
 
 namespace {
@@ -32,10 +36,7 @@ constexpr int kRowBytes = kScreenColumns * 2;
 const char* const kTerminals[] = {"xterm-256color", "xterm", "linux", "screen",    "tmux-256color",
                                   "rxvt-unicode",   "vt100", "vt220", "xterm-mono"};
 
-bool has(const char* name) {
-    const char* value = tigetstr(name);
-    return value != nullptr && value != reinterpret_cast<const char*>(-1);
-}
+bool has(const char* name) { return terminfo_string(name) != nullptr; }
 
 struct Emulator {
     VTerm* vt;
@@ -228,6 +229,37 @@ struct Size {
     int rows, columns;
 };
 
+// Compiles a terminfo entry from its source (tic) into a directory of its
+// own and makes it the one in use; 1 on success.
+int use_compiled_entry(const char* name, const std::string& source) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zoqdox-terminfo-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "entry.src";
+    std::ofstream(file) << source;
+    const std::string command = "tic -x -o '" + dir.string() + "' '" + file.string() + "' 2>/dev/null";
+    int used = 0;
+    if (std::system(command.c_str()) == 0) {
+        setenv("TERMINFO", dir.c_str(), 1);
+        used = terminfo_use_entry(name);
+        unsetenv("TERMINFO");
+    }
+    std::filesystem::remove_all(dir);
+    return used;
+}
+
+// The bytes one frame writes for a page of blanks in attribute, on a
+// terminal of the entry in use.
+std::string frame_of(uint8_t attribute) {
+    Page page = blank_page();
+    for (int c = 0; c < 10; ++c) put(&page, 0, c, 'x', attribute);
+    FrameWriter writer;
+    writer.load(25, 80);
+    std::string bytes;
+    writer.frame(page.data(), -1, -1, &bytes);
+    return bytes;
+}
+
 }  // namespace
 
 TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
@@ -406,6 +438,81 @@ TEST(FrameWriter, TheBottomRightCellIsWrittenWithoutMargins) {
         terminal.write(all);
         EXPECT_EQ(difference(terminal, page, 25, 80, fresh.colour_mode()), "");
     }
+}
+
+// Erases seen by a terminal's state machine, with the background they were
+// made in. The emulator above has back colour erase whatever the entry says,
+// so it cannot tell an erase in the wrong colour: this reads the bytes.
+struct EraseWatch {
+    VTerm* vt = vterm_new(25, 80);
+    VTermState* state = vterm_obtain_state(vt);
+    int erases = 0;
+    int in_colour = 0;  // made while the background was not the default
+
+    EraseWatch() {
+        vterm_set_utf8(vt, 1);
+        static VTermStateCallbacks callbacks{};
+        callbacks.erase = erase;
+        callbacks.scrollrect = [](VTermRect, int, int, void*) { return 1; };  // a scroll is no erase
+        vterm_state_set_callbacks(state, &callbacks, this);
+        vterm_state_reset(state, 1);
+    }
+    ~EraseWatch() { vterm_free(vt); }
+    EraseWatch(const EraseWatch&) = delete;
+    EraseWatch& operator=(const EraseWatch&) = delete;
+
+    static int erase(VTermRect, int, void* user) {
+        auto* self = static_cast<EraseWatch*>(user);
+        VTermValue background;
+        vterm_state_get_penattr(self->state, VTERM_ATTR_BACKGROUND, &background);
+        ++self->erases;
+        if (!VTERM_COLOR_IS_DEFAULT_BG(&background.color)) ++self->in_colour;
+        return 1;
+    }
+    void write(const std::string& bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
+};
+
+// Without back colour erase (bce) a terminal erases in its default
+// background, whatever the colours in force: an erase is then only right
+// for blanks in the default colours.
+TEST(FrameWriter, WithoutBackColourEraseErasesOnlyInTheDefaultBackground) {
+    for (const char* term : {"screen", "tmux-256color", "vt220", "xterm-mono"}) {
+        SCOPED_TRACE(term);
+        ASSERT_EQ(terminfo_use_entry(term), 1);
+        ASSERT_FALSE(terminfo_entry().bce);
+        FrameWriter writer;
+        writer.load(25, 80);
+        EraseWatch terminal;
+        Changes random(13);
+        Page page = blank_page();
+        for (int step = 0; step < 120; ++step) {
+            for (int i = random.below(4); i >= 0; --i) change(&page, &writer, &random);
+            // Rows of the page's colour ending in blanks, which an erase
+            // would give on a terminal with bce.
+            text_row(&page, random.below(kScreenRows), &random);
+            for (int c = 40; c < kScreenColumns; ++c) put(&page, 7, c, ' ', 0x1E);
+            std::string bytes;
+            writer.frame(page.data(), -1, -1, &bytes);
+            terminal.write(bytes);
+        }
+        EXPECT_GT(terminal.erases, 0) << "the screen is cleared at least once";
+        EXPECT_EQ(terminal.in_colour, 0);
+    }
+}
+
+// Colours are set by number (setaf): an entry of 16 colours shows colours
+// 8-15 as themselves however few colour pairs it declares.
+TEST(FrameWriter, SixteenColoursWithFewPairsAreShownAsSixteen) {
+    ASSERT_EQ(use_compiled_entry("zoqdox-16-colours-64-pairs",
+                                 "zoqdox-16-colours-64-pairs|16 colours and 64 pairs,\n"
+                                 "\tcolors#16, pairs#64, use=xterm-256color,\n"),
+              1);
+    const std::string bytes = frame_of(0x0C);  // light red on black
+    const std::string light_red = tiparm(tigetstr("setaf"), 9);
+    const std::string red = tiparm(tigetstr("setaf"), 1);
+    EXPECT_LT(bytes.find(light_red), bytes.find("xxxxxxxxxx")) << bytes;
+    EXPECT_EQ(bytes.find(red), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find(tigetstr("bold")), std::string::npos) << bytes;
 }
 
 TEST(ParameterString, ExpandsAsTiparmDoes) {

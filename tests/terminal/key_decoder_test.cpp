@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/terminfo.h"
 #include "platform/terminal/terminfo_keys.h"
 #include "tests/support/keys.h"
 
@@ -116,6 +117,31 @@ TEST(KeyDecoder, TerminalFamiliesGiveTheDosStream) {
         SCOPED_TRACE(c.name);
         const KeyTable table = table_for(c.term);
         EXPECT_EQ(decode(table, c.bytes).keys, c.keys);
+    }
+}
+
+// xterm's modifier parameter 3 is Alt: the PC's Alt scan codes, never the
+// plain key, whatever key strings the terminal's own entry lists.
+TEST(KeyDecoder, AltModifiedKeysAreNotThePlainKeys) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string keys;
+    } cases[] = {
+        {"Alt-Up", "\x1b[1;3A", extended_key(152)},
+        {"Alt-Down", "\x1b[1;3B", extended_key(160)},
+        {"Alt-Left, Alt-Right", "\x1b[1;3D\x1b[1;3C", extended_key(155) + extended_key(157)},
+        {"Alt-Home, Alt-End", "\x1b[1;3H\x1b[1;3F", extended_key(151) + extended_key(159)},
+        {"Alt-PgUp, Alt-PgDn", "\x1b[5;3~\x1b[6;3~", extended_key(153) + extended_key(161)},
+        {"Alt-Shift-Up", "\x1b[1;4A", extended_key(152)},
+        {"Alt-F1", "\x1b[1;3P", extended_key(104)},
+    };
+    for (const char* term : {"xterm-256color", "xterm", "linux", "screen", "tmux-256color", "vt220"}) {
+        const KeyTable table = table_for(term);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << term << ": " << c.name);
+            EXPECT_EQ(decode(table, c.bytes).keys, c.keys);
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include "output/ready.h"
 #include "platform/platform.h"
+#include "platform/terminal/cups_library.h"
 #include "tests/terminal/support/cups_rig.h"
 
 namespace {
@@ -206,6 +207,29 @@ TEST_F(PrinterCups, AServerThatEndsDuringTheJobFailsTheStreamWithinABound) {
     EXPECT_EQ(last, 0);
     EXPECT_EQ(lpt_close(), 0);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+}
+
+// libcups is loaded at the first look-up; when it cannot be, there is no
+// print service to the reader, however ready the printer: the time-out, no
+// job, nothing sent. Once it can be, printing is as ever.
+TEST_F(PrinterCups, WithoutThePrintLibraryThePrinterIsNotReady) {
+    ASSERT_EQ(rig_.add_queue(kQueue, 1), 1);
+    cups_library_use("/nonexistent/libcups.so.2");
+    EXPECT_EQ(lpt_status(), 0x01);
+    EXPECT_EQ(lpt_initialise(), 0x01);
+    EXPECT_EQ(printer_ready(), 0);
+    const Sent refused = send_like_printing({"a", "b"});
+    EXPECT_EQ(refused.open, 0);
+    EXPECT_EQ(refused.writes_ok, 0);
+    EXPECT_EQ(refused.close, 0);
+    EXPECT_EQ(rig_.job_count(kQueue, 0), 0);
+
+    cups_library_use(nullptr);
+    EXPECT_EQ(lpt_status(), 0x90);
+    const Sent sent = send_like_printing({"a", "b"});
+    EXPECT_EQ(sent.close, 1);
+    ASSERT_EQ(rig_.wait_idle(kQueue, 5000), 1);
+    EXPECT_EQ(file_bytes(rig_.output_path(kQueue)), sent.stream);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/terminal/terminfo_keys.h"
+#include "platform/terminal/terminfo.h"
 
 TEST(TerminfoDelays, OnlyWellFormedDelaysAreTakenOut) {
     struct Case {

@@ -1,0 +1,71 @@
+// The terminfo entry in use, read once: every string the backend writes
+// (screen, modes, colours, bell), its flags and numbers, its key strings
+// and its mouse. A string is kept without the delays terminfo writes into
+// strings for slow terminals ("$<5>"): only tputs understands those, and the
+// backend writes its strings itself. A string the entry lacks is "".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/terminal/colours.h"
+
+// A terminfo string with one or two numbers, expanded as tiparm would. The
+// common form (text, "%p1%d" and "%p2%d", "%i" adding one to both) is
+// expanded here without tiparm, which a frame would call for every move;
+// any other form goes through tiparm.
+class ParameterString {
+public:
+    void set(std::string format);
+    bool empty() const { return format_.empty(); }
+    void append(std::string* out, int p1, int p2 = 0) const;
+    size_t length(int p1, int p2 = 0) const;
+
+private:
+    struct Piece {
+        std::string text;
+        int parameter;  // 1 or 2 after the text, 0 none
+    };
+    std::string format_;
+    bool simple_ = false;
+    int increment_ = 0;
+    std::vector<Piece> pieces_;
+    size_t text_length_ = 0;
+};
+
+struct TerminfoEntry {
+    // Cursor moves, erases, scrolls.
+    ParameterString cup, hpa, vpa, cuf, ech, csr;
+    std::string cr, el, clear, ed, dl1, il1, ind, ri, ich1;
+    // Attributes and colours: foreground[c] and background[c] set terminal
+    // colour c (ANSI numbering) whether the entry numbers them as ANSI
+    // (setaf) or as DOS does (setf); empty beyond what colour_mode offers.
+    std::string sgr0, bold, blink, rev, smul, op;
+    ColourMode colour_mode = ColourMode::kMono;
+    int ncv = 0;  // attributes that do not mix with colours
+    std::string foreground[16], background[8];
+    // Modes: cursor, alternate screen, margins, insert, keypad.
+    std::string civis, cnorm, smcup, rmcup, smam, rmam, smir, rmir, smkx, rmkx;
+    std::string bel, flash;
+    bool am = false, bce = false, msgr = false;
+    bool mouse = false;                         // kmous: the terminal reports a mouse
+    int default_rows = 0, default_columns = 0;  // lines, cols; 0 when the entry does not say
+};
+
+// Makes the entry TERM names the one in use and reads it: nullptr when it
+// can show the screen, else the reason it cannot (unknown to terminfo, no
+// cursor addressing), one line for standard error. Writes nothing to the
+// terminal.
+const char* terminfo_refusal();
+// Makes the entry of term_name the one in use and reads it, for code that
+// has no terminal of its own (the tests); returns 1, or 0 when terminfo has
+// no such entry.
+int terminfo_use_entry(const char* term_name);
+// The entry read last.
+const TerminfoEntry& terminfo_entry();
+// A string capability of the entry in use, as terminfo stores it (delays
+// included), or nullptr when the entry lacks it.
+const char* terminfo_string(const char* name);
+// text (a terminfo string, maybe after tiparm) without its delays; nullptr
+// gives "".
+std::string terminfo_without_delays(const char* text);

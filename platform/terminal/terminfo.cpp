@@ -165,7 +165,8 @@ const TerminfoEntry& terminfo_entry() { return entry; }
 
 const char* terminfo_string(const char* name) {
     const char* value = tigetstr(name);
-    return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+    // tigetstr says "not a string capability" with (char*) -1.
+    return value == reinterpret_cast<const char*>(-1) ? nullptr : value;  // NOLINT(performance-no-int-to-ptr)
 }
 
 std::string terminfo_without_delays(const char* text) {

@@ -44,7 +44,8 @@ bool spelling_printable(const std::string& bytes) {
 // One conversion of the character's UTF-8 by iconv to the given target.
 int spelling_iconv(const char* target, char32_t code_point, std::string& bytes) {
     const iconv_t converter = iconv_open(target, "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return 0;
+    // iconv_open reports failure as (iconv_t) -1.
+    if (converter == reinterpret_cast<iconv_t>(-1)) return 0;  // NOLINT(performance-no-int-to-ptr)
     std::string in = char_utf8(code_point);
     char out[64];
     char* in_at = in.data();
@@ -72,8 +73,8 @@ bool spelling_is_question_mark(char32_t code_point) {
 }
 
 int spelling_transliterate(char32_t code_point, std::string& bytes) {
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    if (utf8 == static_cast<locale_t>(0)) return 0;
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    if (utf8 == nullptr) return 0;
     const locale_t previous = uselocale(utf8);
     const int found = spelling_iconv("CP437//TRANSLIT", code_point, bytes);
     uselocale(previous);

@@ -320,7 +320,7 @@ void mend_line(const std::string& raw, int line, bool had_line_feed, MendedLine&
 
 std::string mend_count_text(MendKind kind, int count) {
     const bool one = count == 1;
-    const std::string n = std::to_string(count) + " ";
+    std::string n = std::to_string(count) + " ";
     switch (kind) {
         case kMendByteOrderMark:
             return n + (one ? "byte-order mark dropped" : "byte-order marks dropped");

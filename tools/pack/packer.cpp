@@ -55,11 +55,11 @@ void emit_attribute_change(uint8_t from, uint8_t to, std::vector<uint8_t>& out) 
 // n (1..80) cells of ch in the current attribute.
 void emit_block(uint8_t ch, int n, std::vector<uint8_t>& out) {
     const auto operand = static_cast<uint8_t>(n - 1);
-    if (ch < 0x20) {
-        out.insert(out.end(), {kRun, operand, ch});
-    } else if (ch == 0x20 && n > 2) {
+    // A character below 20h can only be written as a run; any other pays for
+    // a run from four cells on, blanks from three.
+    if (ch == 0x20 && n > 2) {
         out.insert(out.end(), {kBlankRun, operand});
-    } else if (ch != 0x20 && n > 3) {
+    } else if (ch < 0x20 || (ch != 0x20 && n > 3)) {
         out.insert(out.end(), {kRun, operand, ch});
     } else {
         out.insert(out.end(), static_cast<size_t>(n), ch);

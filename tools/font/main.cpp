@@ -1,0 +1,79 @@
+// zoqdox-font CONSOLE_FONT.psf[.gz] UNIFONT.hex OUTPUT.js
+// Writes the web backend's glyph table (see font_table.h) and says which
+// glyphs came from which font: the console font lacks some of code page
+// 437's glyphs (most of 01h-1Fh, the half blocks), which Unifont has.
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/font/font_table.h"
+#include "tools/write_file.h"
+
+namespace {
+
+// Reads a file, gzip-compressed or not (zlib reads both).
+int read_maybe_gzip(const char* path, std::vector<uint8_t>* bytes) {
+    gzFile f = gzopen(path, "rb");
+    if (f == nullptr) return 0;
+    uint8_t buffer[8192];
+    int n = 0;
+    while ((n = gzread(f, buffer, sizeof buffer)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
+    const bool ok = n == 0;
+    gzclose(f);
+    return ok ? 1 : 0;
+}
+
+int fail(const char* path, const std::string& message) {
+    std::fprintf(stderr, "%s: error: %s\n", path, message.c_str());
+    return 1;
+}
+
+void report(const std::vector<GlyphOrigin>& origins, const char* font_path, const char* unifont_path) {
+    int from_font = 0;
+    std::string from_unifont;
+    int unifont_count = 0;
+    for (const GlyphOrigin& o : origins) {
+        if (o.source == GlyphSource::kConsoleFont) {
+            ++from_font;
+            continue;
+        }
+        char item[24];
+        std::snprintf(item, sizeof item, " %02Xh=U+%04X", o.byte, static_cast<unsigned>(o.code_point));
+        from_unifont += item;
+        ++unifont_count;
+    }
+    std::printf("zoqdox-font: %d glyphs from %s, 00h blank, %d from %s:%s\n", from_font, font_path, unifont_count,
+                unifont_path, from_unifont.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: zoqdox-font CONSOLE_FONT.psf[.gz] UNIFONT.hex OUTPUT.js\n");
+        return 2;
+    }
+    std::vector<uint8_t> psf;
+    if (read_maybe_gzip(argv[1], &psf) == 0) return fail(argv[1], "cannot read");
+    std::ifstream hex_in(argv[2], std::ios::binary);
+    if (!hex_in) return fail(argv[2], "cannot read");
+    const std::string hex{std::istreambuf_iterator<char>(hex_in), {}};
+
+    ConsoleFont font;
+    std::map<char32_t, std::vector<uint8_t>> unifont;
+    std::vector<uint8_t> table;
+    std::vector<GlyphOrigin> origins;
+    std::string error;
+    if (font_parse_psf1(psf, &font, &error) == 0) return fail(argv[1], error);
+    if (font_parse_unifont_hex(hex, &unifont, &error) == 0) return fail(argv[2], error);
+    if (font_build_table(font, unifont, &table, &origins, &error) == 0) return fail(argv[1], error);
+    const std::string script = font_table_script(table);
+    if (!tool_write_file(argv[3], std::vector<uint8_t>(script.begin(), script.end())))
+        return fail(argv[3], "cannot write");
+    report(origins, argv[1], argv[2]);
+    return 0;
+}

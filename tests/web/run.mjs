@@ -140,7 +140,10 @@ const suites = {
         const wanted = [0xDB, 0xDF, 0xDC, 0xDD, 0x44, 0xB0, 0xC4, 0xCD];
         for (const ch of wanted) {
           const i = screen.findIndex((v, k) => k % 2 === 0 && v === ch);
-          if (i < 0) continue;
+          if (i < 0) {
+            pixelFaults.push(`no ${ch.toString(16)}h on the menu`);
+            continue;
+          }
           const column = (i / 2) % 80 + 1;
           const row = Math.floor(i / 160) + 1;
           const got = await cellPixels(r, column, row);
@@ -148,7 +151,6 @@ const suites = {
             pixelFaults.push(`cell ${column},${row} (${ch.toString(16)}h) is not drawn from the font table`);
           }
         }
-        pixelFaults.push(...(screen.some((v, k) => k % 2 === 0 && v === 0xDF) ? [] : ['no DFh on the menu']));
       });
       assert.deepEqual(faults, []);
       assert.deepEqual(pixelFaults, []);
@@ -346,10 +348,14 @@ const suites = {
         }
         return { changes: out, screen: screen.length };
       });
+      // Timers may fire late on a loaded machine, never early: each change
+      // comes at least a period after the one before, and on average at it.
       const gaps = samples.changes.slice(2).map((t, i) => t - samples.changes[i + 1]);
       assert.ok(gaps.length >= 3, `the cursor changed ${samples.changes.length} times in 1.4 s`);
       const period = 16 * 1000 * 900 * 449 / 28322000;
-      for (const gap of gaps) assert.ok(Math.abs(gap - period) < 40, `a change after ${gap.toFixed(0)} ms, not ${period.toFixed(0)}`);
+      for (const gap of gaps) assert.ok(gap > period - 25, `a change after ${gap.toFixed(0)} ms, not ${period.toFixed(0)}`);
+      const mean = gaps.reduce((a, b) => a + b, 0) / gaps.length;
+      assert.ok(Math.abs(mean - period) < 30, `changes every ${mean.toFixed(0)} ms on average, not ${period.toFixed(0)}`);
       noConsoleErrors(reader);
       await reader.close();
     });

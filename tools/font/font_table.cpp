@@ -2,6 +2,8 @@
 // Unifont's .hex file.
 #include "tools/font/font_table.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 
 #include "codepage/cp437.h"
@@ -43,6 +45,17 @@ int parse_unicode_table(const std::vector<uint8_t>& bytes, size_t at, int glyph_
 }
 
 }  // namespace
+
+int font_read_file(const char* path, std::vector<uint8_t>* bytes) {
+    gzFile f = gzopen(path, "rb");
+    if (f == nullptr) return 0;
+    uint8_t buffer[8192];
+    int n = 0;
+    while ((n = gzread(f, buffer, sizeof buffer)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
+    const bool ok = n == 0;
+    gzclose(f);
+    return ok ? 1 : 0;
+}
 
 int font_parse_psf1(const std::vector<uint8_t>& bytes, ConsoleFont* font, std::string* error) {
     if (bytes.size() < 4 || bytes[0] != kPsf1Magic0 || bytes[1] != kPsf1Magic1) {

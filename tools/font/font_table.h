@@ -21,6 +21,10 @@ struct ConsoleFont {
     std::map<char32_t, int> glyph_of;
 };
 
+// Reads a file whole, gzip-compressed (as console fonts are shipped) or
+// not. Returns 1, or 0 when it cannot be read.
+int font_read_file(const char* path, std::vector<uint8_t>* bytes);
+
 // Parses PSF1 bytes. Returns 1, or 0 with the reason in *error.
 int font_parse_psf1(const std::vector<uint8_t>& bytes, ConsoleFont* font, std::string* error);
 

@@ -2,8 +2,6 @@
 // Writes the web backend's glyph table (see font_table.h) and says which
 // glyphs came from which font: the console font lacks some of code page
 // 437's glyphs (most of 01h-1Fh, the half blocks), which Unifont has.
-#include <zlib.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,18 +12,6 @@
 #include "tools/write_file.h"
 
 namespace {
-
-// Reads a file, gzip-compressed or not (zlib reads both).
-int read_maybe_gzip(const char* path, std::vector<uint8_t>* bytes) {
-    gzFile f = gzopen(path, "rb");
-    if (f == nullptr) return 0;
-    uint8_t buffer[8192];
-    int n = 0;
-    while ((n = gzread(f, buffer, sizeof buffer)) > 0) bytes->insert(bytes->end(), buffer, buffer + n);
-    const bool ok = n == 0;
-    gzclose(f);
-    return ok ? 1 : 0;
-}
 
 int fail(const char* path, const std::string& message) {
     std::fprintf(stderr, "%s: error: %s\n", path, message.c_str());
@@ -58,7 +44,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<uint8_t> psf;
-    if (read_maybe_gzip(argv[1], &psf) == 0) return fail(argv[1], "cannot read");
+    if (font_read_file(argv[1], &psf) == 0) return fail(argv[1], "cannot read");
     std::ifstream hex_in(argv[2], std::ios::binary);
     if (!hex_in) return fail(argv[2], "cannot read");
     const std::string hex{std::istreambuf_iterator<char>(hex_in), {}};

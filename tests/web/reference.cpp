@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage/cp437.h"
 #include "document/image_source.h"
 #include "flow/reset.h"
 #include "input/keys.h"
@@ -60,9 +61,26 @@ std::string key_bytes(const std::string& name) {
     return name.size() == 1 ? name : "";
 }
 
+// The code page 437 bytes that typing text gives: a character code page 437
+// lacks, or one of its control glyphs, gives none (as the terminal decodes).
+std::string typed_bytes(const std::string& text) {
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        char32_t cp = 0;
+        const int n = cp437_utf8_decode(text.data() + at, text.size() - at, &cp);
+        if (n <= 0) break;
+        at += static_cast<size_t>(n);
+        const int byte = cp437_from_unicode(cp);
+        if (byte >= 0x20 && byte != 0x7F) out += static_cast<char>(byte);
+    }
+    return out;
+}
+
 // The bytes of a key step, or "" when it is no key step or names no key.
 std::string step_bytes(const std::string& verb, const std::string& arg) {
     if (verb == "text") return arg;
+    if (verb == "typed") return typed_bytes(arg);
     if (verb == "wheel") return key_bytes(arg == "up" ? "Up" : "Down");
     if (verb == "pointer") return key_bytes(std::stoi(arg) < 0 ? "Up" : "Down");
     if (verb != "key" && verb != "together") return "";
@@ -95,6 +113,7 @@ struct Feeder {
                 continue;
             }
             const std::string bytes = step_bytes(verb, arg);
+            if (verb == "typed" && bytes.empty()) continue;  // keys that give no character
             if (bytes.empty()) {
                 std::fprintf(stderr, "%s: cannot run step \"%s %s\"\n", scenario->name.c_str(), verb.c_str(),
                              arg.c_str());

@@ -2,7 +2,8 @@
 // with its own server and browser:
 //   reading  menu, viewer keys, wheel and pointer, closing, farewell, restart;
 //            a few cells pixel by pixel against the font table
-//   search   F1 with the matches highlighted, to the end of the search
+//   search   F1 with the matches highlighted, to the end of the search;
+//            characters typed into its field
 //   print    F2 through the print dialog, its text against the print stream;
 //            Ctrl-X pressed with F2 stops after the first line
 //   export   the download's bytes and name against the native ASCII.DOX
@@ -177,6 +178,20 @@ const suites = {
     test('F1 shows each page with its matches, then the end of the search', async () => {
       const { reader, faults } = await runScenario('search');
       assert.deepEqual(faults, []);
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('typed characters arrive as their code page 437 bytes; one without a byte is dropped', async () => {
+      // The case question toggles on any character: ë (89h) and ½ (ABh)
+      // toggle it, € (none) and ♥ (03h, a control code) do not.
+      const { reader, faults } = await runScenario('typing');
+      assert.deepEqual(faults, []);
+      const shot = (name) => Array.from(reference('typing', name)).join();
+      assert.notEqual(shot('toggled_once'), shot('question'));
+      assert.equal(shot('still_once'), shot('toggled_once'));
+      assert.equal(shot('still_once_after_heart'), shot('toggled_once'));
+      assert.equal(shot('toggled_twice'), shot('question'));
       noConsoleErrors(reader);
       await reader.close();
     });

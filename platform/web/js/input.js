@@ -47,9 +47,10 @@ function zoqdoxKeyBytes(e) {
   var altGr = e.ctrlKey && e.altKey;
   if (e.ctrlKey && !e.altKey) {
     if (e.shiftKey) return null;  // the browser's own combinations (its tools)
-    var letter = /^Key([A-Z])$/.exec(e.code);
-    if (letter) return [letter[1].charCodeAt(0) - 64];
-    return null;
+    // The letter the layout gives; the key's place where it gives none (a
+    // Cyrillic or Greek layout).
+    var letter = /^[a-zA-Z]$/.test(e.key) ? e.key.toUpperCase() : (/^Key([A-Z])$/.exec(e.code) || [])[1];
+    return letter ? [letter.charCodeAt(0) - 64] : null;
   }
   if (e.altKey && !altGr) return null;
   var chars = Array.from(e.key);

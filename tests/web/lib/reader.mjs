@@ -92,6 +92,14 @@ export class Reader {
     }, events);
   }
 
+  // Characters as a keyboard layout that has them sends them: key events.
+  async typed(text) {
+    await this.page.evaluate((chars) => {
+      const host = document.getElementById('zoqdox-reader');
+      for (const key of chars) host.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+    }, Array.from(text));
+  }
+
   async wheel(direction) {
     await this.page.mouse.wheel({ deltaY: direction === 'up' ? -100 : 100 });
   }
@@ -109,6 +117,7 @@ export class Reader {
     if (verb === 'key') return this.press(arg);
     if (verb === 'together') return this.together(arg.split(/\s+/));
     if (verb === 'text') return this.page.keyboard.type(arg);
+    if (verb === 'typed') return this.typed(arg);
     if (verb === 'wheel') return this.wheel(arg);
     if (verb === 'pointer') return this.pointer(Number(arg));
     throw new Error(`no step ${verb}`);

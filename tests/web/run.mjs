@@ -9,8 +9,8 @@
 //   export   the download's bytes and name against the native ASCII.DOX
 //   page     scaling, the 4:3 option, the browser's keys kept from it, and
 //            the messages when WebAssembly or the files are missing
-//   idle     nothing drawn and no timer while nothing blinks; the cursor's
-//            blink at the hardware's rate
+//   idle     nothing drawn and no timer while nothing blinks; the blink of
+//            attribute bit 7 and of the cursor at the hardware's rates
 // Every screen is compared cell by cell (page 0 as drawn, and the page's
 // text) with the headless backend's screen for the same keys, and with
 // tests/golden where the screen does not depend on the manual. No page may
@@ -329,6 +329,49 @@ const suites = {
       await reader.press('Down');
       await reader.idle();
       assert.equal(await reader.page.evaluate(() => window.zoqdox.draws()), draws + 1);
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('attribute bit 7 blinks the foreground every 32 frames; the timer stops with the last blinking cell', async () => {
+      const reader = await openReader();
+      const result = await reader.page.evaluate(async () => {
+        const screen = window.zoqdox.renderer();
+        const ctx = document.getElementById('zoqdox-screen').getContext('2d');
+        const page = new Uint8Array(4000);
+        for (let i = 0; i < 2000; i++) {
+          page[2 * i] = 0xDB;
+          page[2 * i + 1] = 0x07;
+        }
+        page[1] = 0x8F;  // cell 1, 1: a full block, white, blinking
+        screen.present(page, 1, 1, false);
+        const changes = [];
+        const seen = new Set();
+        let previous = null;
+        let steady = true;
+        const start = performance.now();
+        while (performance.now() - start < 1600) {
+          const cells = ctx.getImageData(0, 0, 18, 16).data;
+          const blinking = `${cells[0]},${cells[1]},${cells[2]}`;
+          if (`${cells[9 * 4]},${cells[9 * 4 + 1]}` !== '170,170') steady = false;
+          seen.add(blinking);
+          if (blinking !== previous) changes.push(performance.now());
+          previous = blinking;
+          await new Promise((r) => setTimeout(r, 5));
+        }
+        const timerWhileBlinking = screen.blinking();
+        page[1] = 0x0F;
+        screen.present(page, 1, 1, false);
+        return { changes, seen: Array.from(seen).sort(), steady, timerWhileBlinking, timerAfter: screen.blinking() };
+      });
+      assert.deepEqual(result.seen, ['0,0,0', '255,255,255'], 'white and the black background in turn');
+      assert.equal(result.steady, true, 'the cell beside it never changes');
+      assert.equal(result.timerWhileBlinking, true);
+      assert.equal(result.timerAfter, false);
+      const gaps = result.changes.slice(2).map((t, i) => t - result.changes[i + 1]);
+      const period = 32 * 1000 * 900 * 449 / 28322000;
+      assert.ok(gaps.length >= 2, `${result.changes.length} changes in 1.6 s`);
+      for (const gap of gaps) assert.ok(gap > period - 25 && gap < period + 60, `a change after ${gap.toFixed(0)} ms, not ${period.toFixed(0)}`);
       noConsoleErrors(reader);
       await reader.close();
     });

@@ -81,7 +81,7 @@ std::string typed_bytes(const std::string& text) {
 std::string step_bytes(const std::string& verb, const std::string& arg) {
     if (verb == "text") return arg;
     if (verb == "typed") return typed_bytes(arg);
-    if (verb == "wheel") return key_bytes(arg == "up" ? "Up" : "Down");
+    if (verb == "wheel" || verb == "trackpad") return key_bytes(arg == "up" ? "Up" : "Down");
     if (verb == "pointer") return key_bytes(std::stoi(arg) < 0 ? "Up" : "Down");
     if (verb != "key" && verb != "together") return "";
     std::istringstream names(arg);

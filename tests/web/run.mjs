@@ -1,6 +1,6 @@
 // The browser suite of the web build. One suite a run (--suite NAME), each
 // with its own server and browser:
-//   reading  menu, viewer keys, wheel and pointer, closing, farewell, restart;
+//   reading  menu, viewer keys, wheel, trackpad and pointer, closing, farewell, restart;
 //            a few cells pixel by pixel against the font table
 //   search   F1 with the matches highlighted, to the end of the search;
 //            characters typed into its field

@@ -104,6 +104,11 @@ export class Reader {
     await this.page.mouse.wheel({ deltaY: direction === 'up' ? -100 : 100 });
   }
 
+  // Four small steps of a quarter notch each, as a trackpad sends them.
+  async trackpad(direction) {
+    for (let i = 0; i < 4; i++) await this.page.mouse.wheel({ deltaY: direction === 'up' ? -25 : 25 });
+  }
+
   async pointer(rows) {
     const box = await this.canvasBox();
     const position = await this.page.evaluate(() => window.zoqdoxTestPointer || null);
@@ -119,6 +124,7 @@ export class Reader {
     if (verb === 'text') return this.page.keyboard.type(arg);
     if (verb === 'typed') return this.typed(arg);
     if (verb === 'wheel') return this.wheel(arg);
+    if (verb === 'trackpad') return this.trackpad(arg);
     if (verb === 'pointer') return this.pointer(Number(arg));
     throw new Error(`no step ${verb}`);
   }

@@ -11,7 +11,10 @@ packages=(
     libncurses-dev libcups2-dev libvterm-dev libicu-dev libutf8proc-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
     cups-daemon cups-client less ansilove
+    zlib1g-dev emscripten console-setup-linux unifont chromium nodejs
 )
+# npm comes with nodejs where that is not Debian's own package.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,6 +27,13 @@ if ((${#missing[@]})); then
     "${sudo[@]}" apt-get update -qq
     # No recommends: the print server alone, without its network services.
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The browser suite's driver, pinned in its lockfile (it downloads no browser).
+web_tests=tests/web
+if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
+    [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
+    npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error
 fi
 
 cmake --preset "$preset" >/dev/null

@@ -1,0 +1,139 @@
+// The web build in headless Chromium (the browser suite's driver and
+// server): load to the first full menu, key to the frame shown, the site's
+// transferred size, and main-thread time while idle.
+//
+// Usage: node bench/web/bench.mjs [--site build-web/site] [--runs 15]
+// Figures go to standard output as a table; bench/README.md keeps them.
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { parseArgs } from 'node:util';
+
+import { Reader, launchBrowser } from '../../tests/web/lib/reader.mjs';
+import { serveSite } from '../../tests/web/lib/server.mjs';
+
+const { values: options } = parseArgs({
+  options: { site: { type: 'string', default: 'build-web/site' }, runs: { type: 'string', default: '15' } },
+});
+const site = path.resolve(options.site);
+const runs = Number(options.runs);
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function describe(values) {
+  return `median ${median(values).toFixed(1)} ms, max ${Math.max(...values).toFixed(1)} ms (${values.length} runs)`;
+}
+
+// The key event's time stamp to the canvas drawn, and to the frame that
+// shows it painted.
+async function keyTimes(reader, key, before) {
+  const drawn = [];
+  const frame = [];
+  for (let i = 0; i < runs; i++) {
+    if (before) await before();
+    await reader.idle();
+    await reader.page.evaluate(() => {
+      window.zoqdoxBenchKey = null;
+      window.addEventListener('keydown', (e) => { window.zoqdoxBenchKey = e.timeStamp; }, { capture: true, once: true });
+      const host = document.getElementById('zoqdox-reader');
+      host.addEventListener('keydown', () => {
+        window.zoqdoxBenchDrawn = performance.now();
+        // The next animation frame, then the first task after it: the frame
+        // with the drawn canvas has been painted by then.
+        window.zoqdoxBenchFrame = new Promise((resolve) => requestAnimationFrame(() => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => resolve(performance.now());
+          channel.port2.postMessage(0);
+        }));
+      }, { once: true });
+    });
+    await reader.press(key);
+    const t = await reader.page.evaluate(async () => ({
+      key: window.zoqdoxBenchKey, drawn: window.zoqdoxBenchDrawn, frame: await window.zoqdoxBenchFrame,
+    }));
+    drawn.push(t.drawn - t.key);
+    frame.push(t.frame - t.key);
+  }
+  return { drawn, frame };
+}
+
+async function idleMainThread(reader) {
+  const session = await reader.page.createCDPSession();
+  await session.send('Performance.enable');
+  const task = async () => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  await reader.idle();
+  const draws = await reader.page.evaluate(() => window.zoqdox.draws());
+  const start = await task();
+  await new Promise((r) => setTimeout(r, 5000));
+  const ms = (await task() - start) * 1000;
+  const drawnMeanwhile = (await reader.page.evaluate(() => window.zoqdox.draws())) - draws;
+  return { ms, drawnMeanwhile, blinking: await reader.page.evaluate(() => window.zoqdox.blinking()) };
+}
+
+function siteSizes() {
+  let plain = 0;
+  let gzip = 0;
+  const files = fs.readdirSync(site).map((name) => {
+    const bytes = fs.readFileSync(path.join(site, name));
+    const packed = zlib.gzipSync(bytes, { level: 9 }).length;
+    plain += bytes.length;
+    gzip += packed;
+    return `${name} ${bytes.length} B (gzip ${packed} B)`;
+  });
+  return { plain, gzip, files };
+}
+
+const server = await serveSite(site);
+const browser = await launchBrowser();
+try {
+  // The menu is whole when the reader first waits for a key.
+  const menuAt = async (page) => page.evaluateOnNewDocument(() => {
+    const wait = setInterval(() => {
+      if (!window.zoqdox || window.zoqdox.page0() === null) return;
+      clearInterval(wait);
+      window.zoqdox.idle().then(() => { window.zoqdoxBenchMenuAt = performance.now() + performance.timeOrigin; });
+    }, 1);
+  });
+  const load = [];
+  for (let i = 0; i < runs; i++) {
+    const reader = new Reader(browser, server.url);
+    await reader.open({ before: menuAt });
+    await reader.started();
+    await reader.page.waitForFunction(() => window.zoqdoxBenchMenuAt !== undefined);
+    load.push(await reader.page.evaluate(() => window.zoqdoxBenchMenuAt - performance.timeOrigin));
+    await reader.close();
+  }
+  server.transferred.bytes = 0;
+  const reader = new Reader(browser, server.url);
+  await reader.open();
+  await reader.started();
+  const transferred = server.transferred.bytes;
+  await reader.press('Enter');
+  const down = await keyTimes(reader, 'Down');
+  const pgdn = await keyTimes(reader, 'PgDn');
+  const end = await keyTimes(reader, 'End', () => reader.press('Home'));
+  await reader.press('Home');
+  const idle = await idleMainThread(reader);
+  await reader.close();
+  const sizes = siteSizes();
+
+  const rows = [
+    ['load to first full menu', describe(load)],
+    ['Down: key to canvas drawn', describe(down.drawn)],
+    ['Down: key to frame', describe(down.frame)],
+    ['PgDn: key to canvas drawn', describe(pgdn.drawn)],
+    ['PgDn: key to frame', describe(pgdn.frame)],
+    ['End: key to canvas drawn', describe(end.drawn)],
+    ['End: key to frame', describe(end.frame)],
+    ['site, transferred by one load', `${transferred} B`],
+    ['site, uncompressed / gzip -9', `${sizes.plain} B / ${sizes.gzip} B (${sizes.files.join(', ')})`],
+    ['main thread in 5 s idle (viewer)', `${idle.ms.toFixed(2)} ms, ${idle.drawnMeanwhile} draws, blink timer ${idle.blinking ? 'on' : 'off'}`],
+  ];
+  for (const [what, figure] of rows) console.log(`${what.padEnd(34)} ${figure}`);
+} finally {
+  await browser.close();
+  await server.close();
+}

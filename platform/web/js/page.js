@@ -1,0 +1,155 @@
+// The page's services of the web backend: the printable page of a print
+// job, the download of an exported file, the bell, a turn of the event
+// loop, and the end of the run. The page (index.html) hands the module its
+// elements as Module.zoqdoxElements; all of this lives in Module.zoqdox.
+
+// The Unicode text pages of a printer stream: CR dropped, LF ends a line, a
+// form feed ends a page.
+function zoqdoxPrintPages(bytes) {
+  var pages = [];
+  var text = '';
+  for (var i = 0; i < bytes.length; i++) {
+    var b = bytes[i];
+    if (b === 0x0D) continue;
+    if (b === 0x0C) {
+      pages.push(text);
+      text = '';
+    } else if (b === 0x0A) {
+      text += '\n';
+    } else {
+      text += String.fromCodePoint(zoqdoxCp437[b]);
+    }
+  }
+  if (text !== '') pages.push(text);
+  return pages;
+}
+
+function zoqdoxCss(colour) {
+  return 'rgb(' + ZOQDOX_PALETTE[colour].join(',') + ')';
+}
+
+// The final screen's rows up to the last one with a visible character, each
+// up to its last visible character, in their colours: what the terminal
+// leaves in the shell's window.
+function zoqdoxFarewell(page) {
+  var visible = function (ch) { return ch !== 0x00 && ch !== 0x20 && ch !== 0xFF; };
+  var lengths = [];
+  var last = 0;
+  for (var r = 0; r < ZOQDOX_ROWS; r++) {
+    var length = 0;
+    for (var c = 0; c < ZOQDOX_COLUMNS; c++) if (visible(page[(r * ZOQDOX_COLUMNS + c) * 2])) length = c + 1;
+    lengths.push(length);
+    if (length > 0) last = r + 1;
+  }
+  var block = document.createElement('pre');
+  for (var row = 0; row < last; row++) {
+    var line = document.createElement('div');
+    for (var col = 0; col < lengths[row]; col++) {
+      var at = (row * ZOQDOX_COLUMNS + col) * 2;
+      var span = document.createElement('span');
+      span.textContent = String.fromCodePoint(zoqdoxCp437[page[at]]);
+      span.style.color = zoqdoxCss(page[at + 1] & 0x0F);
+      span.style.backgroundColor = zoqdoxCss((page[at + 1] >> 4) & 0x07);
+      line.appendChild(span);
+    }
+    block.appendChild(line);
+  }
+  return block;
+}
+
+function ZoqdoxPage(elements, input, screen, layout) {
+  var channel = new MessageChannel();
+  var turns = [];
+  var audio = null;
+  var lastDownload = null;
+
+  channel.port1.onmessage = function () {
+    var w = turns.shift();
+    if (w) w();
+  };
+
+  // Resumes w after the browser has handled what is waiting (a task, not a
+  // timer: no clamping to 4 ms).
+  this.nextTurn = function (w) {
+    turns.push(w);
+    channel.port2.postMessage(0);
+  };
+
+  // The PC speaker's beep: 896 Hz (the BIOS's timer divisor 533h).
+  this.bell = function () {
+    try {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      if (audio === null) audio = new Context();
+      audio.resume();
+      var tone = audio.createOscillator();
+      var gain = audio.createGain();
+      tone.type = 'square';
+      tone.frequency.value = 1193182 / 0x533;
+      gain.gain.value = 0.05;
+      tone.connect(gain).connect(audio.destination);
+      tone.onended = function () { audio.suspend(); };
+      tone.start();
+      tone.stop(audio.currentTime + 0.25);
+    } catch (e) {
+      // A page without sound has no bell.
+    }
+  };
+
+  this.print = function (bytes) {
+    var area = elements.print;
+    area.textContent = '';
+    zoqdoxPrintPages(bytes).forEach(function (text) {
+      var sheet = document.createElement('pre');
+      sheet.className = 'zoqdox-print-page';
+      sheet.textContent = text;
+      area.appendChild(sheet);
+    });
+    // After the system has closed its box and waits again.
+    setTimeout(function () { window.print(); }, 0);
+  };
+
+  this.canDownload = function () {
+    return typeof Blob === 'function' && typeof URL.createObjectURL === 'function' &&
+      'download' in HTMLAnchorElement.prototype;
+  };
+
+  this.download = function (name, bytes) {
+    try {
+      if (lastDownload !== null) URL.revokeObjectURL(lastDownload);
+      lastDownload = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      var link = document.createElement('a');
+      link.href = lastDownload;
+      link.download = name;
+      link.style.display = 'none';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      return true;
+    } catch (e) {
+      return false;
+    }
+  };
+
+  this.leave = function (page, status) {
+    screen.stop();
+    layout.stop();
+    input.stop();
+    input.halted();
+    elements.onLeave(zoqdoxFarewell(page), status);
+  };
+}
+
+(function () {
+  var e = Module.zoqdoxElements;
+  var screen = new ZoqdoxScreen(e.canvas, e.text);
+  var input = new ZoqdoxInput(e.host, e.canvas);
+  var layout = new ZoqdoxLayout(e.host, e.canvas, e.text, e.aspect || null);
+  Module.zoqdox = {
+    screen: screen,
+    input: input,
+    layout: layout,
+    page: new ZoqdoxPage(e, input, screen, layout),
+  };
+  input.focus();
+})();

@@ -1,0 +1,158 @@
+// The reader's page in Debian's Chromium, headless, through puppeteer-core:
+// the browser, a page with its console watched and its print dialog
+// intercepted, and the steps of scenarios.txt as browser input.
+import fs from 'node:fs';
+import puppeteer from 'puppeteer-core';
+
+export const kChromium = process.env.ZOQDOX_CHROMIUM || '/usr/bin/chromium';
+
+export async function launchBrowser() {
+  const args = ['--disable-gpu', '--no-first-run', '--no-default-browser-check', '--mute-audio'];
+  // Chromium's sandbox cannot start as root (CI runs as root).
+  if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: kChromium, headless: true, args });
+}
+
+// The puppeteer key of each key name of scenarios.txt, with its modifier.
+const kKeys = {
+  Enter: ['Enter'], Esc: ['Escape'], Space: [' '], CtrlX: ['x', 'Control'], F1: ['F1'], F2: ['F2'],
+  Up: ['ArrowUp'], Down: ['ArrowDown'], PgUp: ['PageUp'], PgDn: ['PageDown'], Home: ['Home'], End: ['End'],
+};
+
+export class Reader {
+  constructor(browser, url) {
+    this.browser = browser;
+    this.url = url;
+    this.errors = [];
+    this.printed = [];
+  }
+
+  async open({ width = 1600, height = 1000, before = null } = {}) {
+    this.page = await this.browser.newPage();
+    this.page.on('console', (m) => {
+      if (m.type() === 'error' || m.type() === 'assert') this.errors.push(`console: ${m.text()}`);
+    });
+    this.page.on('pageerror', (e) => this.errors.push(`page error: ${e.message}`));
+    await this.page.exposeFunction('zoqdoxTestPrinted', (text) => { this.printed.push(text); });
+    // The print dialog: what it would print is taken instead.
+    await this.page.evaluateOnNewDocument(() => {
+      window.print = () => {
+        const pages = Array.from(document.querySelectorAll('#zoqdox-print .zoqdox-print-page'));
+        window.zoqdoxTestPrinted(pages.map((p) => p.textContent));
+      };
+    });
+    if (before) await before(this.page);
+    await this.page.setViewport({ width, height });
+    await this.page.goto(this.url);
+  }
+
+  async started() {
+    await this.page.waitForFunction(() => window.zoqdox && window.zoqdox.page0() !== null, { timeout: 20000 });
+    await this.idle();
+    // The pointer rests on the canvas from the start, as a hand on a mouse.
+    const box = await this.canvasBox();
+    await this.page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  }
+
+  idle() {
+    return this.page.evaluate(() => window.zoqdox.idle());
+  }
+
+  async canvasBox() {
+    return (await this.page.$('#zoqdox-screen')).boundingBox();
+  }
+
+  async screen() {
+    return Uint8Array.from(await this.page.evaluate(() => window.zoqdox.page0()));
+  }
+
+  async textRows() {
+    return (await this.page.$eval('#zoqdox-text', (e) => e.textContent)).split('\n');
+  }
+
+  async press(name) {
+    const key = kKeys[name];
+    if (!key && name.length !== 1) throw new Error(`no key ${name}`);
+    if (!key) return this.page.keyboard.press(name);
+    if (key[1]) await this.page.keyboard.down(key[1]);
+    await this.page.keyboard.press(key[0]);
+    if (key[1]) await this.page.keyboard.up(key[1]);
+  }
+
+  // Keys delivered in one task: all are queued before the reader runs.
+  async together(names) {
+    const events = names.map((n) => {
+      const key = kKeys[n] || [n];
+      return { key: key[0] === ' ' ? ' ' : key[0], code: key[0].length === 1 ? `Key${key[0].toUpperCase()}` : key[0],
+        ctrlKey: key[1] === 'Control' };
+    });
+    await this.page.evaluate((list) => {
+      const host = document.getElementById('zoqdox-reader');
+      for (const e of list) host.dispatchEvent(new KeyboardEvent('keydown', { ...e, bubbles: true, cancelable: true }));
+    }, events);
+  }
+
+  // Characters as a keyboard layout that has them sends them: key events.
+  async typed(text) {
+    await this.page.evaluate((chars) => {
+      const host = document.getElementById('zoqdox-reader');
+      for (const key of chars) host.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+    }, Array.from(text));
+  }
+
+  async wheel(direction) {
+    await this.page.mouse.wheel({ deltaY: direction === 'up' ? -100 : 100 });
+  }
+
+  // Four small steps of a quarter notch each, as a trackpad sends them.
+  async trackpad(direction) {
+    for (let i = 0; i < 4; i++) await this.page.mouse.wheel({ deltaY: direction === 'up' ? -25 : 25 });
+  }
+
+  async pointer(rows) {
+    const box = await this.canvasBox();
+    const position = await this.page.evaluate(() => window.zoqdoxTestPointer || null);
+    const y = (position ? position.y : box.y + box.height / 2) + rows * box.height / 25;
+    const x = box.x + box.width / 2;
+    await this.page.mouse.move(x, y);
+    await this.page.evaluate((p) => { window.zoqdoxTestPointer = p; }, { x, y });
+  }
+
+  async step(verb, arg) {
+    if (verb === 'key') return this.press(arg);
+    if (verb === 'together') return this.together(arg.split(/\s+/));
+    if (verb === 'text') return this.page.keyboard.type(arg);
+    if (verb === 'typed') return this.typed(arg);
+    if (verb === 'wheel') return this.wheel(arg);
+    if (verb === 'trackpad') return this.trackpad(arg);
+    if (verb === 'pointer') return this.pointer(Number(arg));
+    throw new Error(`no step ${verb}`);
+  }
+
+  async left() {
+    await this.page.waitForSelector('#zoqdox-farewell:not([hidden])', { timeout: 10000 });
+  }
+
+  async close() {
+    await this.page.close();
+  }
+}
+
+// scenarios.txt as { name: [[verb, arg], ...] }, in order.
+export function readScenarios(file) {
+  const scenarios = new Map();
+  let current = null;
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    if (line === '' || line.startsWith('#')) continue;
+    const space = line.indexOf(' ');
+    const verb = space < 0 ? line : line.slice(0, space);
+    const arg = space < 0 ? '' : line.slice(space + 1);
+    if (verb === 'scenario') {
+      current = [];
+      scenarios.set(arg, current);
+    } else {
+      current.push([verb, arg]);
+    }
+  }
+  return scenarios;
+}

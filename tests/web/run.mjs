@@ -1,0 +1,427 @@
+// The browser suite of the web build. One suite a run (--suite NAME), each
+// with its own server and browser:
+//   reading  menu, viewer keys, wheel, trackpad and pointer, closing, farewell, restart;
+//            a few cells pixel by pixel against the font table
+//   search   F1 with the matches highlighted, to the end of the search;
+//            characters typed into its field
+//   print    F2 through the print dialog, its text against the print stream;
+//            Ctrl-X pressed with F2 stops after the first line
+//   export   the download's bytes and name against the native ASCII.DOX
+//   page     scaling, the 4:3 option, the browser's keys kept from it, and
+//            the messages when WebAssembly or the files are missing
+//   idle     nothing drawn and no timer while nothing blinks; the blink of
+//            attribute bit 7 and of the cursor at the hardware's rates
+// Every screen is compared cell by cell (page 0 as drawn, and the page's
+// text) with the headless backend's screen for the same keys, and with
+// tests/golden where the screen does not depend on the manual. No page may
+// write an error to the console.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { parseArgs } from 'node:util';
+
+import { loadFontTable, printedText, readGolden, screenDifferences, screenRows } from './lib/golden.mjs';
+import { Reader, launchBrowser, readScenarios } from './lib/reader.mjs';
+import { serveSite } from './lib/server.mjs';
+
+const { values: options } = parseArgs({
+  options: {
+    suite: { type: 'string' }, site: { type: 'string' }, font: { type: 'string' },
+    reference: { type: 'string' }, golden: { type: 'string' }, scenarios: { type: 'string' },
+  },
+});
+const { font, cp437 } = loadFontTable(options.font);
+const scenarios = readScenarios(options.scenarios);
+const program = fs.readdirSync(options.site).find((f) => f.endsWith('.wasm')).replace(/\.wasm$/, '');
+const kPalette = [
+  [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
+  [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
+  [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
+  [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
+];
+
+let server;
+let browser;
+before(async () => {
+  server = await serveSite(path.resolve(options.site));
+  browser = await launchBrowser();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+async function openReader(settings = {}) {
+  const reader = new Reader(browser, server.url);
+  await reader.open(settings);
+  await reader.started();
+  return reader;
+}
+
+// What is wrong with the shown screen and text against the expected screen.
+async function screenFaults(reader, expected, label) {
+  const shown = await reader.screen();
+  const faults = screenDifferences(shown, expected, cp437).map((d) => `${label}: ${d}`);
+  const text = await reader.textRows();
+  const rows = screenRows(expected, cp437);
+  rows.forEach((row, r) => {
+    if (text[r] !== row) faults.push(`${label}: zoqdox-text row ${r + 1} is "${text[r]}", expected "${row}"`);
+  });
+  return faults;
+}
+
+function reference(scenario, shot) {
+  return readGolden(path.join(options.reference, scenario, `${shot}.golden`), cp437);
+}
+
+// Runs a scenario of scenarios.txt; at each shot the screen must be the
+// headless backend's (and the golden screen's, for a golden step). Returns
+// the faults found; calls atShot(name, reader) after each comparison.
+async function runScenario(name, atShot = async () => {}) {
+  const reader = await openReader();
+  const faults = [];
+  for (const [verb, arg] of scenarios.get(name)) {
+    if (verb === 'shot' || verb === 'golden') {
+      await reader.idle();
+      faults.push(...await screenFaults(reader, reference(name, arg), `${name}/${arg}`));
+      if (verb === 'golden') {
+        faults.push(...await screenFaults(reader, readGolden(path.join(options.golden, `${arg}.golden`), cp437),
+          `${name}/${arg} (tests/golden)`));
+      }
+      await atShot(arg, reader);
+    } else {
+      await reader.step(verb, arg);
+    }
+  }
+  await reader.left();
+  faults.push(...await screenFaults(reader, reference(name, 'final'), `${name}/final`));
+  return { reader, faults };
+}
+
+function noConsoleErrors(reader) {
+  assert.deepEqual(reader.errors, [], 'the page wrote errors to the console');
+}
+
+// The 9x16 pixels a cell must show: its glyph's 8 columns, the ninth a copy
+// of the eighth for C0h-DFh, in the palette's colours.
+function expectedCell(ch, attr) {
+  const fg = kPalette[attr & 15];
+  const bg = kPalette[(attr >> 4) & 7];
+  const out = [];
+  for (let r = 0; r < 16; r++) {
+    const bits = font[ch * 16 + r];
+    for (let x = 0; x < 9; x++) {
+      const on = x < 8 ? (bits & (0x80 >> x)) !== 0 : ch >= 0xC0 && ch <= 0xDF && (bits & 1) !== 0;
+      out.push(...(on ? fg : bg));
+    }
+  }
+  return out;
+}
+
+async function cellPixels(reader, column, row) {
+  return reader.page.evaluate((x, y) => {
+    const data = document.getElementById('zoqdox-screen').getContext('2d').getImageData(x, y, 9, 16).data;
+    const rgb = [];
+    for (let i = 0; i < data.length; i += 4) rgb.push(data[i], data[i + 1], data[i + 2]);
+    return rgb;
+  }, (column - 1) * 9, (row - 1) * 16);
+}
+
+const suites = {
+  reading: () => {
+    test('menu, viewer keys, wheel, pointer, closing and farewell match the headless screens', async () => {
+      const pixelFaults = [];
+      const { reader, faults } = await runScenario('reading', async (shot, r) => {
+        if (shot !== 'menu') return;
+        // Cells of the menu: a full block, the half blocks Unifont gives
+        // (DFh repeats its eighth column), a letter, a shade, a line.
+        const screen = await r.screen();
+        const wanted = [0xDB, 0xDF, 0xDC, 0xDD, 0x44, 0xB0, 0xC4, 0xCD];
+        for (const ch of wanted) {
+          const i = screen.findIndex((v, k) => k % 2 === 0 && v === ch);
+          if (i < 0) {
+            pixelFaults.push(`no ${ch.toString(16)}h on the menu`);
+            continue;
+          }
+          const column = (i / 2) % 80 + 1;
+          const row = Math.floor(i / 160) + 1;
+          const got = await cellPixels(r, column, row);
+          if (JSON.stringify(got) !== JSON.stringify(expectedCell(ch, screen[i + 1]))) {
+            pixelFaults.push(`cell ${column},${row} (${ch.toString(16)}h) is not drawn from the font table`);
+          }
+        }
+      });
+      assert.deepEqual(faults, []);
+      assert.deepEqual(pixelFaults, []);
+      // The farewell: the final screen's rows up to the last visible one.
+      const final = reference('reading', 'final');
+      const rows = screenRows(final, cp437).map((r) => r.replace(/[ \u00a0]+$/, ''));
+      while (rows.length > 0 && rows[rows.length - 1] === '') rows.pop();
+      const farewell = await reader.page.$$eval('#zoqdox-farewell-rows div', (ds) => ds.map((d) => d.textContent));
+      assert.deepEqual(farewell, rows);
+      assert.equal(await reader.page.$eval('#zoqdox-farewell', (e) => e.dataset.status), '0');
+      const firstColour = await reader.page.$eval('#zoqdox-farewell-rows span', (s) => s.style.color);
+      assert.equal(firstColour, `rgb(${kPalette[final[1] & 15].join(', ')})`);
+      // Started again: the menu, as at the first start.
+      await reader.page.click('#zoqdox-restart');
+      await reader.started();
+      assert.deepEqual(await screenFaults(reader, readGolden(path.join(options.golden, 'menu.golden'), cp437),
+        'after restart'), []);
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+  },
+
+  search: () => {
+    test('F1 shows each page with its matches, then the end of the search', async () => {
+      const { reader, faults } = await runScenario('search');
+      assert.deepEqual(faults, []);
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('typed characters arrive as their code page 437 bytes; one without a byte is dropped', async () => {
+      // The case question toggles on any character: ë (89h) and ½ (ABh)
+      // toggle it, € (none) and ♥ (03h, a control code) do not.
+      const { reader, faults } = await runScenario('typing');
+      assert.deepEqual(faults, []);
+      const shot = (name) => Array.from(reference('typing', name)).join();
+      assert.notEqual(shot('toggled_once'), shot('question'));
+      assert.equal(shot('still_once'), shot('toggled_once'));
+      assert.equal(shot('still_once_after_heart'), shot('toggled_once'));
+      assert.equal(shot('toggled_twice'), shot('question'));
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+  },
+
+  print: () => {
+    for (const name of ['print', 'print_cancel']) {
+      test(`${name}: the print dialog's text is the printer stream's`, async () => {
+        const { reader, faults } = await runScenario(name);
+        assert.deepEqual(faults, []);
+        const stream = fs.readFileSync(path.join(options.reference, name, 'printer.bin'));
+        assert.equal(reader.printed.length, 1, 'one print dialog');
+        assert.deepEqual(reader.printed[0], printedText(stream, cp437));
+        if (name === 'print_cancel') {
+          assert.equal(reader.printed[0].length, 1);
+          assert.equal(reader.printed[0][0].split('\n').length, 2, 'the first line only, then the form feed');
+        }
+        noConsoleErrors(reader);
+        await reader.close();
+      });
+    }
+  },
+
+  export: () => {
+    test('the export is a download of the native ASCII.DOX bytes, under the export name', async () => {
+      const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zoqdox-download-'));
+      try {
+        const session = await browser.target().createCDPSession();
+        await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
+        const { reader, faults } = await runScenario('export');
+        assert.deepEqual(faults, []);
+        const name = await reader.page.evaluate(() => window.zoqdox.exportName);
+        const file = path.join(folder, name);
+        for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
+        assert.deepEqual(fs.readdirSync(folder), [name]);
+        const native = fs.readFileSync(path.join(options.reference, 'export', 'ASCII.DOX'));
+        assert.ok(native.length > 0);
+        assert.ok(fs.readFileSync(file).equals(native), 'the downloaded bytes are the native file\'s');
+        noConsoleErrors(reader);
+        await reader.close();
+      } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+      }
+    });
+  },
+
+  page: () => {
+    test('the canvas scales by whole multiples, crisp, with a 4:3 option', async () => {
+      const reader = await openReader({ width: 1600, height: 1000 });
+      const size = () => reader.page.$eval('#zoqdox-screen', (c) => [c.clientWidth, c.clientHeight,
+        getComputedStyle(c).imageRendering, c.width, c.height]);
+      const [w, h, rendering, pw, ph] = await size();
+      assert.deepEqual([pw, ph], [720, 400]);
+      assert.equal(w % 720, 0);
+      assert.ok(w >= 1440, `scaled to ${w}`);
+      assert.equal(h, (w / 720) * 400);
+      assert.equal(rendering, 'pixelated');
+      await reader.page.click('#zoqdox-aspect');
+      const [w43, h43] = await size();
+      assert.equal(w43 % 720, 0);
+      assert.equal(h43, (w43 / 720) * 540);
+      await reader.page.setViewport({ width: 700, height: 500 });
+      const [small] = await size();
+      assert.equal(small, 720, 'never below one pixel a pixel');
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('the browser\'s own use of the reader\'s keys is prevented; a typed character without a byte is dropped', async () => {
+      const reader = await openReader();
+      const prevented = await reader.page.evaluate(() => {
+        const host = document.getElementById('zoqdox-reader');
+        const keys = [['F1', 'F1'], ['Backspace', 'Backspace'], ['ArrowDown', 'ArrowDown'], ['PageDown', 'PageDown'],
+          ['Tab', 'Tab'], [' ', 'Space'], ['Home', 'Home'], ['F5', 'F5'], ['€', 'KeyE']];
+        return keys.map(([key, code]) => {
+          const e = new KeyboardEvent('keydown', { key, code, bubbles: true, cancelable: true });
+          host.dispatchEvent(e);
+          return [key, e.defaultPrevented];
+        });
+      });
+      assert.deepEqual(prevented, [['F1', true], ['Backspace', true], ['ArrowDown', true], ['PageDown', true],
+        ['Tab', true], [' ', true], ['Home', true], ['F5', true], ['€', true]]);
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('the page\'s text is offered to assistive technology and the title is the reader\'s', async () => {
+      const reader = await openReader();
+      const info = await reader.page.evaluate(() => ({
+        live: document.getElementById('zoqdox-text').getAttribute('aria-live'),
+        hidden: document.getElementById('zoqdox-screen').getAttribute('aria-hidden'),
+        title: document.title,
+        heading: document.getElementById('zoqdox-title').textContent,
+        focused: document.activeElement && document.activeElement.id,
+      }));
+      assert.deepEqual(info, { live: 'polite', hidden: 'true', title: info.heading, heading: info.heading,
+        focused: 'zoqdox-reader' });
+      assert.ok(info.title.length > 0);
+      await reader.close();
+    });
+
+    const failures = [
+      ['no WebAssembly', [], (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }), /WebAssembly/],
+      ['the .wasm missing', [`${program}.wasm`], null, new RegExp(`${program}\\.wasm`)],
+      ['the script missing', [`${program}.js`], null, new RegExp(`${program}\\.js`)],
+    ];
+    for (const [label, missing, prepare, message] of failures) {
+      test(`${label}: a readable message instead of the canvas`, async () => {
+        const broken = await serveSite(path.resolve(options.site), missing);
+        const reader = new Reader(browser, broken.url);
+        await reader.open({ before: prepare });
+        await reader.page.waitForSelector('#zoqdox-message:not([hidden])', { timeout: 10000 });
+        const shown = await reader.page.evaluate(() => ({
+          text: document.getElementById('zoqdox-message').textContent,
+          reader: document.getElementById('zoqdox-reader').hidden,
+        }));
+        assert.match(shown.text, message);
+        assert.equal(shown.reader, true);
+        await reader.close();
+        await broken.close();
+      });
+    }
+  },
+
+  idle: () => {
+    test('nothing is drawn and no timer runs while nothing blinks', async () => {
+      const reader = await openReader();
+      await reader.press('Enter');
+      await reader.idle();
+      assert.equal(await reader.page.evaluate(() => window.zoqdox.blinking()), false);
+      const draws = await reader.page.evaluate(() => window.zoqdox.draws());
+      await new Promise((r) => setTimeout(r, 2000));
+      assert.equal(await reader.page.evaluate(() => window.zoqdox.draws()), draws);
+      // One line down draws once.
+      await reader.press('Down');
+      await reader.idle();
+      assert.equal(await reader.page.evaluate(() => window.zoqdox.draws()), draws + 1);
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('attribute bit 7 blinks the foreground every 32 frames; the timer stops with the last blinking cell', async () => {
+      const reader = await openReader();
+      const result = await reader.page.evaluate(async () => {
+        const screen = window.zoqdox.renderer();
+        const ctx = document.getElementById('zoqdox-screen').getContext('2d');
+        const page = new Uint8Array(4000);
+        for (let i = 0; i < 2000; i++) {
+          page[2 * i] = 0xDB;
+          page[2 * i + 1] = 0x07;
+        }
+        page[1] = 0x8F;  // cell 1, 1: a full block, white, blinking
+        screen.present(page, 1, 1, false);
+        const changes = [];
+        const seen = new Set();
+        let previous = null;
+        let steady = true;
+        const start = performance.now();
+        while (performance.now() - start < 1600) {
+          const cells = ctx.getImageData(0, 0, 18, 16).data;
+          const blinking = `${cells[0]},${cells[1]},${cells[2]}`;
+          if (`${cells[9 * 4]},${cells[9 * 4 + 1]}` !== '170,170') steady = false;
+          seen.add(blinking);
+          if (blinking !== previous) changes.push(performance.now());
+          previous = blinking;
+          await new Promise((r) => setTimeout(r, 5));
+        }
+        const timerWhileBlinking = screen.blinking();
+        page[1] = 0x0F;
+        screen.present(page, 1, 1, false);
+        return { changes, seen: Array.from(seen).sort(), steady, timerWhileBlinking, timerAfter: screen.blinking() };
+      });
+      assert.deepEqual(result.seen, ['0,0,0', '255,255,255'], 'white and the black background in turn');
+      assert.equal(result.steady, true, 'the cell beside it never changes');
+      assert.equal(result.timerWhileBlinking, true);
+      assert.equal(result.timerAfter, false);
+      const gaps = result.changes.slice(2).map((t, i) => t - result.changes[i + 1]);
+      const period = 32 * 1000 * 900 * 449 / 28322000;
+      assert.ok(gaps.length >= 2, `${result.changes.length} changes in 1.6 s`);
+      for (const gap of gaps) assert.ok(gap > period - 25 && gap < period + 60, `a change after ${gap.toFixed(0)} ms, not ${period.toFixed(0)}`);
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('the cursor blinks every 16 frames of 70 Hz on scan lines 13 and 14', async () => {
+      const reader = await openReader();
+      await reader.press('Enter');
+      await reader.press('F1');
+      await reader.idle();
+      assert.equal(await reader.page.evaluate(() => window.zoqdox.blinking()), true);
+      const samples = await reader.page.evaluate(async () => {
+        const ctx = document.getElementById('zoqdox-screen').getContext('2d');
+        const screen = window.zoqdox.page0();
+        // The cursor's cell: where the dialog's field starts (the one cell
+        // whose line 13 changes).
+        const out = [];
+        const start = performance.now();
+        let previous = null;
+        while (performance.now() - start < 1400) {
+          const whole = ctx.getImageData(0, 0, 720, 400).data;
+          const sig = [];
+          for (let row = 0; row < 25; row++) {
+            for (let col = 0; col < 80; col++) {
+              const i = ((row * 16 + 13) * 720 + col * 9) * 4;
+              sig.push(whole[i], whole[i + 1], whole[i + 2]);
+            }
+          }
+          const key = sig.join(',');
+          if (key !== previous) out.push(performance.now());
+          previous = key;
+          await new Promise((r) => setTimeout(r, 5));
+        }
+        return { changes: out, screen: screen.length };
+      });
+      // Timers may fire late on a loaded machine, never early: each change
+      // comes at least a period after the one before, and on average at it.
+      const gaps = samples.changes.slice(2).map((t, i) => t - samples.changes[i + 1]);
+      assert.ok(gaps.length >= 3, `the cursor changed ${samples.changes.length} times in 1.4 s`);
+      const period = 16 * 1000 * 900 * 449 / 28322000;
+      for (const gap of gaps) assert.ok(gap > period - 25, `a change after ${gap.toFixed(0)} ms, not ${period.toFixed(0)}`);
+      const mean = gaps.reduce((a, b) => a + b, 0) / gaps.length;
+      assert.ok(Math.abs(mean - period) < 30, `changes every ${mean.toFixed(0)} ms on average, not ${period.toFixed(0)}`);
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+  },
+};
+
+if (!suites[options.suite]) {
+  console.error(`usage: run.mjs --suite ${Object.keys(suites).join('|')} --site DIR --font FONT.js --reference DIR --golden DIR --scenarios FILE`);
+  process.exit(2);
+}
+suites[options.suite]();

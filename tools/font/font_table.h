@@ -1,0 +1,51 @@
+// The screen font of the web backend: 256 glyphs of 8x16 pixels, one per
+// code page 437 byte, each byte mapped through its Unicode glyph
+// (codepage/cp437.h) to a glyph of a console font (PSF1 with a Unicode
+// table, as console-setup ships Uni2-VGA16) or, where that font has none, of
+// GNU Unifont's .hex file. Row r of glyph b is byte b * 16 + r, its leftmost
+// pixel in bit 7.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+constexpr int kGlyphRows = 16;
+
+// A PSF1 font: its glyphs and, for each Unicode code point it names, the
+// glyph that shows it (the first glyph naming it wins).
+struct ConsoleFont {
+    int height = 0;
+    std::vector<uint8_t> glyphs;  // height bytes a glyph
+    std::map<char32_t, int> glyph_of;
+};
+
+// Reads a file whole, gzip-compressed (as console fonts are shipped) or
+// not. Returns 1, or 0 when it cannot be read.
+int font_read_file(const char* path, std::vector<uint8_t>* bytes);
+
+// Parses PSF1 bytes. Returns 1, or 0 with the reason in *error.
+int font_parse_psf1(const std::vector<uint8_t>& bytes, ConsoleFont* font, std::string* error);
+
+// Parses Unifont's .hex lines "XXXX:32 hex digits" (8 pixels wide); wider
+// glyphs (64 digits) are left out. Returns 1, or 0 with the line in *error.
+int font_parse_unifont_hex(const std::string& text, std::map<char32_t, std::vector<uint8_t>>* glyphs,
+                           std::string* error);
+
+enum class GlyphSource { kConsoleFont, kUnifont };
+
+struct GlyphOrigin {
+    int byte;
+    char32_t code_point;
+    GlyphSource source;
+};
+
+// Builds the 4096-byte table. Byte 00h is blank (the PC shows nothing for
+// it). Returns 1, or 0 with the first byte that neither font has in *error.
+int font_build_table(const ConsoleFont& font, const std::map<char32_t, std::vector<uint8_t>>& unifont,
+                     std::vector<uint8_t>* table, std::vector<GlyphOrigin>* origins, std::string* error);
+
+// The JavaScript the web backend includes: the table as hex, and the
+// Unicode glyph of every byte (for the page's text).
+std::string font_table_script(const std::vector<uint8_t>& table);

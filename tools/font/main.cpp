@@ -1,0 +1,74 @@
+// zoqdox-font CONSOLE_FONT.psf[.gz] UNIFONT.hex OUTPUT.js
+// Writes the web backend's glyph table (see font_table.h) and says which
+// glyphs came from which font: the console font lacks some of code page
+// 437's glyphs (most of 01h-1Fh, the half blocks), which Unifont has.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "tools/files.h"
+#include "tools/font/font_table.h"
+
+namespace {
+
+int fail(const char* path, const std::string& message) {
+    std::fprintf(stderr, "%s: error: %s\n", path, message.c_str());
+    return 1;
+}
+
+void report(const std::vector<GlyphOrigin>& origins, const char* font_path, const char* unifont_path) {
+    int from_font = 0;
+    std::string from_unifont;
+    int unifont_count = 0;
+    for (const GlyphOrigin& o : origins) {
+        if (o.source == GlyphSource::kConsoleFont) {
+            ++from_font;
+            continue;
+        }
+        char item[24];
+        std::snprintf(item, sizeof item, " %02Xh=U+%04X", o.byte, static_cast<unsigned>(o.code_point));
+        from_unifont += item;
+        ++unifont_count;
+    }
+    std::printf("zoqdox-font: %d glyphs from %s, 00h blank, %d from %s:%s\n", from_font, font_path, unifont_count,
+                unifont_path, from_unifont.c_str());
+}
+
+int font_tool(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: zoqdox-font CONSOLE_FONT.psf[.gz] UNIFONT.hex OUTPUT.js\n");
+        return 2;
+    }
+    std::vector<uint8_t> psf;
+    if (font_read_file(argv[1], &psf) == 0) return fail(argv[1], "cannot read");
+    std::string hex;
+    std::string why;
+    if (!files_read(argv[2], hex, why)) return fail(argv[2], "cannot read the file: " + why);
+
+    ConsoleFont font;
+    std::map<char32_t, std::vector<uint8_t>> unifont;
+    std::vector<uint8_t> table;
+    std::vector<GlyphOrigin> origins;
+    std::string error;
+    if (font_parse_psf1(psf, &font, &error) == 0) return fail(argv[1], error);
+    if (font_parse_unifont_hex(hex, &unifont, &error) == 0) return fail(argv[2], error);
+    if (font_build_table(font, unifont, &table, &origins, &error) == 0) return fail(argv[1], error);
+    const std::string script = font_table_script(table);
+    if (!files_write(argv[3], script.data(), script.size(), why)) return fail(argv[3], "cannot write the file: " + why);
+    report(origins, argv[1], argv[2]);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return font_tool(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zoqdox-font: error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "zoqdox-font: error: an unexpected failure\n");
+    }
+    return 1;
+}

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <string>
 
+#include "identity.h"
 #include "platform/platform.h"
 
 namespace {
@@ -149,8 +150,8 @@ int lpt_open() {
         return 0;
     }
     httpSetTimeout(job.http, kJobTimeout, give_up, nullptr);
-    job.id = cupsCreateJob(job.http, job.destination.c_str(), "ZOQ-DoX", 0, nullptr);
-    if (job.id > 0 && cupsStartDocument(job.http, job.destination.c_str(), job.id, "ZOQ-DoX", CUPS_FORMAT_RAW,
+    job.id = cupsCreateJob(job.http, job.destination.c_str(), kIdentityTitle, 0, nullptr);
+    if (job.id > 0 && cupsStartDocument(job.http, job.destination.c_str(), job.id, kIdentityTitle, CUPS_FORMAT_RAW,
                                         1) == HTTP_STATUS_CONTINUE)
         return 1;
     cancel_job(job);

@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 
+#include "identity.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
 #include "platform/terminal/backend.h"
@@ -50,6 +51,34 @@ void append_cursor_to(std::string* out, int row, int column) {
     if (const char* cup = capability("cup")) append(out, tiparm(cup, row, column));
 }
 
+// The terminal's title names the reader while it runs, but only where the
+// title it had comes back: the entry's smcup saves it and rmcup restores it
+// (xterm's window operations 22 and 23), or the entry has a status line
+// (tsl, fsl) that dsl takes away again. Elsewhere the title is left alone.
+bool title_saved_by_alternate_screen() {
+    const char* smcup = capability("smcup");
+    const char* rmcup = capability("rmcup");
+    if (smcup == nullptr || rmcup == nullptr) return false;
+    const char* push = std::strstr(smcup, "\x1b[22;");
+    return push != nullptr && (push[5] == '0' || push[5] == '2') && std::strstr(rmcup, "\x1b[23;") != nullptr;
+}
+
+bool title_on_status_line() {
+    return capability("tsl") != nullptr && capability("fsl") != nullptr && capability("dsl") != nullptr;
+}
+
+void append_title(std::string* out) {
+    const bool saved = title_saved_by_alternate_screen();
+    if (!saved && !title_on_status_line()) return;
+    if (capability("tsl") != nullptr && capability("fsl") != nullptr) {
+        append(out, tiparm(capability("tsl"), 0));
+        *out += kIdentityTitle;
+        append(out, capability("fsl"));
+    } else {
+        *out += std::string("\x1b]2;") + kIdentityTitle + "\x07";
+    }
+}
+
 // Keys as they are typed: no line editing, echo or signal keys, Ctrl-S and
 // Ctrl-Q as keys, Enter as 13 (no carriage return turned into a line feed,
 // none dropped); output bytes as written, which also spares the terminal
@@ -78,6 +107,7 @@ void prepare_restore_bytes() {
     append(&bytes, capability("sgr0"));
     append(&bytes, capability("op"));
     append(&bytes, capability("cnorm"));
+    if (!title_saved_by_alternate_screen() && title_on_status_line()) append(&bytes, capability("dsl"));
     if (const char* csr = capability("csr")) append(&bytes, tiparm(csr, 0, display_rows() - 1));
     append(&bytes, capability("rmcup"));
     signals_set_restore_bytes(bytes.data(), bytes.size());
@@ -86,11 +116,13 @@ void prepare_restore_bytes() {
 
 // The terminal for the program: the alternate screen, no scroll region,
 // insert mode off and automatic margins on (as the frames expect), the
-// keypad sending its key strings, mouse tracking on.
+// keypad sending its key strings, mouse tracking on; the title, where it
+// comes back.
 void take_terminal() {
     take_settings();
     std::string bytes;
     append(&bytes, capability("smcup"));
+    append_title(&bytes);
     if (const char* csr = capability("csr")) append(&bytes, tiparm(csr, 0, display_rows() - 1));
     append(&bytes, capability("rmir"));
     if (capability("rmam") != nullptr) append(&bytes, capability("smam"));
@@ -166,7 +198,7 @@ void terminal_write(const std::string& bytes) {
 
 int terminal_start() {
     if (const char* refusal = terminfo_refusal()) {
-        std::fprintf(stderr, "zoqdox: %s\n", refusal);
+        std::fprintf(stderr, "%s: %s\n", kIdentityProgram, refusal);
         return 0;
     }
     session.have_settings = tcgetattr(STDIN_FILENO, &session.settings) == 0;

@@ -16,8 +16,9 @@ cmake -S "$src" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOQDOX_TES
     -DZOQDOX_TITLE="Garden Club Handbook" \
     -DZOQDOX_FAREWELL="|10Happy gardening from the |14Garden Club|10!" \
     -DZOQDOX_EXPORT_NAME=GARDEN.TXT \
-    -DZOQDOX_VERSION=2.1.0 >/dev/null
-cmake --build "$out/build"
+    -DZOQDOX_VERSION=2.1.0 \
+    -DCPACK_PACKAGE_CONTACT="Garden Club <club@example.org>" >/dev/null
+cmake --build "$out/build" -j 8
 cmake --install "$out/build" --prefix "$out/prefix" >/dev/null
 cmake --install "$out/build" --component reader --prefix "$out/reader" >/dev/null
 (cd "$out/build" && cpack -G DEB >/dev/null)

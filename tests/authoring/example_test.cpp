@@ -249,6 +249,7 @@ TEST(ExampleAuthor, DebianPackageHoldsTheReaderWithItsLibraries) {
     EXPECT_EQ(field("Package"), kProgram);
     EXPECT_EQ(field("Version"), kVersion);
     EXPECT_NE(field("Description").find(kTitle), std::string::npos);
+    EXPECT_EQ(field("Maintainer"), "Garden Club <club@example.org>");
     const Command info = run("dpkg-deb -I '" + kPackage + "'");
     EXPECT_EQ(info.status, 0);
     EXPECT_NE(info.out.find(" Package: gardenclub\n"), std::string::npos) << info.out;

@@ -74,7 +74,6 @@ const std::string kTitle = "Garden Club Handbook";
 const std::string kExportName = "GARDEN.TXT";
 const std::string kVersion = "2.1.0";
 const std::string kReader = kOut + "/prefix/bin/" + kProgram;
-const std::string kPackage = kOut + "/build/" + kProgram + "_" + kVersion + "_amd64.deb";
 
 // Standard output of a shell command and its exit status.
 struct Command {
@@ -92,6 +91,13 @@ Command run(const std::string& command) {
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// The package cpack names NAME_VERSION_ARCH.deb.
+std::string package_path() {
+    std::string arch = run("dpkg --print-architecture").out;
+    while (!arch.empty() && arch.back() == '\n') arch.pop_back();
+    return kOut + "/build/" + kProgram + "_" + kVersion + "_" + arch + ".deb";
 }
 
 // Every regular file under root, as paths relative to it.
@@ -240,9 +246,10 @@ TEST(ExampleAuthor, TooSmallMessageNamesTheTitle) {
 }
 
 TEST(ExampleAuthor, DebianPackageHoldsTheReaderWithItsLibraries) {
-    ASSERT_TRUE(std::filesystem::exists(kPackage)) << kPackage;
-    const auto field = [](const char* name) {
-        std::string value = run("dpkg-deb -f '" + kPackage + "' " + name).out;
+    const std::string package_file = package_path();
+    ASSERT_TRUE(std::filesystem::exists(package_file)) << package_file;
+    const auto field = [&package_file](const char* name) {
+        std::string value = run("dpkg-deb -f '" + package_file + "' " + name).out;
         while (!value.empty() && value.back() == '\n') value.pop_back();
         return value;
     };
@@ -250,7 +257,7 @@ TEST(ExampleAuthor, DebianPackageHoldsTheReaderWithItsLibraries) {
     EXPECT_EQ(field("Version"), kVersion);
     EXPECT_NE(field("Description").find(kTitle), std::string::npos);
     EXPECT_EQ(field("Maintainer"), "Garden Club <club@example.org>");
-    const Command info = run("dpkg-deb -I '" + kPackage + "'");
+    const Command info = run("dpkg-deb -I '" + package_file + "'");
     EXPECT_EQ(info.status, 0);
     EXPECT_NE(info.out.find(" Package: gardenclub\n"), std::string::npos) << info.out;
 
@@ -275,11 +282,11 @@ TEST(ExampleAuthor, DebianPackageHoldsTheReaderWithItsLibraries) {
     EXPECT_GE(libraries, 3) << "the C and C++ run-times and the terminal library at least";
 
     // The files: the program and its manual page, nothing of the tools.
-    const Command contents = run("dpkg-deb -c '" + kPackage + "' | awk '$1 !~ /^d/ {print $NF}'");
+    const Command contents = run("dpkg-deb -c '" + package_file + "' | awk '$1 !~ /^d/ {print $NF}'");
     EXPECT_EQ(contents.out, "./usr/bin/gardenclub\n./usr/share/man/man1/gardenclub.1\n");
 
     // Its dependencies resolve here, without changing the machine.
-    const Command simulated = run("apt-get install --simulate '" + kPackage + "' 2>&1");
+    const Command simulated = run("apt-get install --simulate '" + package_file + "' 2>&1");
     EXPECT_EQ(simulated.status, 0) << simulated.out;
     EXPECT_NE(simulated.out.find("Inst gardenclub"), std::string::npos) << simulated.out;
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "identity.h"
-
 #include "screen/cells.h"
 #include "screen/text.h"
 #include "screen/window.h"

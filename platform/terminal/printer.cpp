@@ -151,8 +151,8 @@ int lpt_open() {
     }
     httpSetTimeout(job.http, kJobTimeout, give_up, nullptr);
     job.id = cupsCreateJob(job.http, job.destination.c_str(), kIdentityTitle, 0, nullptr);
-    if (job.id > 0 && cupsStartDocument(job.http, job.destination.c_str(), job.id, kIdentityTitle, CUPS_FORMAT_RAW,
-                                        1) == HTTP_STATUS_CONTINUE)
+    if (job.id > 0 && cupsStartDocument(job.http, job.destination.c_str(), job.id, kIdentityTitle,
+                                        CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE)
         return 1;
     cancel_job(job);
     job_end();

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "art/unpack.h"
-#include "platform/platform.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "tests/terminal/support/pty_session.h"
 #include "tools/pack/source_reader.h"
 
@@ -111,10 +111,12 @@ std::set<std::string> files_under(const std::string& root) {
 // The example's manual as the export writes it, from the image its build made.
 std::string export_of_example() {
     const std::string image = read_file(kOut + "/build/generated/manual.img");
-    const uint16_t lines = static_cast<uint16_t>(static_cast<uint8_t>(image[4]) | static_cast<uint8_t>(image[5]) << 8);
+    const uint16_t lines =
+        static_cast<uint16_t>(static_cast<uint8_t>(image[4]) | static_cast<uint8_t>(image[5]) << 8);
     const uint32_t table = u32(image, 0);
     std::string bytes;
-    for (uint16_t i = 0; i < lines; ++i) bytes += std::string(image.c_str() + u32(image, table + 4u * i)) + "\r\n";
+    for (uint16_t i = 0; i < lines; ++i)
+        bytes += std::string(image.c_str() + u32(image, table + 4u * i)) + "\r\n";
     return bytes;
 }
 
@@ -184,7 +186,8 @@ TEST(ExampleAuthor, ManualPagesNameTheAuthorsReader) {
     } tools[] = {{"zoqdox-image.1", ".TH ZOQDOX\\-IMAGE 1 "}, {"zoqdox-pack.1", ".TH ZOQDOX\\-PACK 1 "}};
     for (const auto& tool : tools) {
         SCOPED_TRACE(tool.file);
-        EXPECT_NE(read_file(kOut + "/prefix/share/man/man1/" + tool.file).find(tool.heading), std::string::npos);
+        EXPECT_NE(read_file(kOut + "/prefix/share/man/man1/" + tool.file).find(tool.heading),
+                  std::string::npos);
     }
 }
 
@@ -266,7 +269,8 @@ TEST(ExampleAuthor, DebianPackageHoldsTheReaderWithItsLibraries) {
     // is declared as well.
     const std::set<std::string> depends = depends_of(field("Depends"));
     EXPECT_TRUE(depends.count("libcups2") == 1) << field("Depends");
-    const Command needed = run("readelf -d '" + kReader + "' | sed -n 's/.*Shared library: \\[\\(.*\\)\\]/\\1/p'");
+    const Command needed =
+        run("readelf -d '" + kReader + "' | sed -n 's/.*Shared library: \\[\\(.*\\)\\]/\\1/p'");
     ASSERT_EQ(needed.status, 0);
     std::istringstream sonames(needed.out);
     std::string soname;

@@ -93,7 +93,8 @@ protected:
 TEST_F(CommandLine, VersionAndHelpGoToStandardOutput) {
     const ReaderRun version = run_reader(dir_, {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string(kIdentityProgram) + " (" + kIdentityTitle + ") " + kIdentityVersion + "\n");
+    EXPECT_EQ(version.out,
+              std::string(kIdentityProgram) + " (" + kIdentityTitle + ") " + kIdentityVersion + "\n");
     EXPECT_EQ(version.err, "");
 
     const ReaderRun help = run_reader(dir_, {"--help"});
@@ -101,8 +102,8 @@ TEST_F(CommandLine, VersionAndHelpGoToStandardOutput) {
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind(std::string("Usage: ") + kIdentityProgram + " ", 0), 0u) << help.out;
     const std::string man = std::string("man ") + kIdentityProgram;
-    for (const std::string& named : {std::string("--export FILE"), std::string("--version"), std::string("F1"),
-                                     std::string("F2"), std::string("Esc"), man})
+    for (const std::string& named : {std::string("--export FILE"), std::string("--version"),
+                                     std::string("F1"), std::string("F2"), std::string("Esc"), man})
         EXPECT_NE(help.out.find(named), std::string::npos) << named;
     int lines = 0;
     for (char c : help.out) lines += c == '\n' ? 1 : 0;
@@ -111,8 +112,14 @@ TEST_F(CommandLine, VersionAndHelpGoToStandardOutput) {
 
 TEST_F(CommandLine, OtherArgumentsGiveOneUsageLineAndStatus2) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"}, {"file.txt"}, {"--export"}, {"--export="}, {"--help", "extra"},
-        {"--version", "--help"}, {"--export", "a", "b"}, {"-h"},
+        {"--bogus"},
+        {"file.txt"},
+        {"--export"},
+        {"--export="},
+        {"--help", "extra"},
+        {"--version", "--help"},
+        {"--export", "a", "b"},
+        {"-h"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));
@@ -121,7 +128,8 @@ TEST_F(CommandLine, OtherArgumentsGiveOneUsageLineAndStatus2) {
         EXPECT_EQ(run.out, "");
         ASSERT_FALSE(run.err.empty());
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-        EXPECT_NE(run.err.find(std::string("usage: ") + kIdentityProgram + " "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::string("usage: ") + kIdentityProgram + " "), std::string::npos)
+            << run.err;
     }
 }
 
@@ -145,7 +153,8 @@ TEST_F(CommandLine, ExportWritesTheMenusBytesToAFileOrStandardOutput) {
     }
     EXPECT_EQ(std::system(("test \"$(ls -A '" + dir_ + "/out')\" = docs.txt").c_str()), 0)
         << "nothing is left beside the file";
-    EXPECT_NE(access((dir_ + "/" + kIdentityExportName).c_str(), F_OK), 0) << "the menu's file is not written";
+    EXPECT_NE(access((dir_ + "/" + kIdentityExportName).c_str(), F_OK), 0)
+        << "the menu's file is not written";
 }
 
 TEST_F(CommandLine, ExportRefusesWhatTheMenuRefuses) {

@@ -10,7 +10,7 @@
 TEST(TerminalTitle, SetOnlyWhereTheEntryGivesTheEarlierTitleBack) {
     struct Case {
         const char* term;
-        bool titled;     // the title is set while the reader runs
+        bool titled;        // the title is set while the reader runs
         const char* after;  // the title libvterm shows after the exit
     } cases[] = {
         // smcup saves the title (CSI 22;0;0t) and rmcup restores it: the

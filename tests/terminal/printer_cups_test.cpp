@@ -4,10 +4,10 @@
 // makes (a line, then its LF CR; an empty line as a write of nothing, which
 // must not end the job); the status through lpt_status and the system's own
 // printer_ready.
-#include <cups/cups.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <chrono>

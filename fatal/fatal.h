@@ -3,8 +3,11 @@
 // and end the process with status 255. Nothing is restored first.
 #pragma once
 
+#include "identity.h"
+
 inline constexpr const char* kFatalNoMemory = "ERROR: Not enuff memory!";
 inline constexpr const char* kFatalUnknown = "ERROR: Unknown error!";
-inline constexpr const char* kFatalNoExport = "ERROR: Could not create ASCII.DOX!";
+// "ERROR: Could not create ASCII.DOX!", with the export name of this build.
+inline constexpr const char* kFatalNoExport = kIdentityExportFatal;
 
 [[noreturn]] void fatal_exit(const char* message);

@@ -3,6 +3,7 @@
 #include "document/document.h"
 #include "flow/menu.h"
 #include "mouse/mouse.h"
+#include "output/export.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
 #include "screen/window.h"
@@ -27,4 +28,9 @@ int zoqdox_main() {
     main_menu();
     show_exit_screen();
     return 0;
+}
+
+int zoqdox_export(int file) {
+    init_document();
+    return export_to_handle(file);
 }

@@ -5,3 +5,8 @@
 // windows, read the document header, run the menu and the closing sequence.
 // Returns the exit status, 0.
 int zoqdox_main();
+// The command line's export, without the screen: reads the document header
+// and writes the document to file (a handle from dosfile_create or
+// dosfile_stdout), closing it. Returns 1 when the file is complete and in
+// place, 0 when file is -1 or anything failed.
+int zoqdox_export(int file);

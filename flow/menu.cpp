@@ -10,6 +10,7 @@
 #include "art/menu_layout.h"
 #include "art/unpack.h"
 #include "builtin_data.h"
+#include "identity.h"
 #include "mouse/mouse.h"
 #include "output/export.h"
 #include "platform/platform.h"
@@ -76,7 +77,8 @@ void show_exit_screen() {
     con_set_cursor_shape(kCursorNormal);
     window_set_background(screen_window(), kBlack);
     con_clear();
-    window_write_markup(screen_window(), "|14Thanks for choosing |12Z|15O|09Q|07/|11Quelbrand!", 1, 1);
+    // The farewell is checked when the build is configured: valid markup, 80 columns at most.
+    window_write_markup(screen_window(), kIdentityFarewell, 1, 1);
     // Without a driver no mouse service is called, here as anywhere.
     if (mouse_present() == 1) mouse_set_speed(50, 50);
 }

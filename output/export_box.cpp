@@ -2,7 +2,9 @@
 #include "output/export_box.h"
 
 #include <cstdio>
+#include <string>
 
+#include "identity.h"
 #include "screen/cells.h"
 #include "screen/text.h"
 #include "screen/window.h"
@@ -16,6 +18,11 @@ double export_percentage(int16_t line, int16_t count) {
     if (count == 1) return 100.0;
     return static_cast<double>(line) * 100.0 / static_cast<double>(count - 1);
 }
+
+// The completion message, from column 3, ends inside the 46 interior
+// columns: the build refuses an export name longer than that leaves room for.
+constexpr int16_t kExportDoneColumn = 3;
+static_assert(kExportDoneColumn - 1 + std::char_traits<char>::length(kIdentityExportDone) <= kExportBoxWidth);
 
 }  // namespace
 
@@ -42,6 +49,6 @@ int16_t export_box_progress(TextWindow* box, int16_t line, int16_t count, int16_
 }
 
 void export_box_done(TextWindow* box) {
-    window_write_markup(box, "All done, ASCII.DOX Created in current dir.", 3, 5);
+    window_write_markup(box, kIdentityExportDone, kExportDoneColumn, 5);
     window_write(box, "[ Press any key to continue ]", 0, 6);
 }

@@ -94,11 +94,15 @@ int lpt_write(const char* bytes, size_t count);
 int lpt_close();
 
 // ---- Files (text mode, current directory) -----------------------------------
-// Creates or replaces the regular file name in the current directory. The
-// bytes go to a temporary file beside it; dosfile_close puts it in place only
-// when every byte was written. Anything but a regular file in name's place is
-// refused. Returns a handle (>= 0) or -1.
+// Creates or replaces the regular file name in the current directory (or in
+// the directory a name with "/" names). The bytes go to a temporary file
+// beside it; dosfile_close puts it in place only when every byte was
+// written. Anything but a regular file in name's place is refused. Returns a
+// handle (>= 0) or -1.
 int dosfile_create(const char* name);
+// Standard output as a file handle (as DOS has handle 1), written in the same
+// text mode; dosfile_close returns 1 when every byte went out. Handle or -1.
+int dosfile_stdout();
 // Writes in text mode (LF becomes CR LF). Returns 1, or 0 when a byte failed.
 int dosfile_write(int handle, const char* bytes, size_t count);
 // Returns 1 when the file is complete and in place, else 0 (the temporary

@@ -4,7 +4,11 @@
 // file behind and never damages the previous one. Where the file system
 // allows, that file has no name at all until then (O_TMPFILE), so even a
 // process that ends mid-file leaves nothing; elsewhere it is a hidden
-// ".NAME.XXXXXX", removed on failure.
+// ".NAME.XXXXXX", removed on failure. A name with a directory part puts
+// that file in its directory, so the rename never crosses file systems.
+//
+// Standard output can be written the same way (dosfile_stdout): the same
+// text mode and the same checks of every write, straight to the stream.
 //
 // Only a regular file the caller may write (or nothing) in the name's place
 // is ever replaced: links, directories, FIFOs and devices are refused before
@@ -26,7 +30,10 @@ struct OpenFile {
     int fd = -1;
     bool failed = false;
     bool unnamed = false;   // O_TMPFILE: no name until it is put in place
+    bool stream = false;    // standard output: written through, never renamed
     std::string name;
+    std::string directory;  // the name's directory, "." for none
+    std::string base;       // the name without it
     std::string temp_name;  // the hidden name, when it has one
     char buffer[4096];
     size_t used = 0;
@@ -51,23 +58,30 @@ int replaceable(const char* name, mode_t* mode) {
     return faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0 ? 1 : 0;
 }
 
-std::string hidden_name(const std::string& name) {
+std::string hidden_name(const OpenFile& f) {
     static std::minstd_rand random(static_cast<unsigned>(getpid()));
-    return "." + name + "." + std::to_string(random() % 1000000);
+    return f.directory + "/." + f.base + "." + std::to_string(random() % 1000000);
+}
+
+void split_name(OpenFile& f, const std::string& name) {
+    const size_t slash = name.rfind('/');
+    f.name = name;
+    f.directory = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    f.base = slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 // Opens the file the bytes go to: unnamed where it can later be given a
 // name (through /proc), else hidden.
 int open_temp(OpenFile& f) {
     if (access("/proc/self/fd", X_OK) == 0) {
-        f.fd = open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        f.fd = open(f.directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (f.fd >= 0) {
             f.unnamed = true;
             return 1;
         }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return 0;
     }
-    std::string temp = "." + f.name + ".XXXXXX";
+    std::string temp = f.directory + "/." + f.base + ".XXXXXX";
     f.fd = mkostemp(temp.data(), O_CLOEXEC);
     if (f.fd < 0) return 0;
     f.temp_name = temp;
@@ -79,7 +93,7 @@ int name_temp(OpenFile& f) {
     if (!f.unnamed) return 1;
     const std::string fd_path = "/proc/self/fd/" + std::to_string(f.fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = hidden_name(f.name);
+        const std::string temp = hidden_name(f);
         if (linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             f.temp_name = temp;
             return 1;
@@ -134,12 +148,27 @@ int dosfile_create(const char* name) {
     mode_t mode = 0;
     if (handle == kMaxFiles || replaceable(name, &mode) == 0) return -1;
     OpenFile& f = files[handle];
-    f.name = name;
+    split_name(f, name);
+    if (f.base.empty()) {
+        f = OpenFile{};
+        return -1;
+    }
     if (open_temp(f) == 0) {
         discard(f);
         return -1;
     }
     if (fchmod(f.fd, mode) != 0) f.failed = true;
+    return handle;
+}
+
+int dosfile_stdout() {
+    int handle = 0;
+    while (handle < kMaxFiles && files[handle].fd >= 0) ++handle;
+    if (handle == kMaxFiles) return -1;
+    OpenFile& f = files[handle];
+    f.fd = dup(STDOUT_FILENO);
+    if (f.fd < 0) return -1;
+    f.stream = true;
     return handle;
 }
 
@@ -157,6 +186,12 @@ int dosfile_close(int handle) {
     OpenFile* f = file_of(handle);
     if (f == nullptr) return 0;
     int ok = flush(*f);
+    if (f->stream) {
+        if (close(f->fd) != 0) ok = 0;
+        f->fd = -1;
+        discard(*f);
+        return ok;
+    }
     if (ok == 1 && fsync(f->fd) != 0) ok = 0;
     if (ok == 1) ok = name_temp(*f);
     const int fd = f->fd;

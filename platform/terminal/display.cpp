@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "identity.h"
 #include "platform/platform.h"
 #include "platform/terminal/backend.h"
 #include "platform/terminal/frame_writer.h"
@@ -60,8 +61,8 @@ void display_sync() {
 }
 
 void display_show_size_message() {
-    char sizes[2][48];
-    std::snprintf(sizes[0], sizeof sizes[0], "ZOQ-DoX needs %dx%d.", kScreenColumns, kScreenRows);
+    char sizes[2][160];
+    std::snprintf(sizes[0], sizeof sizes[0], "%s needs %dx%d.", kIdentityTitle, kScreenColumns, kScreenRows);
     std::snprintf(sizes[1], sizeof sizes[1], "This terminal is %dx%d.", writer.columns(), writer.rows());
     const char* const lines[] = {sizes[0], sizes[1], "Please make it larger."};
     bytes.clear();

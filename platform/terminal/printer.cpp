@@ -24,6 +24,7 @@
 #include <cstring>
 #include <string>
 
+#include "identity.h"
 #include "platform/platform.h"
 #include "platform/terminal/cups_library.h"
 
@@ -159,8 +160,8 @@ int lpt_open() {
         return 0;
     }
     cups->set_timeout(job.http, kJobTimeout, give_up, nullptr);
-    job.id = cups->create_job(job.http, job.destination.c_str(), "ZOQ-DoX", 0, nullptr);
-    if (job.id > 0 && cups->start_document(job.http, job.destination.c_str(), job.id, "ZOQ-DoX",
+    job.id = cups->create_job(job.http, job.destination.c_str(), kIdentityTitle, 0, nullptr);
+    if (job.id > 0 && cups->start_document(job.http, job.destination.c_str(), job.id, kIdentityTitle,
                                            CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE)
         return 1;
     cancel_job(job);

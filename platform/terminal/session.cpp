@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "identity.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
 #include "platform/terminal/backend.h"
@@ -41,6 +42,32 @@ Session session;
 
 const TerminfoEntry& entry() { return terminfo_entry(); }
 
+// The terminal's title names the reader while it runs, but only where the
+// title it had comes back: the entry's smcup saves it and rmcup restores it
+// (xterm's window operations 22 and 23), or the entry has a status line
+// (tsl, fsl) that dsl takes away again. Elsewhere the title is left alone.
+bool title_saved_by_alternate_screen() {
+    const TerminfoEntry& t = entry();
+    const size_t push = t.smcup.find("\x1b[22;");
+    return push != std::string::npos && push + 5 < t.smcup.size() &&
+           (t.smcup[push + 5] == '0' || t.smcup[push + 5] == '2') && t.rmcup.find("\x1b[23;") != std::string::npos;
+}
+
+bool title_on_status_line() {
+    const TerminfoEntry& t = entry();
+    return !t.tsl.empty() && !t.fsl.empty() && !t.dsl.empty();
+}
+
+void append_title(std::string* out) {
+    const TerminfoEntry& t = entry();
+    if (!title_saved_by_alternate_screen() && !title_on_status_line()) return;
+    if (!t.tsl.empty() && !t.fsl.empty()) {
+        *out += t.tsl + kIdentityTitle + t.fsl;
+    } else {
+        *out += std::string("\x1b]2;") + kIdentityTitle + "\x07";
+    }
+}
+
 // Keys as they are typed: no line editing, echo or signal keys, Ctrl-S and
 // Ctrl-Q as keys, Enter as 13 (no carriage return turned into a line feed,
 // none dropped); output bytes as written, which also spares the terminal
@@ -67,6 +94,7 @@ void prepare_restore_bytes() {
     std::string bytes;
     if (session.mouse) bytes += kMouseOff;
     bytes += t.rmkx + t.sgr0 + t.op + t.cnorm;
+    if (!title_saved_by_alternate_screen() && title_on_status_line()) bytes += t.dsl;
     t.csr.append(&bytes, 0, display_rows() - 1);
     bytes += t.rmcup;
     signals_set_restore_bytes(bytes.data(), bytes.size());
@@ -75,11 +103,13 @@ void prepare_restore_bytes() {
 
 // The terminal for the program: the alternate screen, no scroll region,
 // insert mode off and automatic margins on (as the frames expect), the
-// keypad sending its key strings, mouse tracking on.
+// keypad sending its key strings, mouse tracking on; the title, where it
+// comes back.
 void take_terminal() {
     take_settings();
     const TerminfoEntry& t = entry();
     std::string bytes = t.smcup;
+    append_title(&bytes);
     t.csr.append(&bytes, 0, display_rows() - 1);
     bytes += t.rmir;
     if (!t.rmam.empty()) bytes += t.smam;
@@ -154,7 +184,7 @@ void terminal_write(const std::string& bytes) {
 
 int terminal_start() {
     if (const char* refusal = terminfo_refusal()) {
-        std::fprintf(stderr, "zoqdox: %s\n", refusal);
+        std::fprintf(stderr, "%s: %s\n", kIdentityProgram, refusal);
         return 0;
     }
     session.have_settings = tcgetattr(STDIN_FILENO, &session.settings) == 0;

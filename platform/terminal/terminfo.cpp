@@ -123,6 +123,9 @@ void read_modes(TerminfoEntry* e) {
     e->rmir = text("rmir");
     e->smkx = text("smkx");
     e->rmkx = text("rmkx");
+    e->tsl = with_parameters(text("tsl"), 0);
+    e->fsl = text("fsl");
+    e->dsl = text("dsl");
     e->bel = text("bel");
     e->flash = text("flash");
     e->am = flag("am");

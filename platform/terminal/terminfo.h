@@ -46,6 +46,9 @@ struct TerminfoEntry {
     std::string foreground[16], background[8];
     // Modes: cursor, alternate screen, margins, insert, keypad.
     std::string civis, cnorm, smcup, rmcup, smam, rmam, smir, rmir, smkx, rmkx;
+    // The status line, where a title can go: to it (at column 0), from it,
+    // and away again.
+    std::string tsl, fsl, dsl;
     std::string bel, flash;
     bool am = false, bce = false, msgr = false;
     bool mouse = false;                         // kmous: the terminal reports a mouse

@@ -1,18 +1,24 @@
 // The example author's reader, checked by what its build made: the document
-// image, the two packed screens and the install tree.
+// image, the two packed screens, the install trees and the Debian package,
+// and the installed reader run under the author's identity.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "art/unpack.h"
-#include "platform/platform.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "tests/support/screen_cells.h"
+#include "tests/terminal/support/pty_session.h"
 #include "tools/pack/source_reader.h"
 
 namespace {
@@ -63,6 +69,73 @@ bool is_executable(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR) != 0;
 }
 
+// The identity the example sets (tests/authoring/build_example.sh).
+const std::string kProgram = "gardenclub";
+const std::string kTitle = "Garden Club Handbook";
+const std::string kExportName = "GARDEN.TXT";
+const std::string kVersion = "2.1.0";
+const std::string kReader = kOut + "/prefix/bin/" + kProgram;
+
+// Standard output of a shell command and its exit status.
+struct Command {
+    int status = -1;
+    std::string out;
+};
+
+Command run(const std::string& command) {
+    Command result;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// The package cpack names NAME_VERSION_ARCH.deb.
+std::string package_path() {
+    std::string arch = run("dpkg --print-architecture").out;
+    while (!arch.empty() && arch.back() == '\n') arch.pop_back();
+    return kOut + "/build/" + kProgram + "_" + kVersion + "_" + arch + ".deb";
+}
+
+// Every regular file under root, as paths relative to it.
+std::set<std::string> files_under(const std::string& root) {
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) files.insert(std::filesystem::relative(entry.path(), root).string());
+    return files;
+}
+
+// The example's manual as the export writes it, from the image its build made.
+std::string export_of_example() {
+    const std::string image = read_file(kOut + "/build/generated/manual.img");
+    const uint16_t lines =
+        static_cast<uint16_t>(static_cast<uint8_t>(image[4]) | static_cast<uint8_t>(image[5]) << 8);
+    const uint32_t table = u32(image, 0);
+    std::string bytes;
+    for (uint16_t i = 0; i < lines; ++i)
+        bytes += std::string(image.c_str() + u32(image, table + 4u * i)) + "\r\n";
+    return bytes;
+}
+
+// The names of the packages a Depends field lists, without versions or
+// alternatives' bars.
+std::set<std::string> depends_of(const std::string& field) {
+    std::set<std::string> names;
+    std::string entry;
+    std::istringstream in(field);
+    while (std::getline(in, entry, ',')) {
+        std::istringstream words(entry);
+        std::string name;
+        words >> name;
+        if (!name.empty()) names.insert(name);
+    }
+    return names;
+}
+
 }  // namespace
 
 TEST(ExampleAuthor, ImageCarriesTheExampleManual) {
@@ -86,11 +159,141 @@ TEST(ExampleAuthor, ScreensAreTheExampleArt) {
     EXPECT_EQ(shown_attribute(1, 1), 0x02);  // green on black
 }
 
-TEST(ExampleAuthor, InstallTreeHoldsReaderToolsAndManPage) {
-    for (const char* tool : {"zoqdox", "zoqdox-image", "zoqdox-pack"}) {
-        SCOPED_TRACE(tool);
-        EXPECT_TRUE(is_executable(kOut + "/prefix/bin/" + tool));
+TEST(ExampleAuthor, InstallTreesHoldTheComponents) {
+    const std::set<std::string> reader = {"bin/" + kProgram, "share/man/man1/" + kProgram + ".1"};
+    EXPECT_EQ(files_under(kOut + "/reader"), reader) << "the reader component: the program and its page";
+    std::set<std::string> everything = reader;
+    for (const char* tool : {"zoqdox-image", "zoqdox-pack"}) {
+        everything.insert(std::string("bin/") + tool);
+        everything.insert(std::string("share/man/man1/") + tool + ".1");
     }
-    const std::string page = read_file(kOut + "/prefix/share/man/man1/zoqdox.1");
-    EXPECT_NE(page.find(".TH ZOQDOX 1"), std::string::npos);
+    EXPECT_EQ(files_under(kOut + "/prefix"), everything) << "both components";
+    for (const std::string& program : {kProgram, std::string("zoqdox-image"), std::string("zoqdox-pack")}) {
+        SCOPED_TRACE(program);
+        EXPECT_TRUE(is_executable(kOut + "/prefix/bin/" + program));
+    }
+}
+
+TEST(ExampleAuthor, ManualPagesNameTheAuthorsReader) {
+    const std::string page = read_file(kOut + "/prefix/share/man/man1/" + kProgram + ".1");
+    EXPECT_NE(page.find(".TH GARDENCLUB 1 2026-12-22 \"Garden Club Handbook 2.1.0\""), std::string::npos);
+    EXPECT_NE(page.find("gardenclub \\- Garden Club Handbook, a full-screen"), std::string::npos);
+    EXPECT_NE(page.find("Could not create GARDEN.TXT!"), std::string::npos);
+    for (const char* gone : {"ASCII.DOX", "ZOQ-DoX", "ZOQ\\-DoX", ".B zoqdox\n", "@ZOQDOX"})
+        EXPECT_EQ(page.find(gone), std::string::npos) << gone;
+    const struct {
+        const char* file;
+        const char* heading;
+    } tools[] = {{"zoqdox-image.1", ".TH ZOQDOX\\-IMAGE 1 "}, {"zoqdox-pack.1", ".TH ZOQDOX\\-PACK 1 "}};
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.file);
+        EXPECT_NE(read_file(kOut + "/prefix/share/man/man1/" + tool.file).find(tool.heading),
+                  std::string::npos);
+    }
+}
+
+TEST(ExampleAuthor, VersionNamesProgramTitleAndVersion) {
+    const Command version = run("'" + kReader + "' --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "gardenclub (Garden Club Handbook) 2.1.0\n");
+    const Command usage = run("'" + kReader + "' --frobnicate 2>&1");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.out.rfind("gardenclub: unknown argument '--frobnicate'; usage: gardenclub ", 0), 0u)
+        << usage.out;
+}
+
+TEST(ExampleAuthor, FarewellIsTheAuthorsOnTheFinalScreen) {
+    PtySession reader(PtyOptions().with_program(kReader));
+    ASSERT_TRUE(reader.wait_idle());
+    EXPECT_EQ(reader.title(), kTitle);
+    ASSERT_TRUE(reader.press("\x1b"));
+    reader.send(" ");
+    ASSERT_TRUE(reader.wait_exit());
+    EXPECT_EQ(reader.exit_status(), 0);
+    // "|10Happy gardening from the |14Garden Club|10!"
+    reader.expect_runs({
+        {1, 1, "Happy gardening from the ", {10, 0, false}},
+        {1, 26, "Garden Club", {14, 0, false}},
+        {1, 37, "!", {10, 0, false}},
+    });
+    EXPECT_EQ(reader.text(1, 38, 43), std::string(43, ' '));
+    EXPECT_EQ(reader.cursor_row(), 2);
+}
+
+TEST(ExampleAuthor, ExportIsWrittenUnderTheAuthorsName) {
+    PtySession reader(PtyOptions().with_program(kReader));
+    ASSERT_TRUE(reader.wait_idle());
+    ASSERT_TRUE(reader.press("\x1bOB"));
+    ASSERT_TRUE(reader.press("\r"));
+    EXPECT_EQ(reader.text(15, 20, 44), "All done, GARDEN.TXT Created in current dir.");
+    const std::string expected = export_of_example();
+    EXPECT_TRUE(read_file(reader.directory() + "/" + kExportName) == expected);
+    EXPECT_FALSE(std::filesystem::exists(reader.directory() + "/ASCII.DOX"));
+    ASSERT_TRUE(reader.press(" "));
+    const Command to_stdout = run("cd '" + reader.directory() + "' && '" + kReader + "' --export -");
+    EXPECT_EQ(to_stdout.status, 0);
+    EXPECT_TRUE(to_stdout.out == expected) << "--export - writes the menu's bytes";
+
+    // The fatal line names the author's file too.
+    std::filesystem::remove(reader.directory() + "/" + kExportName);
+    std::filesystem::create_directory(reader.directory() + "/" + kExportName);
+    reader.send("\r");
+    ASSERT_TRUE(reader.wait_exit());
+    EXPECT_EQ(reader.exit_status(), 255);
+    EXPECT_EQ(reader.text(1, 1, 35), "ERROR: Could not create GARDEN.TXT!");
+}
+
+TEST(ExampleAuthor, TooSmallMessageNamesTheTitle) {
+    PtySession reader(PtyOptions().with_program(kReader).with_size(60, 20));
+    ASSERT_TRUE(reader.wait_idle());
+    EXPECT_EQ(reader.text(1, 1, 33), "Garden Club Handbook needs 80x25.");
+}
+
+TEST(ExampleAuthor, DebianPackageHoldsTheReaderWithItsLibraries) {
+    const std::string package_file = package_path();
+    ASSERT_TRUE(std::filesystem::exists(package_file)) << package_file;
+    const auto field = [&package_file](const char* name) {
+        std::string value = run("dpkg-deb -f '" + package_file + "' " + name).out;
+        while (!value.empty() && value.back() == '\n') value.pop_back();
+        return value;
+    };
+    EXPECT_EQ(field("Package"), kProgram);
+    EXPECT_EQ(field("Version"), kVersion);
+    EXPECT_NE(field("Description").find(kTitle), std::string::npos);
+    EXPECT_EQ(field("Maintainer"), "Garden Club <club@example.org>");
+    const Command info = run("dpkg-deb -I '" + package_file + "'");
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.out.find(" Package: gardenclub\n"), std::string::npos) << info.out;
+
+    // Every library the program loads at start comes from a package it
+    // depends on, and the print service's library, loaded only to print,
+    // is declared as well.
+    const std::set<std::string> depends = depends_of(field("Depends"));
+    EXPECT_TRUE(depends.count("libcups2") == 1) << field("Depends");
+    const Command needed =
+        run("readelf -d '" + kReader + "' | sed -n 's/.*Shared library: \\[\\(.*\\)\\]/\\1/p'");
+    ASSERT_EQ(needed.status, 0);
+    std::istringstream sonames(needed.out);
+    std::string soname;
+    int libraries = 0;
+    while (std::getline(sonames, soname)) {
+        SCOPED_TRACE(soname);
+        const Command owner = run("dpkg -S '*/" + soname + "' | sed -n '1s/[:,].*//p'");
+        ASSERT_FALSE(owner.out.empty());
+        const std::string package = owner.out.substr(0, owner.out.find('\n'));
+        EXPECT_TRUE(depends.count(package) == 1) << package << " is missing from " << field("Depends");
+        ++libraries;
+    }
+    // The C++ run-time and terminfo are linked in; the C library is not.
+    EXPECT_GE(libraries, 1) << "the C library at least";
+    EXPECT_TRUE(depends.count("libc6") == 1) << field("Depends");
+
+    // The files: the program and its manual page, nothing of the tools.
+    const Command contents = run("dpkg-deb -c '" + package_file + "' | awk '$1 !~ /^d/ {print $NF}'");
+    EXPECT_EQ(contents.out, "./usr/bin/gardenclub\n./usr/share/man/man1/gardenclub.1\n");
+
+    // Its dependencies resolve here, without changing the machine.
+    const Command simulated = run("apt-get install --simulate '" + package_file + "' 2>&1");
+    EXPECT_EQ(simulated.status, 0) << simulated.out;
+    EXPECT_NE(simulated.out.find("Inst gardenclub"), std::string::npos) << simulated.out;
 }

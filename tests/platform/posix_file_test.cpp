@@ -67,6 +67,48 @@ TEST_F(DosFile, ALinkThatAppearsBeforeTheCloseIsNotReplaced) {
     EXPECT_EQ(directory_names(), (std::set<std::string>{"OUT.TXT", "target"}));
 }
 
+TEST_F(DosFile, ANameWithADirectoryIsWrittenInThatDirectory) {
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    write_file("sub/OUT.TXT", "old");
+    const int file = dosfile_create("sub/OUT.TXT");
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(dosfile_write(file, "new\n", 4), 1);
+    EXPECT_EQ(file_bytes("sub/OUT.TXT"), "old");
+    EXPECT_EQ(dosfile_close(file), 1);
+    EXPECT_EQ(file_bytes("sub/OUT.TXT"), "new\r\n");
+    EXPECT_EQ(directory_names(), std::set<std::string>{"sub"});
+    for (const char* refused : {"sub/", "sub", "missing/OUT.TXT", ""}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(dosfile_create(refused), -1);
+    }
+}
+
+TEST_F(DosFile, StandardOutputIsWrittenInTextModeToo) {
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipe_ends[1], STDOUT_FILENO);
+        close(pipe_ends[0]);
+        close(pipe_ends[1]);
+        const int file = dosfile_stdout();
+        const int wrote = file >= 0 ? dosfile_write(file, "a\nb\n", 4) : 0;
+        _exit(wrote == 1 && dosfile_close(file) == 1 ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    close(pipe_ends[1]);
+    std::string got;
+    char buffer[64];
+    ssize_t n = 0;
+    while ((n = read(pipe_ends[0], buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<size_t>(n));
+    close(pipe_ends[0]);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(got, "a\r\nb\r\n");
+    EXPECT_EQ(directory_names(), std::set<std::string>{});
+}
+
 TEST_F(DosFile, ANewFileGetsTheModeOfAPlainCreate) {
     const mode_t previous = umask(027);
     const int file = dosfile_create("OUT.TXT");

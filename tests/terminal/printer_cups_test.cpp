@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "identity.h"
 #include "output/ready.h"
 #include "platform/platform.h"
 #include "platform/terminal/cups_library.h"
@@ -111,6 +113,18 @@ TEST_F(PrinterCups, TheJobHoldsTheStreamByteForByte) {
         ASSERT_EQ(rig_.wait_idle(kQueue, 5000), 1);
         EXPECT_EQ(file_bytes(rig_.output_path(kQueue)), sent.stream);
     }
+}
+
+TEST_F(PrinterCups, TheJobIsNamedAfterTheReader) {
+    ASSERT_EQ(rig_.add_queue(kQueue, 1), 1);
+    const Sent sent = send_like_printing({"one line"});
+    ASSERT_EQ(sent.close, 1);
+    ASSERT_EQ(rig_.wait_idle(kQueue, 5000), 1);
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(jobs[0].title, kIdentityTitle);
+    cupsFreeJobs(count, jobs);
 }
 
 TEST_F(PrinterCups, TheStatusByteFollowsTheDefaultDestination) {

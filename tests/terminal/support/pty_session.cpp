@@ -33,6 +33,10 @@ struct PtySessionCallbacks {
         if (prop == VTERM_PROP_MOUSE) session->mouse_mode_ = value->number;
         if (prop == VTERM_PROP_CURSORVISIBLE) session->cursor_visible_ = value->boolean != 0;
         if (prop == VTERM_PROP_ALTSCREEN) session->alternate_screen_ = value->boolean != 0;
+        if (prop == VTERM_PROP_TITLE) {
+            session->title_ = value->string != nullptr ? value->string : "";
+            ++session->titles_set_;
+        }
         return 1;
     }
     static int bell(void* user) {
@@ -182,8 +186,11 @@ void PtySession::start(const PtyOptions& options) {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program_copy = program;
-    char* argv[] = {program_copy.data(), nullptr};
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
 
     int reports[2];
     if (pipe2(reports, O_CLOEXEC) != 0) fail("pipe2");
@@ -191,7 +198,7 @@ void PtySession::start(const PtyOptions& options) {
     if (shell_ < 0) fail("fork");
     if (shell_ == 0) {
         close(reports[0]);
-        run_shell(slave_, master_, reports[1], directory_.c_str(), argv, envp.data());
+        run_shell(slave_, master_, reports[1], directory_.c_str(), argv.data(), envp.data());
     }
     close(reports[1]);
     reports_ = reports[0];

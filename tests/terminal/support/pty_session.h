@@ -52,6 +52,8 @@ struct PtyOptions {
     std::string before;
     // The program to start; empty for the reader of this build.
     std::string program;
+    // Its arguments.
+    std::vector<std::string> arguments;
 
     PtyOptions& with_term(std::string name) {
         term = std::move(name);
@@ -64,6 +66,14 @@ struct PtyOptions {
     }
     PtyOptions& with_environment(std::string entry) {
         environment.push_back(std::move(entry));
+        return *this;
+    }
+    PtyOptions& with_program(std::string path) {
+        program = std::move(path);
+        return *this;
+    }
+    PtyOptions& with_arguments(std::vector<std::string> words) {
+        arguments = std::move(words);
         return *this;
     }
     PtyOptions& with_text_before(std::string text) {
@@ -141,6 +151,9 @@ public:
     int mouse_mode() const { return mouse_mode_; }
     bool alternate_screen() const { return alternate_screen_; }
     int bells() const { return bells_; }
+    // The terminal's title as last set (OSC 0 or 2), and how often it was set.
+    const std::string& title() const { return title_; }
+    int titles_set() const { return titles_set_; }
 
     // ---- The process ----
     pid_t pid() const { return pid_; }
@@ -192,6 +205,8 @@ private:
     int mouse_mode_ = 0;
     bool alternate_screen_ = false;
     int bells_ = 0;
+    std::string title_;
+    int titles_set_ = 0;
 
     friend struct PtySessionCallbacks;
 };

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
 namespace {
 
@@ -153,4 +155,17 @@ int files_write(const char* path, const void* data, size_t size, std::string& wh
 
 void files_report(const char* path, const char* what, const std::string& why) {
     std::fprintf(stderr, "%s: error: %s: %s\n", path, what, why.c_str());
+}
+
+int files_run_tool(const char* name, int (*tool)(int, char**), int argc, char** argv) {
+    try {
+        return tool(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: error: out of memory\n", name);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: error: %s\n", name, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s: error: an unexpected failure\n", name);
+    }
+    return 1;
 }

@@ -24,3 +24,8 @@ int files_write(const char* path, const void* data, size_t size, std::string& wh
 
 // Reports one failure on standard error: "FILE: error: WHAT: WHY".
 void files_report(const char* path, const char* what, const std::string& why);
+
+// Runs tool(argc, argv) and returns its status; an exception that leaves it
+// becomes one line on standard error, "NAME: error: WHAT", and status 1, so
+// that no failure ends a tool with an abort.
+int files_run_tool(const char* name, int (*tool)(int, char**), int argc, char** argv);

@@ -8,7 +8,6 @@
 // first, and NAME_length counts what is kept: the document image is mostly
 // zero fill, which its reader gives back instead of the program carrying it.
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -90,13 +89,4 @@ int embed_tool(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    try {
-        return embed_tool(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "zoqdox-embed: error: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "zoqdox-embed: error: an unexpected failure\n");
-    }
-    return 1;
-}
+int main(int argc, char** argv) { return files_run_tool("zoqdox-embed", embed_tool, argc, argv); }

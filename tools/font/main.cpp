@@ -3,7 +3,6 @@
 // glyphs came from which font: the console font lacks some of code page
 // 437's glyphs (most of 01h-1Fh, the half blocks), which Unifont has.
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -62,13 +61,4 @@ int font_tool(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    try {
-        return font_tool(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "zoqdox-font: error: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "zoqdox-font: error: an unexpected failure\n");
-    }
-    return 1;
-}
+int main(int argc, char** argv) { return files_run_tool("zoqdox-font", font_tool, argc, argv); }

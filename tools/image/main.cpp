@@ -6,8 +6,6 @@
 // the whole result is made; OUTPUT is then replaced whole.
 #include <cstdio>
 #include <cstring>
-#include <exception>
-#include <new>
 #include <string>
 
 #include "tools/files.h"
@@ -102,15 +100,4 @@ int image_tool(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    try {
-        return image_tool(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "zoqdox-image: error: out of memory\n");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "zoqdox-image: error: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "zoqdox-image: error: an unexpected failure\n");
-    }
-    return 1;
-}
+int main(int argc, char** argv) { return files_run_tool("zoqdox-image", image_tool, argc, argv); }

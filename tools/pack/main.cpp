@@ -6,8 +6,6 @@
 // FILE:LINE:COLUMN: error: MESSAGE. Nothing is written unless the picture is
 // made; OUTPUT is then replaced whole.
 #include <cstdio>
-#include <exception>
-#include <new>
 #include <string>
 
 #include "tools/files.h"
@@ -100,15 +98,4 @@ int pack_tool(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    try {
-        return pack_tool(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "zoqdox-pack: error: out of memory\n");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "zoqdox-pack: error: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "zoqdox-pack: error: an unexpected failure\n");
-    }
-    return 1;
-}
+int main(int argc, char** argv) { return files_run_tool("zoqdox-pack", pack_tool, argc, argv); }

@@ -15,6 +15,8 @@ using KeyCode = int16_t;
 
 // The scan codes of the extended keys the system reads: the byte that follows
 // the 0 in the character stream, and what an extended key set lists.
+// Grouped as the keyboard groups them.
+// clang-format off
 enum : uint8_t {
     kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63, kScanF6 = 64,
     kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
@@ -35,6 +37,7 @@ enum : KeyCode {
     kKeyDown = kExtendedKeyBase + kScanDown, kKeyPgDn = kExtendedKeyBase + kScanPgDn,
     kKeyDel = kExtendedKeyBase + kScanDel
 };
+// clang-format on
 
 // The capital of a..z; every other code, 128..255 included, as it is. The
 // one folding of the system: upcase keys and the search's ignored case.

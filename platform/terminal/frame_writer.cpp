@@ -350,7 +350,11 @@ void FrameWriter::emit_row(int row, const uint32_t* want, std::string* out) {
 
 // ---- Whole screens, scrolls ----------------------------------------------------------
 
+// A clear starts every whole screen, after which the terminal may have been
+// left in any mode: insert mode, on, would push each write's row on to the
+// right.
 void FrameWriter::clear(std::string* out) {
+    *out += t_->insert_off;
     set_look(default_look(), out);
     if (!t_->clear.empty()) {
         *out += t_->clear;

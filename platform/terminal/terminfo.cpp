@@ -123,6 +123,11 @@ void read_modes(TerminfoEntry* e) {
     e->rmir = text("rmir");
     e->smkx = text("smkx");
     e->rmkx = text("rmkx");
+    if (!e->rmir.empty()) {
+        e->insert_off = e->rmir;
+    } else if (text("cup").rfind("\x1b[", 0) == 0) {
+        e->insert_off = "\x1b[4l";
+    }
     e->bel = text("bel");
     e->flash = text("flash");
     e->am = flag("am");

@@ -46,6 +46,9 @@ struct TerminfoEntry {
     std::string foreground[16], background[8];
     // Modes: cursor, alternate screen, margins, insert, keypad.
     std::string civis, cnorm, smcup, rmcup, smam, rmam, smir, rmir, smkx, rmkx;
+    // What turns insert mode off: rmir, else CSI 4 l where the entry's
+    // strings are ANSI ones (its cursor address a CSI); "" for neither.
+    std::string insert_off;
     std::string bel, flash;
     bool am = false, bce = false, msgr = false;
     bool mouse = false;                         // kmous: the terminal reports a mouse

@@ -403,6 +403,56 @@ TEST(FrameWriter, RowsThatOnlyMovedGoOutAsAScroll) {
     }
 }
 
+// Insert mode left on by another program would push every later write's
+// row to the right: every full redraw (a change of size, a terminal in an
+// unknown state) turns it off first, with the entry's rmir, or on an entry
+// whose strings are ANSI ones (vt100 has no rmir) with CSI 4 l; an entry
+// with neither (vt52) is sent nothing of the kind.
+TEST(FrameWriter, AFullRedrawTurnsInsertModeOff) {
+    struct Case {
+        const char* term;
+        const char* off;  // what turns insert mode off, "" none
+    } cases[] = {{"xterm-256color", "\x1b[4l"}, {"linux", "\x1b[4l"}, {"vt100", "\x1b[4l"}, {"vt52", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        ASSERT_EQ(terminfo_use_entry(c.term), 1);
+        FrameWriter writer;
+        writer.load(25, 80);
+        Page page = blank_page();
+        Changes random(17);
+        for (int r = 0; r < kScreenRows; ++r) text_row(&page, r, &random);
+        Emulator terminal(25, 80);
+        std::string bytes;
+        writer.frame(page.data(), -1, -1, &bytes);
+        terminal.write(bytes);
+        for (const bool resize : {false, true}) {
+            SCOPED_TRACE(resize ? "after a change of size" : "after the terminal was given away");
+            terminal.write("\x1b[4h");  // another program's insert mode
+            if (resize) {
+                writer.set_size(25, 80);
+            } else {
+                writer.invalidate();
+            }
+            bytes.clear();
+            writer.frame(page.data(), -1, -1, &bytes);
+            if (*c.off != '\0') {
+                EXPECT_LT(bytes.find(c.off), bytes.find(terminfo_entry().clear)) << "off before drawing: " << bytes;
+            } else {
+                EXPECT_EQ(bytes.find("\x1b[4l"), std::string::npos) << bytes;
+                continue;  // the terminal cannot be told
+            }
+            terminal.write(bytes);
+            // One cell in the middle of a row: written in insert mode, it
+            // would push the rest of the row one cell right.
+            put(&page, 5, 10, '#', 0x1E);
+            bytes.clear();
+            writer.frame(page.data(), -1, -1, &bytes);
+            terminal.write(bytes);
+            ASSERT_EQ(difference(terminal, page, 25, 80, writer.colour_mode()), "");
+        }
+    }
+}
+
 // libvterm never scrolls for a write at its bottom-right cell; terminals
 // without the pending wrap do, so that cell is written with automatic
 // margins off, or written one cell to the left and pushed in by inserting

@@ -68,6 +68,10 @@ void prepare_restore_bytes() {
     if (session.mouse) bytes += kMouseOff;
     bytes += t.rmkx + t.sgr0 + t.op + t.cnorm;
     t.csr.append(&bytes, 0, display_rows() - 1);
+    // The cursor on the last row: where a terminal that ignores the leave
+    // (GNU screen's altscreen off) then takes what comes below the picture;
+    // one that honours it puts back the cursor it had.
+    t.cup.append(&bytes, display_rows() - 1, 0);
     bytes += t.rmcup;
     signals_set_restore_bytes(bytes.data(), bytes.size());
     session.leave_bytes = std::move(bytes);

@@ -161,7 +161,8 @@ void PtySession::start(const PtyOptions& options) {
     terminal_->vt = vterm_new(rows_, columns_);
     vterm_set_utf8(terminal_->vt, 1);
     terminal_->screen = vterm_obtain_screen(terminal_->vt);
-    vterm_screen_enable_altscreen(terminal_->screen, 1);
+    vterm_screen_enable_altscreen(terminal_->screen, options.alternate_screen ? 1 : 0);
+    ignore_alternate_screen_ = !options.alternate_screen;
     vterm_screen_set_callbacks(terminal_->screen, &kScreenCallbacks, this);
     vterm_output_set_callback(terminal_->vt, PtySessionCallbacks::output, this);
     vterm_screen_reset(terminal_->screen, 1);
@@ -198,7 +199,31 @@ void PtySession::start(const PtyOptions& options) {
     if (!read_exactly(reports_, &pid_, sizeof pid_, 10000)) fail("the reader did not start");
 }
 
-void PtySession::feed(const char* bytes, size_t count) { vterm_input_write(terminal_->vt, bytes, count); }
+void PtySession::feed(const char* bytes, size_t count) {
+    if (!ignore_alternate_screen_) {
+        vterm_input_write(terminal_->vt, bytes, count);
+        return;
+    }
+    static const char* const kIgnored[] = {"\x1b[?1049h", "\x1b[?1049l", "\x1b[?1047h",
+                                           "\x1b[?1047l", "\x1b[?47h",   "\x1b[?47l"};
+    std::string text = held_ + std::string(bytes, count);
+    held_.clear();
+    for (const char* ignored : kIgnored)
+        for (size_t at; (at = text.find(ignored)) != std::string::npos;) text.erase(at, std::strlen(ignored));
+    // A tail that may be the start of one waits for the rest.
+    const size_t esc = text.rfind('\x1b');
+    if (esc != std::string::npos && text.size() - esc < 8) {
+        const std::string tail = text.substr(esc);
+        for (const char* ignored : kIgnored) {
+            if (std::string(ignored).rfind(tail, 0) == 0) {
+                held_ = tail;
+                text.erase(esc);
+                break;
+            }
+        }
+    }
+    vterm_input_write(terminal_->vt, text.data(), text.size());
+}
 
 size_t PtySession::drain(int timeout_ms) {
     size_t total = 0;
@@ -210,7 +235,7 @@ size_t PtySession::drain(int timeout_ms) {
         if (n <= 0) break;
         total += static_cast<size_t>(n);
         output_.append(buffer, static_cast<size_t>(n));
-        vterm_input_write(terminal_->vt, buffer, static_cast<size_t>(n));
+        feed(buffer, static_cast<size_t>(n));
     }
     return total;
 }

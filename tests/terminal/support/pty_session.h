@@ -10,7 +10,7 @@
 // reader writes is fed to a libvterm terminal (UTF-8, alternate screen
 // enabled), whose screen the test reads: characters as code page 437 bytes,
 // colours as DOS numbers, rows and columns 1-based as on the reader's
-// screen.
+// screen. The alternate screen can be disabled (see PtyOptions).
 //
 // Synchronisation is on the reader itself, never on sleeps or on anything
 // it prints: wait_idle() returns once the reader has read every byte sent,
@@ -52,6 +52,10 @@ struct PtyOptions {
     std::string before;
     // The program to start; empty for the reader of this build.
     std::string program;
+    // Whether the terminal honours the alternate screen; off, it ignores
+    // the alternate screen's modes (47, 1047, 1049, with 1049's cursor save
+    // and restore) as GNU screen does by default (altscreen off).
+    bool alternate_screen = true;
 
     PtyOptions& with_term(std::string name) {
         term = std::move(name);
@@ -68,6 +72,10 @@ struct PtyOptions {
     }
     PtyOptions& with_text_before(std::string text) {
         before = std::move(text);
+        return *this;
+    }
+    PtyOptions& without_alternate_screen() {
+        alternate_screen = false;
         return *this;
     }
 };
@@ -164,6 +172,8 @@ public:
 private:
     struct Terminal;
     void start(const PtyOptions& options);
+    // What the reader wrote, to the terminal (without the alternate
+    // screen's modes when it ignores them).
     void feed(const char* bytes, size_t count);
     // Reads what the reader wrote, waiting up to timeout_ms for the first
     // byte; returns the number of bytes read.
@@ -191,6 +201,8 @@ private:
     bool cursor_visible_ = true;
     int mouse_mode_ = 0;
     bool alternate_screen_ = false;
+    bool ignore_alternate_screen_ = false;
+    std::string held_;  // the start of a sequence that may be one to ignore
     int bells_ = 0;
 
     friend struct PtySessionCallbacks;

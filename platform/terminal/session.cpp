@@ -98,13 +98,6 @@ void leave_terminal() {
     restore_settings();
 }
 
-void take_back() {
-    input_forget_readable();  // another process may have read it meanwhile
-    display_resize();         // the size may have changed meanwhile; everything is redrawn
-    prepare_restore_bytes();
-    take_terminal();
-}
-
 // Gives the terminal back to the shell in the middle of the program: without
 // an alternate screen the shell goes on on the last row, blanked.
 void give_to_shell() {
@@ -119,8 +112,43 @@ void give_to_shell() {
     leave_terminal();
 }
 
+// Ends the process as a recorded request to end would, when one was
+// recorded: the terminal is put back when the process is in the
+// foreground, and left alone when not (it is another job's).
+void end_if_asked() {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        if (signals_take(sig) == 1) {
+            signals_hold_terminal_stops(1);
+            if (signals_in_foreground() == 1) give_to_shell();
+            signals_die(sig);
+        }
+    }
+}
+
+// A process in the background may not change the terminal: until the
+// reader is in the foreground it stops itself, as the terminal would stop
+// it, and a request to end that comes meanwhile ends it there.
+void wait_for_foreground() {
+    while (signals_in_foreground() == 0) {
+        end_if_asked();
+        if (signals_stop_for_terminal() == 0) return;
+    }
+}
+
+void take_back() {
+    wait_for_foreground();
+    input_forget_readable();  // another process may have read it meanwhile
+    display_resize();         // the size may have changed meanwhile; everything is redrawn
+    prepare_restore_bytes();
+    take_terminal();
+}
+
 void suspend() {
-    give_to_shell();
+    if (signals_in_foreground() == 1) {
+        signals_hold_terminal_stops(1);
+        give_to_shell();
+        signals_hold_terminal_stops(0);
+    }
     signals_stop_self();
     signals_take(SIGCONT);
     take_back();
@@ -170,6 +198,7 @@ int terminal_start() {
     input_start(STDIN_FILENO, std::move(keys));
     session.mouse = entry().mouse;
     mouse_driver_start(session.mouse ? 1 : 0);
+    wait_for_foreground();
     prepare_restore_bytes();
     take_terminal();
     session.started = true;
@@ -178,12 +207,7 @@ int terminal_start() {
 
 void terminal_service() {
     if (signals_pending() == 0) return;
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-        if (signals_take(sig) == 1) {
-            give_to_shell();
-            signals_die(sig);
-        }
-    }
+    end_if_asked();
     if (signals_take(SIGTSTP) == 1) suspend();
     if (signals_take(SIGCONT) == 1) take_back();
     if (signals_take(SIGWINCH) == 1) {

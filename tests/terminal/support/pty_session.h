@@ -56,6 +56,9 @@ struct PtyOptions {
     // the alternate screen's modes (47, 1047, 1049, with 1049's cursor save
     // and restore) as GNU screen does by default (altscreen off).
     bool alternate_screen = true;
+    // Started as "zoqdox &" starts it: its process group not the terminal's
+    // foreground one, which stays the shell's.
+    bool in_background = false;
 
     PtyOptions& with_term(std::string name) {
         term = std::move(name);
@@ -76,6 +79,10 @@ struct PtyOptions {
     }
     PtyOptions& without_alternate_screen() {
         alternate_screen = false;
+        return *this;
+    }
+    PtyOptions& started_in_background() {
+        in_background = true;
         return *this;
     }
 };
@@ -112,7 +119,8 @@ public:
     // reader ended first; timeouts in milliseconds) ----
     bool wait_idle(int timeout_ms = 10000);
     bool wait_exit(int timeout_ms = 10000);
-    // Until the reader has stopped (SIGTSTP and the like).
+    // Until the reader has stopped (SIGTSTP and the like); after a SIGCONT
+    // sent with signal(), until it has stopped again.
     bool wait_stopped(int timeout_ms = 10000);
 
     // ---- Input ----
@@ -123,6 +131,10 @@ public:
     // A new size: the terminal and the pseudo-terminal (the reader gets SIGWINCH).
     void resize(int columns, int rows);
     void signal(int sig);
+    // As the shell's fg and bg do it (without the SIGCONT): the reader's
+    // process group becomes the terminal's foreground one, or the shell's
+    // does. Returns false when the terminal does not show the change in time.
+    bool set_foreground(bool reader);
 
     // ---- The screen (1-based, row first) ----
     int columns() const { return columns_; }
@@ -189,6 +201,7 @@ private:
     pid_t pid_ = -1;        // the reader
     pid_t shell_ = -1;      // the session leader that waits for it
     int reports_ = -1;      // its reports: the reader's pid, then wait statuses
+    int commands_ = -1;     // to it: 'f' the reader to the foreground, 'b' the shell
     bool ended_ = false;
     bool stopped_ = false;
     int wait_status_ = 0;

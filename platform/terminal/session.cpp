@@ -60,13 +60,13 @@ void restore_settings() {
     if (session.have_settings) tcsetattr(STDIN_FILENO, TCSADRAIN, &session.settings);
 }
 
-// What a crash handler writes, and every way out: every mode off, the
-// alternate screen left.
+// What a crash handler writes, and every way out (a stop too): every mode
+// off (bracketed paste among them), the alternate screen left.
 void prepare_restore_bytes() {
     const TerminfoEntry& t = entry();
     std::string bytes;
     if (session.mouse) bytes += kMouseOff;
-    bytes += t.rmkx + t.sgr0 + t.op + t.cnorm;
+    bytes += t.paste_off + t.rmkx + t.sgr0 + t.op + t.cnorm;
     t.csr.append(&bytes, 0, display_rows() - 1);
     // The cursor on the last row: where a terminal that ignores the leave
     // (GNU screen's altscreen off) then takes what comes below the picture;
@@ -79,7 +79,7 @@ void prepare_restore_bytes() {
 
 // The terminal for the program: the alternate screen, no scroll region,
 // insert mode off and automatic margins on (as the frames expect), the
-// keypad sending its key strings, mouse tracking on.
+// keypad sending its key strings, mouse tracking and bracketed paste on.
 void take_terminal() {
     take_settings();
     const TerminfoEntry& t = entry();
@@ -89,6 +89,7 @@ void take_terminal() {
     if (!t.rmam.empty()) bytes += t.smam;
     bytes += t.smkx;
     if (session.mouse) bytes += kMouseOn;
+    bytes += t.paste_on;
     terminal_write(bytes);
 }
 

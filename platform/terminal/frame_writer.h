@@ -79,6 +79,8 @@ private:
     void redraw_everything(std::string* out);
     void clear(std::string* out);
     void emit_scroll(const Scroll& s, std::string* out);
+    static bool bold_glyph(uint32_t cell);
+    int rewrite_around_bold(uint32_t* shown, const uint32_t* want) const;
     void emit_row(int row, const uint32_t* want, std::string* out);
     void put_run(int row, int from, int to, const uint32_t* want, std::string* out);
     void put_corner(int row, int column, const uint32_t* want, std::string* out);

@@ -5,7 +5,9 @@
 // terminal scroll, colours and attributes only where they change, the
 // cheapest cursor move the entry offers, runs of blanks as an erase where
 // the erase gives the same cell, and the terminal's bottom-right cell
-// without letting the terminal scroll. The writer only builds bytes: the
+// without letting the terminal scroll; the cells on both sides of a bold
+// glyph that changes go out with it (a terminal's bold strike may reach
+// into them). The writer only builds bytes: the
 // caller writes them, a frame in one write.
 #pragma once
 

@@ -5,8 +5,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,7 +77,8 @@ TEST(ExitOnTerminal, ATerminalIgnoringTheAlternateScreenGetsTheFarewellBelowTheP
     EXPECT_EQ(reader.exit_status(), 0);
     // Written on the last row, the farewell and its line end scroll the
     // picture up by one row.
-    for (int row = 1; row <= 23; ++row) EXPECT_EQ(reader.row_text(row), picture[static_cast<size_t>(row)]) << row;
+    for (int row = 1; row <= 23; ++row)
+        EXPECT_EQ(reader.row_text(row), picture[static_cast<size_t>(row)]) << row;
     reader.expect_runs(farewell_line(24));
     EXPECT_EQ(reader.cursor_row(), 25);
     EXPECT_EQ(reader.cursor_column(), 1);

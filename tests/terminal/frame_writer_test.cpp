@@ -437,7 +437,8 @@ TEST(FrameWriter, AFullRedrawTurnsInsertModeOff) {
             bytes.clear();
             writer.frame(page.data(), -1, -1, &bytes);
             if (*c.off != '\0') {
-                EXPECT_LT(bytes.find(c.off), bytes.find(terminfo_entry().clear)) << "off before drawing: " << bytes;
+                EXPECT_LT(bytes.find(c.off), bytes.find(terminfo_entry().clear))
+                    << "off before drawing: " << bytes;
             } else {
                 EXPECT_EQ(bytes.find("\x1b[4l"), std::string::npos) << bytes;
                 continue;  // the terminal cannot be told
@@ -570,8 +571,12 @@ struct BoldWatch {
     std::string stray;           // the first cell left with a stray strike at the end of a frame
 
     BoldWatch(int r, int c)
-        : vt(vterm_new(r, c)), state(vterm_obtain_state(vt)), rows(r), columns(c),
-          bold(static_cast<size_t>(r * c), 0), pending(static_cast<size_t>(r * c), 0),
+        : vt(vterm_new(r, c)),
+          state(vterm_obtain_state(vt)),
+          rows(r),
+          columns(c),
+          bold(static_cast<size_t>(r * c), 0),
+          pending(static_cast<size_t>(r * c), 0),
           written(static_cast<size_t>(r * c), 0) {
         vterm_set_utf8(vt, 1);
         static VTermStateCallbacks callbacks{};
@@ -615,7 +620,8 @@ struct BoldWatch {
         for (int r = rect.start_row; r < rect.end_row; ++r) {
             // The strike of the rect's last cell is gone from it, not from the cell after.
             const int last = rect.end_col - 1;
-            if (rect.end_col < self->columns && self->bold[self->at(r, last)] != 0) self->pending[self->at(r, rect.end_col)] = 1;
+            if (rect.end_col < self->columns && self->bold[self->at(r, last)] != 0)
+                self->pending[self->at(r, rect.end_col)] = 1;
             for (int c = rect.start_col; c < rect.end_col; ++c) {
                 if (self->bold[self->at(r, c)] != 0) self->struck.push_back(self->at(r, c));
                 self->bold[self->at(r, c)] = 0;
@@ -665,7 +671,8 @@ TEST(FrameWriter, TheCellsBesideABoldGlyphAreWrittenWithIt) {
     struct Case {
         const char* term;
         Size size;
-    } cases[] = {{"xterm", {25, 80}}, {"xterm", {30, 100}},
+    } cases[] = {{"xterm", {25, 80}},
+                 {"xterm", {30, 100}},
                  // At 80 columns xterm-mono's bottom-right cell is pushed in by
                  // an insertion, which the watch does not follow.
                  {"xterm-mono", {30, 100}}};
@@ -690,7 +697,8 @@ TEST(FrameWriter, TheCellsBesideABoldGlyphAreWrittenWithIt) {
                 writer.frame(page.data(), -1, -1, &bytes);
                 terminal.frame(bytes);
                 ASSERT_EQ(terminal.stray, "");
-                for (int c = 0; c < kScreenColumns; ++c) put(&page, 5, c, c < 39 - step % 30 ? 'W' : ' ', 0x1E);
+                for (int c = 0; c < kScreenColumns; ++c)
+                    put(&page, 5, c, c < 39 - step % 30 ? 'W' : ' ', 0x1E);
                 for (int i = random.below(4); i >= 0; --i) change(&page, &writer, &random);
             }
         }

@@ -373,9 +373,9 @@ void FrameWriter::emit_row(int row, const uint32_t* want, std::string* out) {
     }
     if (beyond == 1) {
         // A blank in the default look, as the terminal keeps what lies
-        // beyond the screen.
-        move_to(row, kScreenColumns, out);
+        // beyond the screen; the move tables cover the screen only.
         set_look(default_look(), out);
+        if (cursor_row_ != row || cursor_column_ != kScreenColumns) t_->cup.append(out, row, kScreenColumns);
         *out += ' ';
         cursor_column_ = kScreenColumns + 1 < columns_ ? kScreenColumns + 1 : -1;
         if (cursor_column_ < 0) cursor_row_ = -1;

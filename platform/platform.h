@@ -70,6 +70,11 @@ int kbd_read_char();
 int kbd_char_waiting();
 // Waits until a character or mouse motion is waiting (the viewer's poll).
 void kbd_wait_input();
+// A hint from the line editor: 1 while it takes typed text, 0 when it is
+// done. Text pasted into the terminal meanwhile arrives as typed characters
+// (without line ends or other control characters); at any other time a
+// paste is dropped, so that it cannot act as keys.
+void kbd_want_text(int on);
 
 // ---- Mouse driver (interrupt 33h) -------------------------------------------
 // The interrupt 33h vector and the byte it points at.

@@ -132,6 +132,7 @@ int16_t edit_line(TextWindow* window, char* text, int16_t col, int16_t row, int1
     std::strncpy(f.copy, text, kMaxText);
     field_show(f);
     window_goto(window, col, row);
+    kbd_want_text(1);  // a paste meanwhile is typed text
     KeyCode key = read_key_in_sets(kTypingKeys, kFirstExtendedKeys, 0);
     if (first_key_ends(key) == 0) {
         while (key != kKeyEnter && key != kKeyEsc) {
@@ -140,6 +141,7 @@ int16_t edit_line(TextWindow* window, char* text, int16_t col, int16_t row, int1
             key = read_key_in_sets(kTypingKeys, kCursorKeys, 0);
         }
     }
+    kbd_want_text(0);
     if (key == kKeyEnter) std::strcpy(text, f.copy);
     if (pad != 0) pad_with_spaces(text, width);
     window->attribute = make_attribute(window->fg, window->bg);

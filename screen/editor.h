@@ -18,7 +18,9 @@ struct TextWindow;
 // only, F1-F6, Up, PgUp, Down and PgDn end editing like Enter but keep the
 // text. With pad not 0 the text is filled with blanks to width characters on
 // return, whatever the key. Returns 0 after Esc, else 1. The field keeps its
-// input colours on the screen; the window's attribute is restored.
+// input colours on the screen; the window's attribute is restored. While it
+// reads keys it tells the platform that it takes typed text
+// (kbd_want_text), so that a paste meanwhile arrives as typed characters.
 int16_t edit_line(TextWindow* window, char* text, int16_t col, int16_t row, int16_t width, int16_t pad);
 // 1 when text holds a byte outside 32..126 (compared signed, so 127..255
 // count), else 0; an empty text gives 0.

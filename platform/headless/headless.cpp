@@ -15,6 +15,7 @@ struct Headless {
     std::deque<uint8_t> keys;
     size_t keys_read = 0;
     std::function<void(size_t)> on_read;
+    std::vector<int> text_wanted_calls;
     int bells = 0;
     std::vector<int> pauses;
     std::function<void(int)> on_pause;
@@ -52,6 +53,8 @@ void headless_feed(const std::string& bytes) {
 void headless_feed_byte(int byte) { state.keys.push_back(static_cast<uint8_t>(byte)); }
 
 size_t headless_keys_left() { return state.keys.size(); }
+
+const std::vector<int>& headless_text_wanted_calls() { return state.text_wanted_calls; }
 
 void headless_on_read(std::function<void(size_t)> hook) { state.on_read = std::move(hook); }
 
@@ -127,6 +130,8 @@ int kbd_read_char() {
 }
 
 int kbd_char_waiting() { return state.keys.empty() ? 0 : 1; }
+
+void kbd_want_text(int on) { state.text_wanted_calls.push_back(on); }
 
 void kbd_wait_input() {
     if (state.keys.empty() && state.motion.empty()) throw HeadlessInputExhausted{};

@@ -23,6 +23,8 @@ void headless_reset();
 void headless_feed(const std::string& bytes);
 void headless_feed_byte(int byte);
 size_t headless_keys_left();
+// Every kbd_want_text call's argument, in order.
+const std::vector<int>& headless_text_wanted_calls();
 // Called before every blocking key read with the number of characters read
 // so far; a test takes its snapshots of the screen here.
 void headless_on_read(std::function<void(size_t)> hook);

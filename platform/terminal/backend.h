@@ -88,3 +88,15 @@ void signals_note(int sig);
 [[noreturn]] void signals_die(int sig);
 // Stops the process as SIGTSTP would; returns when it continues.
 void signals_stop_self();
+// 1 when the process is in the terminal's foreground process group (or the
+// terminal has none, when it is gone), 0 when it is in the background and
+// may not change the terminal.
+int signals_in_foreground();
+// Holds SIGTTOU off (hold 1) or lets it act again (0): held, a change of
+// the terminal cannot stop the process half-way.
+void signals_hold_terminal_stops(int hold);
+// Stops the process as the terminal stops a background process that would
+// change it (SIGTTOU). Returns 1 when it was stopped and has continued, 0
+// when it cannot be stopped so (SIGTTOU ignored or held, the process group
+// orphaned): then the terminal refuses such a process instead of stopping it.
+int signals_stop_for_terminal();

@@ -283,8 +283,33 @@ size_t FrameWriter::rewrite_cost(int row, int from, int to, const uint32_t* want
     return bytes;
 }
 
+bool FrameWriter::bold_glyph(uint32_t c) {
+    const uint8_t glyph = c & 0xFF;
+    return c != kUnknownCell && ((look_of(c) >> 9) & kBold) != 0 && glyph != ' ' && glyph != 0xFF;
+}
+
+// Some terminals (xterm) draw bold by striking the glyph again one pixel to
+// the right, into the next cell (and with an outline font its edge may also
+// touch the cell before), and repaint only the cells they are sent: the
+// cells on both sides of a bold glyph that is written, or of one that is
+// written over, are written with it, so that no such pixel stays behind as
+// a stray bar. Returns 1 when the cell beyond the screen's last column
+// needs it.
+int FrameWriter::rewrite_around_bold(uint32_t* shown, const uint32_t* want) const {
+    bool again[kScreenColumns + 1] = {};
+    for (int c = 0; c < kScreenColumns; ++c) {
+        if (want[c] == shown[c] || (!bold_glyph(want[c]) && !bold_glyph(shown[c]))) continue;
+        if (c > 0) again[c - 1] = true;
+        again[c + 1] = true;
+    }
+    for (int c = 0; c < kScreenColumns; ++c)
+        if (again[c] && want[c] == shown[c]) shown[c] = kUnknownCell;
+    return again[kScreenColumns] && columns_ > kScreenColumns ? 1 : 0;
+}
+
 void FrameWriter::emit_row(int row, const uint32_t* want, std::string* out) {
     uint32_t* shown = shown_row(row);
+    const int beyond = rewrite_around_bold(shown, want);
     int first = 0;
     while (first < kScreenColumns && want[first] == shown[first]) ++first;
     if (first == kScreenColumns) return;
@@ -346,11 +371,24 @@ void FrameWriter::emit_row(int row, const uint32_t* want, std::string* out) {
         put_run(row, c, end, want, out);
         c = end;
     }
+    if (beyond == 1) {
+        // A blank in the default look, as the terminal keeps what lies
+        // beyond the screen; the move tables cover the screen only.
+        set_look(default_look(), out);
+        if (cursor_row_ != row || cursor_column_ != kScreenColumns) t_->cup.append(out, row, kScreenColumns);
+        *out += ' ';
+        cursor_column_ = kScreenColumns + 1 < columns_ ? kScreenColumns + 1 : -1;
+        if (cursor_column_ < 0) cursor_row_ = -1;
+    }
 }
 
 // ---- Whole screens, scrolls ----------------------------------------------------------
 
+// A clear starts every whole screen, after which the terminal may have been
+// left in any mode: insert mode, on, would push each write's row on to the
+// right.
 void FrameWriter::clear(std::string* out) {
+    *out += t_->insert_off;
     set_look(default_look(), out);
     if (!t_->clear.empty()) {
         *out += t_->clear;

@@ -5,7 +5,9 @@
 // terminal scroll, colours and attributes only where they change, the
 // cheapest cursor move the entry offers, runs of blanks as an erase where
 // the erase gives the same cell, and the terminal's bottom-right cell
-// without letting the terminal scroll. The writer only builds bytes: the
+// without letting the terminal scroll; the cells on both sides of a bold
+// glyph that changes go out with it (a terminal's bold strike may reach
+// into them). The writer only builds bytes: the
 // caller writes them, a frame in one write.
 #pragma once
 
@@ -79,6 +81,8 @@ private:
     void redraw_everything(std::string* out);
     void clear(std::string* out);
     void emit_scroll(const Scroll& s, std::string* out);
+    static bool bold_glyph(uint32_t cell);
+    int rewrite_around_bold(uint32_t* shown, const uint32_t* want) const;
     void emit_row(int row, const uint32_t* want, std::string* out);
     void put_run(int row, int from, int to, const uint32_t* want, std::string* out);
     void put_corner(int row, int column, const uint32_t* want, std::string* out);

@@ -25,28 +25,19 @@ struct Input {
     std::vector<uint8_t> tail;  // read, not yet decoded: a sequence that may still grow
     std::vector<uint8_t> keys;  // the DOS character stream, read from next_key on
     size_t next_key = 0;
+    KeyStream stream;                  // a paste open, text wanted
+    std::vector<MouseReport> reports;  // of the last decoding, kept for its room
     bool readable = false;      // the last wait found input: the next read needs no poll first
     bool fresh = false;         // a wake-up's read stands for the next looks (see backend.h)
 };
 
 Input input;
 
-void deliver(const Decoded& d) {
-    if (d.kind == DecodeKind::kKey) {
-        for (uint8_t i = 0; i < d.key.count; ++i) input.keys.push_back(d.key.bytes[i]);
-    } else if (d.kind == DecodeKind::kMouse) {
-        mouse_driver_report(d.mouse);
-    }
-}
-
 void decode_tail(bool more_may_follow) {
-    size_t at = 0;
-    while (at < input.tail.size()) {
-        const Decoded d = keydecode_next(input.table, input.tail.data() + at, input.tail.size() - at, more_may_follow);
-        if (d.kind == DecodeKind::kIncomplete) break;
-        deliver(d);
-        at += d.length;
-    }
+    input.reports.clear();
+    const size_t at = keystream_decode(input.table, &input.stream, input.tail.data(), input.tail.size(),
+                                       more_may_follow, &input.keys, &input.reports);
+    for (const MouseReport& report : input.reports) mouse_driver_report(report);
     input.tail.erase(input.tail.begin(), input.tail.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
@@ -94,8 +85,10 @@ void input_pump() {
     }
 }
 
+// Inside a paste there is no lone Esc to tell: what is left of it waits
+// for the next read.
 void input_settle() {
-    while (!input.tail.empty()) {
+    while (!input.tail.empty() && !input.stream.in_paste) {
         if (terminal_readable(kEscapeWaitMs) == 1 && read_chunk() > 0) {
             decode_tail(true);
         } else {
@@ -127,7 +120,9 @@ void input_look() {
 void input_discard() {
     input.keys.clear();
     input.next_key = 0;
-    input.tail.clear();
+    // An open paste stays one: its end, maybe cut off in the tail, is still
+    // to be found, and what comes until then is pasted text.
+    if (!input.stream.in_paste) input.tail.clear();
     input.fresh = false;
 }
 
@@ -176,6 +171,8 @@ int kbd_char_waiting() {
     display_sync();
     return 0;
 }
+
+void kbd_want_text(int on) { input.stream.text_wanted = on != 0; }
 
 void kbd_wait_input() {
     for (;;) {

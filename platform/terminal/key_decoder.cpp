@@ -120,9 +120,11 @@ Parse parse_csi(const uint8_t* bytes, size_t size, Csi* csi) {
     return Parse::kDone;
 }
 
-// "Esc [ n ~": the VT220 editing and function keys.
+// "Esc [ n ~": the VT220 editing and function keys, and the start of a
+// bracketed paste (its end, met outside a paste, is dropped).
 Decoded csi_tilde(const Csi& c) {
     const int modifier = c.count >= 2 ? c.params[1] : 1;
+    if (c.params[0] == 200 && c.count == 1) return {DecodeKind::kPasteStart, c.length, {}, {}};
     switch (c.params[0]) {
         case 1: case 7: return extended(c.length, kHome, modifier);
         case 2: return extended(c.length, kIns, modifier);
@@ -273,6 +275,45 @@ Decoded decode_escape(const KeyTable& table, const uint8_t* bytes, size_t size, 
     return make_dropped(2);  // Alt and a key
 }
 
+// ---- Pastes ------------------------------------------------------------------
+
+constexpr uint8_t kPasteEnd[] = {kEsc, '[', '2', '0', '1', '~'};
+constexpr size_t kPasteEndLength = sizeof kPasteEnd;
+
+// The pasted bytes of bytes[0, size), up to the paste's end: typed
+// characters when text is wanted (printable ASCII, and UTF-8 that code page
+// 437 has), nothing else. Returns the bytes taken, the end included when it
+// was met (and the paste is then closed).
+size_t decode_paste(KeyStream* stream, const uint8_t* bytes, size_t size, std::vector<uint8_t>* keys) {
+    const auto* end = static_cast<const uint8_t*>(memmem(bytes, size, kPasteEnd, kPasteEndLength));
+    size_t text = end != nullptr ? static_cast<size_t>(end - bytes) : size;
+    if (end == nullptr) {
+        // The end may have been cut off after its first bytes.
+        for (size_t n = kPasteEndLength - 1; n > 0; --n) {
+            if (n <= size && std::memcmp(bytes + size - n, kPasteEnd, n) == 0) {
+                text = size - n;
+                break;
+            }
+        }
+    }
+    size_t at = stream->text_wanted ? 0 : text;
+    while (at < text) {
+        const uint8_t b = bytes[at];
+        if (b < 0x80) {
+            if (b >= 0x20 && b != 0x7F) keys->push_back(b);
+            ++at;
+            continue;
+        }
+        const Decoded d = decode_utf8(bytes + at, text - at, 0, end == nullptr);
+        if (d.kind == DecodeKind::kIncomplete) break;  // the rest of the character is still to come
+        if (d.kind == DecodeKind::kKey) keys->push_back(d.key.bytes[0]);
+        at += d.length;
+    }
+    if (end == nullptr || at < text) return at;
+    stream->in_paste = false;
+    return text + kPasteEndLength;
+}
+
 }  // namespace
 
 KeyOut key_ordinary(uint8_t ch) { return {{ch, 0}, 1}; }
@@ -289,4 +330,24 @@ void keytable_add(KeyTable* table, const char* sequence, KeyOut out) {
 Decoded keydecode_next(const KeyTable& table, const uint8_t* bytes, size_t size, bool more_may_follow) {
     if (bytes[0] == kEsc) return decode_escape(table, bytes, size, more_may_follow);
     return decode_ordinary(bytes, size, more_may_follow);
+}
+
+size_t keystream_decode(const KeyTable& table, KeyStream* stream, const uint8_t* bytes, size_t size,
+                        bool more_may_follow, std::vector<uint8_t>* keys, std::vector<MouseReport>* mouse) {
+    size_t at = 0;
+    while (at < size) {
+        if (stream->in_paste) {
+            const size_t taken = decode_paste(stream, bytes + at, size - at, keys);
+            at += taken;
+            if (stream->in_paste) break;  // what is left waits for more of the paste
+            continue;
+        }
+        const Decoded d = keydecode_next(table, bytes + at, size - at, more_may_follow);
+        if (d.kind == DecodeKind::kIncomplete) break;
+        if (d.kind == DecodeKind::kKey) keys->insert(keys->end(), d.key.bytes, d.key.bytes + d.key.count);
+        if (d.kind == DecodeKind::kMouse) mouse->push_back(d.mouse);
+        if (d.kind == DecodeKind::kPasteStart) stream->in_paste = true;
+        at += d.length;
+    }
+    return at;
 }

@@ -9,7 +9,10 @@
 // its relatives, VT220-style terminals, the Linux console, tmux and screen.
 // A sequence known to neither is dropped whole, never delivered as Esc and
 // letters. Mouse reports (SGR "CSI < b;x;y M/m", and the older "CSI M bxy")
-// come back as reports, never as keys.
+// come back as reports, never as keys. A bracketed paste ("CSI 200 ~" to
+// "CSI 201 ~") is text, never keys: its characters are typed ones only
+// while text is wanted (a line editor is open), with line ends and other
+// control characters dropped; otherwise the whole paste is dropped.
 #pragma once
 
 #include <cstddef>
@@ -47,7 +50,7 @@ struct MouseReport {
     bool release;
 };
 
-enum class DecodeKind { kKey, kMouse, kDropped, kIncomplete };
+enum class DecodeKind { kKey, kMouse, kDropped, kIncomplete, kPasteStart };
 
 struct Decoded {
     DecodeKind kind;
@@ -61,3 +64,17 @@ struct Decoded {
 // kIncomplete. The caller sets it false once a short wait brought nothing
 // more: a lone Esc is then the Esc key, and a cut-off sequence is dropped.
 Decoded keydecode_next(const KeyTable& table, const uint8_t* bytes, size_t size, bool more_may_follow);
+
+// Input that arrives in pieces: what is carried from one piece to the next
+// besides the bytes not yet decoded.
+struct KeyStream {
+    bool in_paste = false;     // a paste's start was decoded, its end not yet
+    bool text_wanted = false;  // pasted text becomes typed characters, else it is dropped
+};
+// Decodes what it can of bytes[0, size): keys appended to keys, mouse
+// reports to mouse. Returns the bytes taken; the rest (a sequence that may
+// still grow, or inside a paste a character or the paste's end cut off)
+// waits for the bytes that follow it. Inside a paste nothing is decided as
+// final, whatever more_may_follow says: a paste ends only with its end.
+size_t keystream_decode(const KeyTable& table, KeyStream* stream, const uint8_t* bytes, size_t size,
+                        bool more_may_follow, std::vector<uint8_t>* keys, std::vector<MouseReport>* mouse);

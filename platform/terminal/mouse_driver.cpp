@@ -18,18 +18,20 @@ struct MouseDriver {
     int present = 0;
     int last_column = -1;  // position of the last report; -1 before the first
     int last_row = -1;
-    int horizontal = 0;
-    int vertical = 0;
+    // 16-bit and saturating, as a driver's mickey counters: no stream of
+    // reports, however long, can take them past their ends.
+    int16_t horizontal = 0;
+    int16_t vertical = 0;
     std::deque<int> notches;  // -1 up, +1 down, oldest first
     int16_t sensitivity[3] = {50, 50, 50};
 };
 
 MouseDriver driver;
 
-int16_t clamp16(int value) {
-    if (value > 32767) return 32767;
-    if (value < -32768) return -32768;
-    return static_cast<int16_t>(value);
+// Reckoned in 64 bits, so that no two positions can overflow the sum.
+void count(int16_t* counter, int to, int from) {
+    const long long sum = static_cast<long long>(*counter) + to - static_cast<long long>(from);
+    *counter = static_cast<int16_t>(sum > 32767 ? 32767 : sum < -32768 ? -32768 : sum);
 }
 
 }  // namespace
@@ -46,8 +48,8 @@ void mouse_driver_report(const MouseReport& report) {
         if (!report.release && (button & 2) == 0 && driver.notches.size() < kMaxNotches)
             driver.notches.push_back((button & 1) != 0 ? 1 : -1);
     } else if ((button & kMotionBit) != 0 && driver.last_row >= 0) {
-        driver.vertical += report.row - driver.last_row;
-        driver.horizontal += report.column - driver.last_column;
+        count(&driver.vertical, report.row, driver.last_row);
+        count(&driver.horizontal, report.column, driver.last_column);
     }
     driver.last_column = report.column;
     driver.last_row = report.row;
@@ -92,8 +94,8 @@ void mdrv_read_motion(int16_t* horizontal, int16_t* vertical) {
         driver.notches.pop_front();
         return;
     }
-    *horizontal = clamp16(driver.horizontal);
-    *vertical = clamp16(driver.vertical);
+    *horizontal = driver.horizontal;
+    *vertical = driver.vertical;
     driver.horizontal = 0;
     driver.vertical = 0;
 }

@@ -1,6 +1,7 @@
 // The mouse driver of the terminal backend: present when the terminal's
 // terminfo entry describes a mouse. Motion reports add the change of row
-// (and column) to the motion counters; each wheel notch is queued and read
+// (and column) to the motion counters (16-bit, stopping at their ends, as a
+// driver's are); each wheel notch is queued and read
 // back as one step of one row, a notch per read. Reports never become keys.
 #pragma once
 

@@ -87,15 +87,19 @@ void restore_settings() {
     if (session.have_settings) tcsetattr(STDIN_FILENO, TCSADRAIN, &session.settings);
 }
 
-// What a crash handler writes, and every way out: every mode off, the
-// alternate screen left.
+// What a crash handler writes, and every way out (a stop too): every mode
+// off (bracketed paste among them), the alternate screen left.
 void prepare_restore_bytes() {
     const TerminfoEntry& t = entry();
     std::string bytes;
     if (session.mouse) bytes += kMouseOff;
-    bytes += t.rmkx + t.sgr0 + t.op + t.cnorm;
+    bytes += t.paste_off + t.rmkx + t.sgr0 + t.op + t.cnorm;
     if (!title_saved_by_alternate_screen() && title_on_status_line()) bytes += t.dsl;
     t.csr.append(&bytes, 0, display_rows() - 1);
+    // The cursor on the last row: where a terminal that ignores the leave
+    // (GNU screen's altscreen off) then takes what comes below the picture;
+    // one that honours it puts back the cursor it had.
+    t.cup.append(&bytes, display_rows() - 1, 0);
     bytes += t.rmcup;
     signals_set_restore_bytes(bytes.data(), bytes.size());
     session.leave_bytes = std::move(bytes);
@@ -103,8 +107,8 @@ void prepare_restore_bytes() {
 
 // The terminal for the program: the alternate screen, no scroll region,
 // insert mode off and automatic margins on (as the frames expect), the
-// keypad sending its key strings, mouse tracking on; the title, where it
-// comes back.
+// keypad sending its key strings, mouse tracking and bracketed paste on;
+// the title, where it comes back.
 void take_terminal() {
     take_settings();
     const TerminfoEntry& t = entry();
@@ -115,6 +119,7 @@ void take_terminal() {
     if (!t.rmam.empty()) bytes += t.smam;
     bytes += t.smkx;
     if (session.mouse) bytes += kMouseOn;
+    bytes += t.paste_on;
     terminal_write(bytes);
 }
 
@@ -122,13 +127,6 @@ void take_terminal() {
 void leave_terminal() {
     terminal_write(session.leave_bytes);
     restore_settings();
-}
-
-void take_back() {
-    input_forget_readable();  // another process may have read it meanwhile
-    display_resize();         // the size may have changed meanwhile; everything is redrawn
-    prepare_restore_bytes();
-    take_terminal();
 }
 
 // Gives the terminal back to the shell in the middle of the program: without
@@ -145,8 +143,43 @@ void give_to_shell() {
     leave_terminal();
 }
 
+// Ends the process as a recorded request to end would, when one was
+// recorded: the terminal is put back when the process is in the
+// foreground, and left alone when not (it is another job's).
+void end_if_asked() {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        if (signals_take(sig) == 1) {
+            signals_hold_terminal_stops(1);
+            if (signals_in_foreground() == 1) give_to_shell();
+            signals_die(sig);
+        }
+    }
+}
+
+// A process in the background may not change the terminal: until the
+// reader is in the foreground it stops itself, as the terminal would stop
+// it, and a request to end that comes meanwhile ends it there.
+void wait_for_foreground() {
+    while (signals_in_foreground() == 0) {
+        end_if_asked();
+        if (signals_stop_for_terminal() == 0) return;
+    }
+}
+
+void take_back() {
+    wait_for_foreground();
+    input_forget_readable();  // another process may have read it meanwhile
+    display_resize();         // the size may have changed meanwhile; everything is redrawn
+    prepare_restore_bytes();
+    take_terminal();
+}
+
 void suspend() {
-    give_to_shell();
+    if (signals_in_foreground() == 1) {
+        signals_hold_terminal_stops(1);
+        give_to_shell();
+        signals_hold_terminal_stops(0);
+    }
     signals_stop_self();
     signals_take(SIGCONT);
     take_back();
@@ -196,6 +229,7 @@ int terminal_start() {
     input_start(STDIN_FILENO, std::move(keys));
     session.mouse = entry().mouse;
     mouse_driver_start(session.mouse ? 1 : 0);
+    wait_for_foreground();
     prepare_restore_bytes();
     take_terminal();
     session.started = true;
@@ -204,12 +238,7 @@ int terminal_start() {
 
 void terminal_service() {
     if (signals_pending() == 0) return;
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-        if (signals_take(sig) == 1) {
-            give_to_shell();
-            signals_die(sig);
-        }
-    }
+    end_if_asked();
     if (signals_take(SIGTSTP) == 1) suspend();
     if (signals_take(SIGCONT) == 1) take_back();
     if (signals_take(SIGWINCH) == 1) {

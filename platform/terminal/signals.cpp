@@ -47,6 +47,17 @@ void record_signal(int sig) {
 }
 
 void crash_signal(int sig) {
+    // Only a process in the foreground may change the terminal; with SIGTTOU
+    // held off the restore cannot stop it half-way.
+    if (tcgetpgrp(terminal) != getpgrp()) {
+        signal(sig, SIG_DFL);
+        raise(sig);
+        return;
+    }
+    sigset_t hold;
+    sigemptyset(&hold);
+    sigaddset(&hold, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &hold, nullptr);
     const RestoreBytes& r = restore[restore_in_use];
     for (size_t done = 0; done < r.length;) {
         const ssize_t n = write(terminal, r.bytes + done, r.length - done);
@@ -122,6 +133,31 @@ void signals_die(int sig) {
     raise(sig);
     // A signal whose default is to be ignored does not end the process.
     _exit(128 + sig);
+}
+
+int signals_in_foreground() {
+    const pid_t group = tcgetpgrp(terminal);
+    return group < 0 || group == getpgrp() ? 1 : 0;
+}
+
+void signals_hold_terminal_stops(int hold) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTTOU);
+    sigprocmask(hold != 0 ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+int signals_stop_for_terminal() {
+    struct sigaction now {};
+    sigaction(SIGTTOU, nullptr, &now);
+    sigset_t blocked;
+    sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    if (now.sa_handler == SIG_IGN || sigismember(&blocked, SIGTTOU) == 1) return 0;
+    recorded[SIGCONT] = 0;
+    raise(SIGTTOU);
+    // A stopped process runs the SIGCONT handler before it goes on (the
+    // continue is taken here); an orphaned process group is not stopped.
+    return signals_take(SIGCONT);
 }
 
 void signals_stop_self() {

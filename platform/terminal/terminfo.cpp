@@ -126,12 +126,24 @@ void read_modes(TerminfoEntry* e) {
     e->tsl = with_parameters(text("tsl"), 0);
     e->fsl = text("fsl");
     e->dsl = text("dsl");
+    if (!e->rmir.empty()) {
+        e->insert_off = e->rmir;
+    } else if (text("cup").rfind("\x1b[", 0) == 0) {
+        e->insert_off = "\x1b[4l";
+    }
     e->bel = text("bel");
     e->flash = text("flash");
     e->am = flag("am");
     e->bce = flag("bce");
     e->msgr = flag("msgr");
     e->mouse = terminfo_string("kmous") != nullptr;
+    e->paste_on = text("BE");
+    e->paste_off = text("BD");
+    if (e->paste_on.empty() || e->paste_off.empty()) {
+        const bool xterm_mouse = text("kmous").rfind("\x1b[", 0) == 0;
+        e->paste_on = xterm_mouse ? "\x1b[?2004h" : "";
+        e->paste_off = xterm_mouse ? "\x1b[?2004l" : "";
+    }
     e->default_rows = number("lines");
     e->default_columns = number("cols");
 }

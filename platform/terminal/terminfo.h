@@ -49,6 +49,13 @@ struct TerminfoEntry {
     // The status line, where a title can go: to it (at column 0), from it,
     // and away again.
     std::string tsl, fsl, dsl;
+    // What turns insert mode off: rmir, else CSI 4 l where the entry's
+    // strings are ANSI ones (its cursor address a CSI); "" for neither.
+    std::string insert_off;
+    // Bracketed paste on and off: the entry's BE and BD, else xterm's mode
+    // 2004 where the entry has xterm's mouse (its relatives take the mode);
+    // "" where the terminal is not known to bracket a paste.
+    std::string paste_on, paste_off;
     std::string bel, flash;
     bool am = false, bce = false, msgr = false;
     bool mouse = false;                         // kmous: the terminal reports a mouse

@@ -28,3 +28,8 @@ void kbd_wait_input() {
         zoqdox_js_wait_input();
     }
 }
+
+// The page turns key events into the stream and nothing else: the browser
+// gives a paste as a paste event, which the page does not take, so no paste
+// can arrive as keys and the hint needs no action here.
+void kbd_want_text(int) {}

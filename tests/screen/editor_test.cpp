@@ -224,3 +224,27 @@ TEST(EditorText, PadsShortTextsWithBlanks) {
 }
 
 }  // namespace
+
+// The editor tells the platform it takes typed text (a paste then arrives as
+// typed characters) for exactly as long as it reads keys, whichever key ends
+// it.
+TEST_F(EditorTest, WantsTextWhileItReadsKeysAndNoLonger) {
+    struct Case {
+        const char* name;
+        std::string keys;
+    } cases[] = {{"Enter", "ab\r"}, {"Esc", "a\x1b"}, {"a leave key first", key(kKeyF1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_system();
+        std::vector<int> wanted_at_reads;
+        headless_on_read([&wanted_at_reads](size_t) {
+            const std::vector<int>& calls = headless_text_wanted_calls();
+            wanted_at_reads.push_back(calls.empty() ? 0 : calls.back());
+        });
+        char buffer[100] = "";
+        edit(buffer, 10, 0, c.keys);
+        EXPECT_EQ(wanted_at_reads, std::vector<int>(wanted_at_reads.size(), 1));
+        EXPECT_FALSE(wanted_at_reads.empty());
+        EXPECT_EQ(headless_text_wanted_calls(), (std::vector<int>{1, 0}));
+    }
+}

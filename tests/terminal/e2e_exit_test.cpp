@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,39 @@ TEST(ExitOnTerminal, AnyKeyLeavesTheFarewellLineOnTheNormalScreen) {
         EXPECT_EQ(reader.cursor_column(), 1);
         e2e::expect_terminal_restored(reader);
     }
+}
+
+// GNU screen (altscreen off, its default) has smcup and rmcup in its entry
+// but ignores them: what the reader showed stays, and whatever the reader
+// writes after leaving lands where its cursor was left. The farewell and the
+// prompt must come below the closing picture, not over its top rows; and
+// after a signal the shell's prompt likewise.
+TEST(ExitOnTerminal, ATerminalIgnoringTheAlternateScreenGetsTheFarewellBelowThePicture) {
+    PtySession reader(PtyOptions().with_term("screen").without_alternate_screen().with_text_before(kShell));
+    ASSERT_TRUE(reader.wait_idle());
+    ASSERT_TRUE(reader.press("\x1b"));
+    std::vector<std::string> picture;
+    for (int row = 1; row <= 25; ++row) picture.push_back(reader.row_text(row));
+    ASSERT_NE(picture[0], std::string(80, ' ')) << "the closing picture starts on row 1";
+    reader.send(" ");
+    ASSERT_TRUE(reader.wait_exit());
+    EXPECT_EQ(reader.exit_status(), 0);
+    // Written on the last row, the farewell and its line end scroll the
+    // picture up by one row.
+    for (int row = 1; row <= 23; ++row)
+        EXPECT_EQ(reader.row_text(row), picture[static_cast<size_t>(row)]) << row;
+    reader.expect_runs(farewell_line(24));
+    EXPECT_EQ(reader.cursor_row(), 25);
+    EXPECT_EQ(reader.cursor_column(), 1);
+    EXPECT_TRUE(reader.settings_restored());
+
+    PtySession ended(PtyOptions().with_term("screen").without_alternate_screen());
+    ASSERT_TRUE(ended.wait_idle());
+    ended.signal(SIGTERM);
+    ASSERT_TRUE(ended.wait_exit());
+    EXPECT_EQ(ended.exit_signal(), SIGTERM);
+    EXPECT_EQ(ended.cursor_row(), 25) << "the shell's prompt comes below the menu";
+    EXPECT_EQ(ended.cursor_column(), 1);
 }
 
 TEST(ExitOnTerminal, WithoutAnAlternateScreenTheFinalScreenStays) {

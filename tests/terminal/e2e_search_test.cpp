@@ -191,3 +191,37 @@ TEST(SearchOnTerminal, EscStaysOnThePageAndTheTextLastsOneVisit) {
     EXPECT_EQ(reader.bells(), 0);
     leave_from_menu(reader);
 }
+
+// The terminal brackets a paste (the reader turns that on, and off again on
+// leaving): text pasted into the field is typed text, its line end no
+// Enter; pasted at the case question it toggles nothing.
+TEST(SearchOnTerminal, APasteIsTextInTheFieldAndNothingElsewhere) {
+    const std::string start = "\x1b[200~";
+    const std::string end = "\x1b[201~";
+    PtySession reader;
+    ASSERT_TRUE(reader.wait_idle());
+    EXPECT_NE(reader.output().find("\x1b[?2004h"), std::string::npos) << "bracketed paste on";
+    ASSERT_TRUE(reader.press("\r"));
+    const std::vector<int> pages = pages_with_matches(0, kWord);
+    ASSERT_FALSE(pages.empty());
+
+    ASSERT_TRUE(reader.press(kF1));
+    ASSERT_TRUE(reader.press(start + "lea\r\nv" + end));
+    ASSERT_TRUE(reader.press(start + "ing\r" + end));
+    reader.expect_runs(dialog(kWord));
+    expect_cursor_at(reader, 12, 25 + static_cast<int>(kWord.size()));
+
+    ASSERT_TRUE(reader.press("\r"));
+    expect_cursor_at(reader, 15, 44);
+    ASSERT_TRUE(reader.press(start + "x y\r" + end));
+    reader.expect_runs(case_choice(false));
+    expect_cursor_at(reader, 15, 44);
+
+    ASSERT_TRUE(reader.press("\r"));
+    expect_match_page(reader, pages[0]);
+    ASSERT_TRUE(reader.press(kEsc));
+    ASSERT_TRUE(reader.press(kEsc));
+    leave_from_menu(reader);
+    const std::string& out = reader.output();
+    EXPECT_GT(out.rfind("\x1b[?2004l"), out.rfind("\x1b[?2004h")) << "bracketed paste off at the end";
+}

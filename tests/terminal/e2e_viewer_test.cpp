@@ -84,3 +84,18 @@ TEST(ViewerOnTerminal, EscBringsBackTheMenuAsItWas) {
     ASSERT_TRUE(reader.press(kEsc));
     leave_from_menu(reader);
 }
+
+// Pasted text is no key in the viewer: a pasted "\xe1" (code page 437 160,
+// the code of F2) would print the manual, a pasted "\u0192" (159, F1) open the
+// search. Typed, they are those keys; pasted, nothing happens.
+TEST(ViewerOnTerminal, APasteDoesNothing) {
+    PtySession reader;
+    ASSERT_TRUE(reader.wait_idle());
+    ASSERT_TRUE(reader.press("\r"));
+    const std::string before = reader.screen_dump();
+    ASSERT_TRUE(reader.press("\x1b[200~\xc3\xa1\xc6\x92 \r\x1b[6~x\x1b[201~"));
+    EXPECT_EQ(reader.screen_dump(), before);
+    EXPECT_EQ(reader.bells(), 0);
+    ASSERT_TRUE(reader.press("\xc6\x92"));
+    EXPECT_TRUE(reader.cursor_visible()) << "typed, it is F1: the search dialog's field";
+}

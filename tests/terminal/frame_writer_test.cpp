@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -403,6 +404,57 @@ TEST(FrameWriter, RowsThatOnlyMovedGoOutAsAScroll) {
     }
 }
 
+// Insert mode left on by another program would push every later write's
+// row to the right: every full redraw (a change of size, a terminal in an
+// unknown state) turns it off first, with the entry's rmir, or on an entry
+// whose strings are ANSI ones (vt100 has no rmir) with CSI 4 l; an entry
+// with neither (vt52) is sent nothing of the kind.
+TEST(FrameWriter, AFullRedrawTurnsInsertModeOff) {
+    struct Case {
+        const char* term;
+        const char* off;  // what turns insert mode off, "" none
+    } cases[] = {{"xterm-256color", "\x1b[4l"}, {"linux", "\x1b[4l"}, {"vt100", "\x1b[4l"}, {"vt52", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        ASSERT_EQ(terminfo_use_entry(c.term), 1);
+        FrameWriter writer;
+        writer.load(25, 80);
+        Page page = blank_page();
+        Changes random(17);
+        for (int r = 0; r < kScreenRows; ++r) text_row(&page, r, &random);
+        Emulator terminal(25, 80);
+        std::string bytes;
+        writer.frame(page.data(), -1, -1, &bytes);
+        terminal.write(bytes);
+        for (const bool resize : {false, true}) {
+            SCOPED_TRACE(resize ? "after a change of size" : "after the terminal was given away");
+            terminal.write("\x1b[4h");  // another program's insert mode
+            if (resize) {
+                writer.set_size(25, 80);
+            } else {
+                writer.invalidate();
+            }
+            bytes.clear();
+            writer.frame(page.data(), -1, -1, &bytes);
+            if (*c.off != '\0') {
+                EXPECT_LT(bytes.find(c.off), bytes.find(terminfo_entry().clear))
+                    << "off before drawing: " << bytes;
+            } else {
+                EXPECT_EQ(bytes.find("\x1b[4l"), std::string::npos) << bytes;
+                continue;  // the terminal cannot be told
+            }
+            terminal.write(bytes);
+            // One cell in the middle of a row: written in insert mode, it
+            // would push the rest of the row one cell right.
+            put(&page, 5, 10, '#', 0x1E);
+            bytes.clear();
+            writer.frame(page.data(), -1, -1, &bytes);
+            terminal.write(bytes);
+            ASSERT_EQ(difference(terminal, page, 25, 80, writer.colour_mode()), "");
+        }
+    }
+}
+
 // libvterm never scrolls for a write at its bottom-right cell; terminals
 // without the pending wrap do, so that cell is written with automatic
 // margins off, or written one cell to the left and pushed in by inserting
@@ -497,6 +549,159 @@ TEST(FrameWriter, WithoutBackColourEraseErasesOnlyInTheDefaultBackground) {
         }
         EXPECT_GT(terminal.erases, 0) << "the screen is cleared at least once";
         EXPECT_EQ(terminal.in_colour, 0);
+    }
+}
+
+// xterm draws bold (the bright colours of an 8-colour entry) by striking
+// each glyph again one pixel to the right, into the next cell (an outline
+// font's edge may touch the cell before, too), and repaints only the cells
+// it is sent; so that no such pixel is left behind as a stray bar, around a
+// bold glyph written, or one that showed a bold glyph and is written over,
+// the cell after it is written (or erased) after it in the same frame and
+// the cell before it in the same frame. This reads the bytes' writes as a
+// terminal's state machine sees them; cells beyond the screen count too.
+struct BoldWatch {
+    VTerm* vt;
+    VTermState* state;
+    int rows, columns;
+    std::vector<uint64_t> bold;  // the bold glyph the cell shows and its colour, 0 none
+    std::vector<char> pending;   // its left neighbour's strike changed, and it has not been written since
+    std::vector<char> written;   // in this frame
+    std::vector<size_t> struck;  // cells whose strike changed in this frame
+    std::string stray;           // the first cell left with a stray strike at the end of a frame
+
+    BoldWatch(int r, int c)
+        : vt(vterm_new(r, c)),
+          state(vterm_obtain_state(vt)),
+          rows(r),
+          columns(c),
+          bold(static_cast<size_t>(r * c), 0),
+          pending(static_cast<size_t>(r * c), 0),
+          written(static_cast<size_t>(r * c), 0) {
+        vterm_set_utf8(vt, 1);
+        static VTermStateCallbacks callbacks{};
+        callbacks.putglyph = putglyph;
+        callbacks.erase = erase;
+        callbacks.moverect = moverect;
+        vterm_state_set_callbacks(state, &callbacks, this);
+        vterm_state_reset(state, 1);
+    }
+    ~BoldWatch() { vterm_free(vt); }
+    BoldWatch(const BoldWatch&) = delete;
+    BoldWatch& operator=(const BoldWatch&) = delete;
+
+    size_t at(int row, int column) const { return static_cast<size_t>(row * columns + column); }
+    static int putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
+        auto* self = static_cast<BoldWatch*>(user);
+        VTermValue pen;
+        VTermValue colour;
+        vterm_state_get_penattr(self->state, VTERM_ATTR_BOLD, &pen);
+        vterm_state_get_penattr(self->state, VTERM_ATTR_FOREGROUND, &colour);
+        const uint32_t ch = info->chars[0];
+        const bool bold = pen.boolean != 0 && ch != 0 && ch != ' ' && ch != 0xA0;
+        const uint64_t shade = VTERM_COLOR_IS_INDEXED(&colour.color)
+                                   ? colour.color.indexed.idx
+                                   : 0x1000000u | colour.color.rgb.red << 16 | colour.color.rgb.green << 8 |
+                                         colour.color.rgb.blue;
+        const uint64_t now = bold ? static_cast<uint64_t>(ch) << 32 | shade : 0;
+        const size_t cell = self->at(pos.row, pos.col);
+        // The same glyph struck again in the same colour leaves the same pixels.
+        if (now != self->bold[cell]) {
+            if (pos.col + 1 < self->columns) self->pending[cell + 1] = 1;
+            self->struck.push_back(cell);
+        }
+        self->pending[cell] = 0;
+        self->written[cell] = 1;
+        self->bold[cell] = now;
+        return 1;
+    }
+    static int erase(VTermRect rect, int, void* user) {
+        auto* self = static_cast<BoldWatch*>(user);
+        for (int r = rect.start_row; r < rect.end_row; ++r) {
+            // The strike of the rect's last cell is gone from it, not from the cell after.
+            const int last = rect.end_col - 1;
+            if (rect.end_col < self->columns && self->bold[self->at(r, last)] != 0)
+                self->pending[self->at(r, rect.end_col)] = 1;
+            for (int c = rect.start_col; c < rect.end_col; ++c) {
+                if (self->bold[self->at(r, c)] != 0) self->struck.push_back(self->at(r, c));
+                self->bold[self->at(r, c)] = 0;
+                self->pending[self->at(r, c)] = 0;
+                self->written[self->at(r, c)] = 1;
+            }
+        }
+        return 1;
+    }
+    static int moverect(VTermRect dest, VTermRect src, void* user) {
+        auto* self = static_cast<BoldWatch*>(user);
+        // The cells' pixels move, stray ones with them; cells pushed along
+        // their row by an insertion are drawn again where they land.
+        const bool along_row = dest.start_row == src.start_row;
+        std::vector<uint64_t> bold = self->bold;
+        std::vector<char> pending = self->pending;
+        for (int r = 0; r < src.end_row - src.start_row; ++r) {
+            for (int c = 0; c < src.end_col - src.start_col; ++c) {
+                const size_t to = self->at(dest.start_row + r, dest.start_col + c);
+                const size_t from = self->at(src.start_row + r, src.start_col + c);
+                bold[to] = self->bold[from];
+                pending[to] = along_row ? 0 : self->pending[from];
+            }
+        }
+        self->bold = bold;
+        self->pending = pending;
+        return 1;
+    }
+    void frame(const std::string& bytes) {
+        std::fill(written.begin(), written.end(), 0);
+        struck.clear();
+        vterm_input_write(vt, bytes.data(), bytes.size());
+        auto name = [this](size_t cell) {
+            return "row " + std::to_string(cell / static_cast<size_t>(columns) + 1) + " column " +
+                   std::to_string(cell % static_cast<size_t>(columns) + 1);
+        };
+        for (size_t cell = 0; cell < pending.size() && stray.empty(); ++cell)
+            if (pending[cell] != 0) stray = name(cell);
+        // The edge of an outline glyph may touch the cell before it.
+        for (const size_t cell : struck)
+            if (stray.empty() && cell % static_cast<size_t>(columns) > 0 && written[cell - 1] == 0)
+                stray = name(cell - 1) + ", before a changed strike";
+    }
+};
+
+TEST(FrameWriter, TheCellsBesideABoldGlyphAreWrittenWithIt) {
+    struct Case {
+        const char* term;
+        Size size;
+    } cases[] = {{"xterm", {25, 80}},
+                 {"xterm", {30, 100}},
+                 // At 80 columns xterm-mono's bottom-right cell is pushed in by
+                 // an insertion, which the watch does not follow.
+                 {"xterm-mono", {30, 100}}};
+    for (const Case& k : cases) {
+        const char* term = k.term;
+        const Size size = k.size;
+        ASSERT_EQ(terminfo_use_entry(term), 1) << term;
+        {
+            SCOPED_TRACE(testing::Message() << term << " " << size.columns << "x" << size.rows);
+            FrameWriter writer;
+            writer.load(size.rows, size.columns);
+            BoldWatch terminal(size.rows, size.columns);
+            // The page the viewer turns: bright text on blue ending in blanks
+            // of its colour, which a page change leaves as they are.
+            Page page = blank_page();
+            for (int c = 0; c < kScreenColumns; ++c) put(&page, 5, c, c < 40 ? '\xDB' : ' ', 0x1E);
+            for (int c = 0; c < kScreenColumns; ++c) put(&page, 24, c, '\xDB', 0x0F);
+            Changes random(23);
+            for (int step = 0; step < 150; ++step) {
+                SCOPED_TRACE(step);
+                std::string bytes;
+                writer.frame(page.data(), -1, -1, &bytes);
+                terminal.frame(bytes);
+                ASSERT_EQ(terminal.stray, "");
+                for (int c = 0; c < kScreenColumns; ++c)
+                    put(&page, 5, c, c < 39 - step % 30 ? 'W' : ' ', 0x1E);
+                for (int i = random.below(4); i >= 0; --i) change(&page, &writer, &random);
+            }
+        }
     }
 }
 

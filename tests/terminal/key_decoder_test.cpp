@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -183,5 +184,96 @@ TEST(KeyDecoder, WaitsForMoreOnlyWhileASequenceCanStillGrow) {
         const Decoded settled = keydecode_next(table, data, c.bytes.size(), false);
         EXPECT_NE(settled.kind, DecodeKind::kIncomplete);
         EXPECT_GT(settled.length, 0u);
+    }
+}
+
+namespace {
+
+const std::string kPasteStart = "\x1b[200~";
+const std::string kPasteEnd = "\x1b[201~";
+
+struct Pieces {
+    std::string keys;
+    size_t mouse = 0;
+    size_t longest_tail = 0;  // the most bytes ever left waiting after a piece
+};
+
+// As the backend reads: the bytes in pieces of piece bytes, each decoded
+// with what the one before left, then a wait that brought nothing more.
+Pieces decode_in_pieces(const KeyTable& table, const std::string& bytes, size_t piece, bool text_wanted) {
+    Pieces out;
+    KeyStream stream;
+    stream.text_wanted = text_wanted;
+    std::vector<uint8_t> tail;
+    std::vector<uint8_t> keys;
+    std::vector<MouseReport> mouse;
+    auto decode = [&](bool more) {
+        const size_t taken = keystream_decode(table, &stream, tail.data(), tail.size(), more, &keys, &mouse);
+        tail.erase(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(taken));
+    };
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+        const size_t end = std::min(bytes.size(), at + piece);
+        tail.insert(tail.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(end));
+        decode(true);
+        out.longest_tail = std::max(out.longest_tail, tail.size());
+    }
+    decode(false);
+    out.keys.assign(keys.begin(), keys.end());
+    out.mouse = mouse.size();
+    return out;
+}
+
+}  // namespace
+
+// A bracketed paste is text, never keys: typed characters while text is
+// wanted (line ends and other control characters dropped, UTF-8 as its code
+// page 437 byte), nothing otherwise; what comes before and after it stays
+// keys. Cut into pieces anywhere, it decodes the same.
+TEST(KeyDecoder, APasteIsTypedTextWhenTextIsWantedAndDroppedOtherwise) {
+    const KeyTable table = table_for("xterm-256color");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string wanted;      // the keys while text is wanted
+        std::string not_wanted;  // and while it is not
+    } cases[] = {
+        {"a line end inside does not act as Enter", "x" + kPasteStart + "ab\r\ncd\r" + kPasteEnd + "\r",
+         "xabcd\r", "x\r"},
+        {"control characters are dropped", kPasteStart + "a\tb\x01\x7f\x08" + "c" + kPasteEnd, "abc", ""},
+        {"keys' strings inside are text", kPasteStart + "\x1bOP" + kPasteEnd + "\x1bOP", "OP" + key(kKeyF1),
+         key(kKeyF1)},
+        // á and ƒ are 160 and 159 in code page 437; the euro sign has none.
+        {"UTF-8 as code page 437", kPasteStart + "\xc3\xa1\xc6\x92\xe2\x82\xac" + kPasteEnd, "\xa0\x9f", ""},
+        {"an end without a start is dropped", kPasteEnd + "z", "z", "z"},
+        {"mouse reports after it stay reports", kPasteStart + "q" + kPasteEnd + "\x1b[<35;5;5M", "q", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{7}, c.bytes.size()}) {
+            SCOPED_TRACE(piece);
+            EXPECT_EQ(decode_in_pieces(table, c.bytes, piece, true).keys, c.wanted);
+            EXPECT_EQ(decode_in_pieces(table, c.bytes, piece, false).keys, c.not_wanted);
+        }
+    }
+    EXPECT_EQ(decode_in_pieces(table, kPasteStart + "q" + kPasteEnd + "\x1b[<35;5;5M", 4, false).mouse, 1u);
+}
+
+// A paste of a megabyte is taken as it arrives: after each piece read no
+// more than a cut-off end or character is left waiting, so nothing is
+// decoded twice.
+TEST(KeyDecoder, AMegabytePasteIsTakenAsItArrives) {
+    const KeyTable table = table_for("xterm-256color");
+    std::string text;
+    for (int i = 0; text.size() < 1024 * 1024; ++i) text += i % 64 == 63 ? "\xc3\xa9\n" : "word ";
+    const std::string bytes = kPasteStart + text + kPasteEnd + "k";
+    for (const bool wanted : {true, false}) {
+        SCOPED_TRACE(wanted ? "text wanted" : "no text wanted");
+        const Pieces out = decode_in_pieces(table, bytes, 4096, wanted);
+        EXPECT_LE(out.longest_tail, 5u);
+        size_t typed = 0;
+        for (char ch : text) typed += ch != '\n' && (ch & 0xC0) != 0x80 ? 1 : 0;
+        EXPECT_EQ(out.keys.size(), wanted ? typed + 1 : 1u);
+        EXPECT_EQ(out.keys.back(), 'k');
     }
 }

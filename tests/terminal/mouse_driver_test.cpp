@@ -97,3 +97,32 @@ TEST(TerminalMouse, SensitivityIsKeptForReadingBack) {
     EXPECT_EQ(values[1], 18);
     EXPECT_EQ(values[2], 19);
 }
+
+// A report stream of any length cannot overflow the counters: like a mouse
+// driver's, they are 16-bit and stop at their ends. 30 000 large moves add up
+// to about three billion rows, past what an int holds.
+TEST(TerminalMouse, CountersSaturateWhateverTheReportStream) {
+    struct Case {
+        const char* name;
+        int from_row, to_row;
+        int16_t expected;
+    } cases[] = {{"downwards", 1, 99999, 32767}, {"upwards", 99999, 1, -32768}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mouse_driver_start(1);
+        for (int i = 0; i < 30000; ++i) {
+            // A release sets the position without counting; the move counts.
+            mouse_driver_report({0, c.from_row, c.from_row, true});
+            mouse_driver_report({kMotion, c.to_row, c.to_row, false});
+        }
+        // At its end the count stays there, and motion back counts from it.
+        mouse_driver_report({kMotion, c.to_row, c.to_row + (c.expected > 0 ? -3 : 3), false});
+        EXPECT_EQ(mouse_driver_motion_waiting(), 1);
+        int16_t horizontal = 1;
+        int16_t vertical = 0;
+        mdrv_read_motion(&horizontal, &vertical);
+        EXPECT_EQ(vertical, c.expected > 0 ? c.expected - 3 : c.expected + 3);
+        EXPECT_EQ(horizontal, c.expected);
+        EXPECT_EQ(read_vertical(), 0) << "the read cleared the count";
+    }
+}

@@ -95,13 +95,33 @@ bool read_exactly(int fd, void* into, size_t count, int timeout_ms) {
     return true;
 }
 
+// The shell's wake-up when the reader stops, continues or ends.
+int child_changed[2] = {-1, -1};
+
+void note_child_changed(int) {
+    const int saved = errno;
+    if (write(child_changed[1], "", 1) < 0) {
+        // Full: a wake-up is waiting already.
+    }
+    errno = saved;
+}
+
 // The session leader, standing in for a shell: it makes the reader the
-// foreground process group of the terminal, starts it, and reports its pid
-// and then every change of its state. Only async-signal-safe calls.
-[[noreturn]] void run_shell(int slave, int master, int report, const char* directory, char* const argv[],
-                            char* const envp[]) {
+// foreground process group of the terminal (unless it starts it in the
+// background), starts it, and reports its pid and then every change of its
+// state; told to, it gives the terminal's foreground to the reader or takes
+// it. Only async-signal-safe calls.
+[[noreturn]] void run_shell(int slave, int master, int report, int commands, bool in_background,
+                            const char* directory, char* const argv[], char* const envp[]) {
     close(master);
     setsid();
+    signal(SIGTTOU, SIG_IGN);  // as a shell: it hands the terminal on from the background
+    if (pipe2(child_changed, O_CLOEXEC | O_NONBLOCK) != 0) _exit(125);
+    struct sigaction on_child {};
+    on_child.sa_handler = note_child_changed;
+    on_child.sa_flags = SA_RESTART;
+    sigemptyset(&on_child.sa_mask);
+    sigaction(SIGCHLD, &on_child, nullptr);
     ioctl(slave, TIOCSCTTY, 0);
     int go[2];
     if (pipe(go) != 0) _exit(125);
@@ -109,6 +129,7 @@ bool read_exactly(int fd, void* into, size_t count, int timeout_ms) {
     if (reader == 0) {
         setpgid(0, 0);
         close(go[1]);
+        close(commands);
         char byte;
         if (read(go[0], &byte, 1) != 1) _exit(125);  // until it is in the foreground
         close(go[0]);
@@ -126,16 +147,32 @@ bool read_exactly(int fd, void* into, size_t count, int timeout_ms) {
         _exit(127);
     }
     setpgid(reader, reader);
-    tcsetpgrp(slave, reader);
+    if (!in_background) tcsetpgrp(slave, reader);
     if (write(report, &reader, sizeof reader) != sizeof reader) _exit(125);
     if (write(go[1], "", 1) != 1) _exit(125);
     close(go[0]);
     close(go[1]);
     for (;;) {
-        int status = 0;
-        if (waitpid(reader, &status, WUNTRACED | WCONTINUED) != reader) _exit(0);
-        if (write(report, &status, sizeof status) != sizeof status) _exit(0);
-        if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+        pollfd p[2] = {{commands, POLLIN, 0}, {child_changed[0], POLLIN, 0}};
+        poll(p, 2, -1);
+        char byte = 0;
+        if ((p[0].revents & (POLLIN | POLLHUP)) != 0) {
+            if (read(commands, &byte, 1) == 1) {
+                tcsetpgrp(slave, byte == 'f' ? reader : getpgrp());
+            } else {
+                commands = -1;  // the test is gone; the reader's end still counts
+            }
+        }
+        while (read(child_changed[0], &byte, 1) == 1) {
+        }
+        for (;;) {
+            int status = 0;
+            const pid_t changed = waitpid(reader, &status, WNOHANG | WUNTRACED | WCONTINUED);
+            if (changed == 0) break;
+            if (changed != reader) _exit(0);
+            if (write(report, &status, sizeof status) != sizeof status) _exit(0);
+            if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+        }
     }
 }
 
@@ -150,6 +187,7 @@ PtySession::~PtySession() {
     }
     if (shell_ > 0) waitpid(shell_, nullptr, 0);
     if (reports_ >= 0) close(reports_);
+    if (commands_ >= 0) close(commands_);
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
     std::error_code ignored;
@@ -165,7 +203,8 @@ void PtySession::start(const PtyOptions& options) {
     terminal_->vt = vterm_new(rows_, columns_);
     vterm_set_utf8(terminal_->vt, 1);
     terminal_->screen = vterm_obtain_screen(terminal_->vt);
-    vterm_screen_enable_altscreen(terminal_->screen, 1);
+    vterm_screen_enable_altscreen(terminal_->screen, options.alternate_screen ? 1 : 0);
+    ignore_alternate_screen_ = !options.alternate_screen;
     vterm_screen_set_callbacks(terminal_->screen, &kScreenCallbacks, this);
     vterm_output_set_callback(terminal_->vt, PtySessionCallbacks::output, this);
     vterm_screen_reset(terminal_->screen, 1);
@@ -193,19 +232,48 @@ void PtySession::start(const PtyOptions& options) {
     argv.push_back(nullptr);
 
     int reports[2];
-    if (pipe2(reports, O_CLOEXEC) != 0) fail("pipe2");
+    int commands[2];
+    if (pipe2(reports, O_CLOEXEC) != 0 || pipe2(commands, O_CLOEXEC) != 0) fail("pipe2");
     shell_ = fork();
     if (shell_ < 0) fail("fork");
     if (shell_ == 0) {
         close(reports[0]);
-        run_shell(slave_, master_, reports[1], directory_.c_str(), argv.data(), envp.data());
+        close(commands[1]);
+        run_shell(slave_, master_, reports[1], commands[0], options.in_background, directory_.c_str(), argv.data(),
+                  envp.data());
     }
     close(reports[1]);
+    close(commands[0]);
     reports_ = reports[0];
+    commands_ = commands[1];
     if (!read_exactly(reports_, &pid_, sizeof pid_, 10000)) fail("the reader did not start");
 }
 
-void PtySession::feed(const char* bytes, size_t count) { vterm_input_write(terminal_->vt, bytes, count); }
+void PtySession::feed(const char* bytes, size_t count) {
+    if (!ignore_alternate_screen_) {
+        vterm_input_write(terminal_->vt, bytes, count);
+        return;
+    }
+    static const char* const kIgnored[] = {"\x1b[?1049h", "\x1b[?1049l", "\x1b[?1047h",
+                                           "\x1b[?1047l", "\x1b[?47h",   "\x1b[?47l"};
+    std::string text = held_ + std::string(bytes, count);
+    held_.clear();
+    for (const char* ignored : kIgnored)
+        for (size_t at; (at = text.find(ignored)) != std::string::npos;) text.erase(at, std::strlen(ignored));
+    // A tail that may be the start of one waits for the rest.
+    const size_t esc = text.rfind('\x1b');
+    if (esc != std::string::npos && text.size() - esc < 8) {
+        const std::string tail = text.substr(esc);
+        for (const char* ignored : kIgnored) {
+            if (std::string(ignored).rfind(tail, 0) == 0) {
+                held_ = tail;
+                text.erase(esc);
+                break;
+            }
+        }
+    }
+    vterm_input_write(terminal_->vt, text.data(), text.size());
+}
 
 size_t PtySession::drain(int timeout_ms) {
     size_t total = 0;
@@ -217,7 +285,7 @@ size_t PtySession::drain(int timeout_ms) {
         if (n <= 0) break;
         total += static_cast<size_t>(n);
         output_.append(buffer, static_cast<size_t>(n));
-        vterm_input_write(terminal_->vt, buffer, static_cast<size_t>(n));
+        feed(buffer, static_cast<size_t>(n));
     }
     return total;
 }
@@ -334,7 +402,25 @@ void PtySession::resize(int columns, int rows) {
     ioctl(master_, TIOCSWINSZ, &size);
 }
 
-void PtySession::signal(int sig) { kill(pid_, sig); }
+void PtySession::signal(int sig) {
+    // A stop seen before a continue is over: the next wait_stopped waits for
+    // a new one.
+    if (sig == SIGCONT) stopped_ = false;
+    kill(pid_, sig);
+}
+
+bool PtySession::set_foreground(bool reader) {
+    const char command = reader ? 'f' : 'b';
+    if (write(commands_, &command, 1) != 1) return false;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(5000);
+    for (;;) {
+        pid_t group = -1;
+        // The master side answers for the terminal's foreground group.
+        if (ioctl(master_, TIOCGPGRP, &group) == 0 && (group == pid_) == reader) return true;
+        if (remaining_ms(deadline) == 0) return false;
+        drain(2);
+    }
+}
 
 int PtySession::cell_byte(int row, int column) const {
     VTermScreenCell cell;

@@ -10,7 +10,7 @@
 // reader writes is fed to a libvterm terminal (UTF-8, alternate screen
 // enabled), whose screen the test reads: characters as code page 437 bytes,
 // colours as DOS numbers, rows and columns 1-based as on the reader's
-// screen.
+// screen. The alternate screen can be disabled (see PtyOptions).
 //
 // Synchronisation is on the reader itself, never on sleeps or on anything
 // it prints: wait_idle() returns once the reader has read every byte sent,
@@ -54,6 +54,13 @@ struct PtyOptions {
     std::string program;
     // Its arguments.
     std::vector<std::string> arguments;
+    // Whether the terminal honours the alternate screen; off, it ignores
+    // the alternate screen's modes (47, 1047, 1049, with 1049's cursor save
+    // and restore) as GNU screen does by default (altscreen off).
+    bool alternate_screen = true;
+    // Started as "zoqdox &" starts it: its process group not the terminal's
+    // foreground one, which stays the shell's.
+    bool in_background = false;
 
     PtyOptions& with_term(std::string name) {
         term = std::move(name);
@@ -78,6 +85,14 @@ struct PtyOptions {
     }
     PtyOptions& with_text_before(std::string text) {
         before = std::move(text);
+        return *this;
+    }
+    PtyOptions& without_alternate_screen() {
+        alternate_screen = false;
+        return *this;
+    }
+    PtyOptions& started_in_background() {
+        in_background = true;
         return *this;
     }
 };
@@ -114,7 +129,8 @@ public:
     // reader ended first; timeouts in milliseconds) ----
     bool wait_idle(int timeout_ms = 10000);
     bool wait_exit(int timeout_ms = 10000);
-    // Until the reader has stopped (SIGTSTP and the like).
+    // Until the reader has stopped (SIGTSTP and the like); after a SIGCONT
+    // sent with signal(), until it has stopped again.
     bool wait_stopped(int timeout_ms = 10000);
 
     // ---- Input ----
@@ -125,6 +141,10 @@ public:
     // A new size: the terminal and the pseudo-terminal (the reader gets SIGWINCH).
     void resize(int columns, int rows);
     void signal(int sig);
+    // As the shell's fg and bg do it (without the SIGCONT): the reader's
+    // process group becomes the terminal's foreground one, or the shell's
+    // does. Returns false when the terminal does not show the change in time.
+    bool set_foreground(bool reader);
 
     // ---- The screen (1-based, row first) ----
     int columns() const { return columns_; }
@@ -177,6 +197,8 @@ public:
 private:
     struct Terminal;
     void start(const PtyOptions& options);
+    // What the reader wrote, to the terminal (without the alternate
+    // screen's modes when it ignores them).
     void feed(const char* bytes, size_t count);
     // Reads what the reader wrote, waiting up to timeout_ms for the first
     // byte; returns the number of bytes read.
@@ -192,6 +214,7 @@ private:
     pid_t pid_ = -1;        // the reader
     pid_t shell_ = -1;      // the session leader that waits for it
     int reports_ = -1;      // its reports: the reader's pid, then wait statuses
+    int commands_ = -1;     // to it: 'f' the reader to the foreground, 'b' the shell
     bool ended_ = false;
     bool stopped_ = false;
     int wait_status_ = 0;
@@ -204,6 +227,8 @@ private:
     bool cursor_visible_ = true;
     int mouse_mode_ = 0;
     bool alternate_screen_ = false;
+    bool ignore_alternate_screen_ = false;
+    std::string held_;  // the start of a sequence that may be one to ignore
     int bells_ = 0;
     std::string title_;
     int titles_set_ = 0;

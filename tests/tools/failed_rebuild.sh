@@ -16,8 +16,14 @@ cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOQDOX_TESTS=O
 cmake --build "$build" --parallel 4 --target generated/manual.img >/dev/null || fail "the good manual did not build"
 [ -f "$image" ] || fail "no image after the first build"
 
+# File times come from a clock that ticks in milliseconds: a manual written
+# right after the image can carry the image's own time and look built.
+# Each new manual is dated two seconds after the image.
+after_image() { touch -d "@$(($(stat -c %Y "$image") + 2))" "$out/manual.txt"; }
+
 # Two faults on two lines.
 printf 'A manual\nwith a\ttab\nand \xe2\x80\x9cquotes\xe2\x80\x9d\n' >"$out/manual.txt"
+after_image
 diagnostics() { grep -F "$out/manual.txt:" "$1" || true; }
 for run in 1 2; do
     if cmake --build "$build" --parallel 4 --target generated/manual.img >"$out/run$run.log" 2>&1; then

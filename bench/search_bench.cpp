@@ -57,7 +57,9 @@ bool start_system(const std::vector<uint8_t>& image) {
     headless_reset();
     zoqdox_reset();
     document_use_image(image.data());
-    headless_feed("\x1b" "x");
+    headless_feed(
+        "\x1b"
+        "x");
     try {
         zoqdox_main();
     } catch (const HeadlessInputExhausted&) {
@@ -102,16 +104,20 @@ void search_document(benchmark::State& state, int lines, int width, bool matches
     }
     state.counters["pages"] = pages;
     state.counters["page_time"] =
-        benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(pages),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["search_allocs"] = search_allocations;
     if (search_allocations != 0) state.SkipWithError("the search allocated heap memory");
 }
 
 void BM_SearchLongLinesNoMatch(benchmark::State& state) { search_document(state, kLongLines, 80, false); }
-void BM_SearchLongLinesMatchEveryPage(benchmark::State& state) { search_document(state, kLongLines, 80, true); }
+void BM_SearchLongLinesMatchEveryPage(benchmark::State& state) {
+    search_document(state, kLongLines, 80, true);
+}
 void BM_SearchShortLinesNoMatch(benchmark::State& state) { search_document(state, kShortLines, 4, false); }
-void BM_SearchShortLinesMatchEveryPage(benchmark::State& state) { search_document(state, kShortLines, 4, true); }
+void BM_SearchShortLinesMatchEveryPage(benchmark::State& state) {
+    search_document(state, kShortLines, 4, true);
+}
 
 BENCHMARK(BM_SearchLongLinesNoMatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchLongLinesMatchEveryPage)->Unit(benchmark::kMillisecond);

@@ -86,11 +86,17 @@ int cp437_utf8_decode(const char* text, size_t length, char32_t* code_point) {
         *code_point = b0;
         return 1;
     } else if ((b0 & 0xE0) == 0xC0) {
-        need = 1; cp = b0 & 0x1F; min = 0x80;
+        need = 1;
+        cp = b0 & 0x1F;
+        min = 0x80;
     } else if ((b0 & 0xF0) == 0xE0) {
-        need = 2; cp = b0 & 0x0F; min = 0x800;
+        need = 2;
+        cp = b0 & 0x0F;
+        min = 0x800;
     } else if ((b0 & 0xF8) == 0xF0) {
-        need = 3; cp = b0 & 0x07; min = 0x10000;
+        need = 3;
+        cp = b0 & 0x07;
+        min = 0x10000;
     } else {
         return -1;
     }

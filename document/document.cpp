@@ -55,7 +55,8 @@ void init_document() {
     document.base = built_in ? builtin_document_image : image_in_use;
     document.stored = built_in ? builtin_document_image_length : image_in_use_stored;
     document.table = read_u32(kImageTableOffsetField);
-    document.count = static_cast<int16_t>(image_byte(kImageLineCountField) | image_byte(kImageLineCountField + 1) << 8);
+    document.count =
+        static_cast<int16_t>(image_byte(kImageLineCountField) | image_byte(kImageLineCountField + 1) << 8);
     document.last = static_cast<int16_t>(document.count - 1);
     document.rows = document.count < 22 ? document.count : static_cast<int16_t>(22);
 }

@@ -11,8 +11,8 @@ void init_document();
 // The NUL-terminated text of line i, 0 <= i <= last_line(); not range-checked.
 const char* line_text(int16_t i);
 int16_t line_count();
-int16_t last_line();   // line_count() - 1
-int16_t page_rows();   // line_count() below 22, else 22
+int16_t last_line();  // line_count() - 1
+int16_t page_rows();  // line_count() below 22, else 22
 
 // No header read and the built-in image in use, as at start-up.
 void document_module_reset();

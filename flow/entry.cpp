@@ -14,7 +14,9 @@ namespace {
 // Fills screen_window before the entry point runs: every window draws its
 // edges through it.
 struct ScreenWindowInitialiser {
-    ScreenWindowInitialiser() { window_create(screen_window(), 0, 0, kScreenColumns, kScreenRows, kBlack, kBlue); }
+    ScreenWindowInitialiser() {
+        window_create(screen_window(), 0, 0, kScreenColumns, kScreenRows, kBlack, kBlue);
+    }
 };
 const ScreenWindowInitialiser screen_window_initialiser;
 

@@ -31,7 +31,8 @@ KeyCode read_key_in_sets(const char* normal_set, const char* extended_set, int16
             if (key_in_set(static_cast<int8_t>(c), normal_set) != 0) return static_cast<KeyCode>(c);
         } else {
             const int s = kbd_read_char();
-            if (key_in_set(static_cast<int8_t>(s), extended_set) != 0) return static_cast<KeyCode>(kExtendedKeyBase + s);
+            if (key_in_set(static_cast<int8_t>(s), extended_set) != 0)
+                return static_cast<KeyCode>(kExtendedKeyBase + s);
         }
     }
 }

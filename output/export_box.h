@@ -14,7 +14,7 @@
 struct TextWindow;
 
 constexpr int16_t kExportBoxWidth = 46;  // interior columns
-constexpr int16_t kExportBarFirst = 4;  // bar_done of an empty bar
+constexpr int16_t kExportBarFirst = 4;   // bar_done of an empty bar
 constexpr int16_t kExportBarCells = 40;
 
 // Opens the box with its background saved and draws the texts that stand

@@ -64,8 +64,7 @@ void platform_shared_reset() {
 
 void con_set_area(int left, int top, int right, int bottom) {
     // As the DOS console does, an area that does not fit the screen is ignored.
-    if (left < 1 || top < 1 || right > kScreenColumns || bottom > kScreenRows || left > right ||
-        top > bottom)
+    if (left < 1 || top < 1 || right > kScreenColumns || bottom > kScreenRows || left > right || top > bottom)
         return;
     console.left = left;
     console.top = top;
@@ -115,17 +114,10 @@ int con_cursor_shape() { return console.shape; }
 void con_put_char(char ch) {
     const auto byte = static_cast<uint8_t>(ch);
     switch (byte) {
-        case 7:
-            backend_bell();
-            return;
-        case '\r':
-            console.column = console.left;
-            return;
-        case '\n':
-            new_line();
-            return;
-        default:
-            break;
+        case 7: backend_bell(); return;
+        case '\r': console.column = console.left; return;
+        case '\n': new_line(); return;
+        default: break;
     }
     put_cell(console.column, console.row, byte, console.attribute);
     if (++console.column > console.right) {

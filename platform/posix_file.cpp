@@ -29,8 +29,8 @@ namespace {
 struct OpenFile {
     int fd = -1;
     bool failed = false;
-    bool unnamed = false;   // O_TMPFILE: no name until it is put in place
-    bool stream = false;    // standard output: written through, never renamed
+    bool unnamed = false;  // O_TMPFILE: no name until it is put in place
+    bool stream = false;   // standard output: written through, never renamed
     std::string name;
     std::string directory;  // the name's directory, "." for none
     std::string base;       // the name without it
@@ -108,8 +108,10 @@ int flush(OpenFile& f) {
     while (done < f.used && !f.failed) {
         const ssize_t n = write(f.fd, f.buffer + done, f.used - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) f.failed = true;
-        else done += static_cast<size_t>(n);
+        if (n <= 0)
+            f.failed = true;
+        else
+            done += static_cast<size_t>(n);
     }
     f.used = 0;
     return f.failed ? 0 : 1;
@@ -199,8 +201,8 @@ int dosfile_close(int handle) {
     if (close(fd) != 0) ok = 0;
     // The name's place is checked again: something may have appeared there.
     mode_t mode = 0;
-    if (ok == 1 && (replaceable(f->name.c_str(), &mode) == 0 ||
-                    rename(f->temp_name.c_str(), f->name.c_str()) != 0))
+    if (ok == 1 &&
+        (replaceable(f->name.c_str(), &mode) == 0 || rename(f->temp_name.c_str(), f->name.c_str()) != 0))
         ok = 0;
     if (ok == 1) f->temp_name.clear();
     discard(*f);

@@ -1,8 +1,8 @@
 // Video memory: one 64 KiB segment, indexed only by 16-bit offsets so that
 // every access wraps inside it.
-#include "platform/platform.h"
-
 #include <cstring>
+
+#include "platform/platform.h"
 
 namespace {
 uint8_t video[65536];

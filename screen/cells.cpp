@@ -4,7 +4,9 @@
 #include "platform/platform.h"
 
 namespace {
-uint16_t char_offset(int16_t index) { return static_cast<uint16_t>(kVideoPage0 + 2 * static_cast<uint16_t>(index)); }
+uint16_t char_offset(int16_t index) {
+    return static_cast<uint16_t>(kVideoPage0 + 2 * static_cast<uint16_t>(index));
+}
 }  // namespace
 
 int16_t cell_index(int16_t column, int16_t row) {

@@ -6,8 +6,16 @@
 
 // Attribute: foreground in bits 0-3, background in bits 4-6, blink in bit 7.
 enum Colour : int16_t {
-    kBlack = 0, kBlue = 1, kRed = 4, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9,
-    kLightCyan = 11, kLightRed = 12, kYellow = 14, kWhite = 15
+    kBlack = 0,
+    kBlue = 1,
+    kRed = 4,
+    kLightGrey = 7,
+    kDarkGrey = 8,
+    kLightBlue = 9,
+    kLightCyan = 11,
+    kLightRed = 12,
+    kYellow = 14,
+    kWhite = 15
 };
 
 // row * 80 + column - 81 on signed 16 bits, with no range test: column 0 or

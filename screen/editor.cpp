@@ -30,8 +30,9 @@ constexpr char kCursorKeys[] = {kScanHome, kScanLeft, kScanRight, kScanEnd, kSca
 // as first key.
 constexpr char kLeaveKeys[] = {kScanF1, '.', '.', kScanF6, kScanUp, kScanPgUp, kScanDown, kScanPgDn, '\0'};
 // Both, for the first key.
-constexpr char kFirstExtendedKeys[] = {kScanF1, '.', '.', kScanF6, kScanUp, kScanPgUp, kScanDown, kScanPgDn,
-                                       kScanHome, kScanLeft, kScanRight, kScanEnd, kScanDel, '\0'};
+constexpr char kFirstExtendedKeys[] = {kScanF1,    '.',       '.',       kScanF6,   kScanUp,
+                                       kScanPgUp,  kScanDown, kScanPgDn, kScanHome, kScanLeft,
+                                       kScanRight, kScanEnd,  kScanDel,  '\0'};
 
 int16_t input_fg = kStartInputFg;
 int16_t input_bg = kStartInputBg;

@@ -30,8 +30,8 @@ size_t area_cells(const TextWindow* w) {
 
 TextWindow* screen_window() { return &the_screen_window; }
 
-TextWindow* window_create(TextWindow* record, int16_t x, int16_t y, int16_t width, int16_t height,
-                          int16_t fg, int16_t bg) {
+TextWindow* window_create(TextWindow* record, int16_t x, int16_t y, int16_t width, int16_t height, int16_t fg,
+                          int16_t bg) {
     if (record == nullptr) {
         record = static_cast<TextWindow*>(heap_alloc(sizeof(TextWindow)));
         if (record == nullptr) fatal_exit(kFatalNoMemory);
@@ -106,8 +106,8 @@ void window_draw(TextWindow* window) {
         window_put_char_colored(screen_window(), 223, static_cast<int16_t>(window->x + 1 + i), window->y,
                                 kWhite, window->bg);
     for (int i = 0; i < window->width; ++i)
-        window_put_char_colored(screen_window(), 220, static_cast<int16_t>(window->x + 1 + i),
-                                window->bottom, kDarkGrey, window->bg);
+        window_put_char_colored(screen_window(), 220, static_cast<int16_t>(window->x + 1 + i), window->bottom,
+                                kDarkGrey, window->bg);
     window_clear(window);
 }
 

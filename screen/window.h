@@ -9,12 +9,12 @@
 #include <cstdint>
 
 struct TextWindow {
-    int16_t x;          // frame column, just left of the interior
-    int16_t y;          // frame row: the top edge
-    int16_t width;      // interior columns
-    int16_t height;     // interior rows
-    int16_t right;      // x + width + 1
-    int16_t bottom;     // y + height + 1
+    int16_t x;       // frame column, just left of the interior
+    int16_t y;       // frame row: the top edge
+    int16_t width;   // interior columns
+    int16_t height;  // interior rows
+    int16_t right;   // x + width + 1
+    int16_t bottom;  // y + height + 1
     int16_t fg;
     int16_t bg;
     int16_t slot;       // save slot 1..6 while open with saving, else 0
@@ -31,8 +31,8 @@ TextWindow* screen_window();
 // Fills record (or, given nullptr, a record allocated from the heap) and
 // returns it. x 0 with y not 0 centres the window: x = (78 - width) / 2 + 1.
 // A record that cannot be allocated ends the program ("ERROR: Not enuff memory!").
-TextWindow* window_create(TextWindow* record, int16_t x, int16_t y, int16_t width, int16_t height,
-                          int16_t fg, int16_t bg);
+TextWindow* window_create(TextWindow* record, int16_t x, int16_t y, int16_t width, int16_t height, int16_t fg,
+                          int16_t bg);
 // Releases a record that window_create allocated.
 void window_destroy(TextWindow* window);
 // save == 1 saves the area under the window first (fatal exits when no slot

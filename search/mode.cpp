@@ -75,7 +75,8 @@ void highlight_matches(TextWindow* content, int16_t first) {
     for (int i = first; i <= page_end(first); ++i) {
         const char* line = buffer_line(static_cast<int16_t>(i));
         const auto row = static_cast<int16_t>(i - first + 1);
-        for (const char* hit = std::strstr(line, pattern); hit != nullptr; hit = std::strstr(hit + length, pattern))
+        for (const char* hit = std::strstr(line, pattern); hit != nullptr;
+             hit = std::strstr(hit + length, pattern))
             window_recolor_background(content, static_cast<int16_t>(hit - line + 1), row, kRed, length);
     }
 }

@@ -2,10 +2,9 @@
 // the keyboard on every pass, so motion that has built up wins over waiting
 // keys; when neither is waiting it waits for the next input rather than
 // spinning, so an idle viewer costs no processor time.
-#include "viewer/viewer.h"
-
 #include "mouse/mouse.h"
 #include "platform/platform.h"
+#include "viewer/viewer.h"
 
 namespace {
 

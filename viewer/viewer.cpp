@@ -14,7 +14,7 @@ namespace {
 
 struct ViewerKey {
     KeyCode key;
-    int (*acts)();    // the guard: 1 when the action may run
+    int (*acts)();  // the guard: 1 when the action may run
     void (*action)();
 };
 
@@ -29,14 +29,10 @@ void search_then_redraw() {
 }
 
 constexpr ViewerKey kKeys[] = {
-    {kKeyF1, always, search_then_redraw},
-    {kKeyF2, always, print_document},
-    {kKeyHome, viewer_can_go_back, viewer_home},
-    {kKeyUp, viewer_can_go_back, line_up},
-    {kKeyPgUp, viewer_can_go_back, page_up},
-    {kKeyEnd, viewer_can_go_on, viewer_end},
-    {kKeyDown, viewer_can_go_on, line_down},
-    {kKeyPgDn, viewer_can_go_on, page_down},
+    {kKeyF1, always, search_then_redraw},        {kKeyF2, always, print_document},
+    {kKeyHome, viewer_can_go_back, viewer_home}, {kKeyUp, viewer_can_go_back, line_up},
+    {kKeyPgUp, viewer_can_go_back, page_up},     {kKeyEnd, viewer_can_go_on, viewer_end},
+    {kKeyDown, viewer_can_go_on, line_down},     {kKeyPgDn, viewer_can_go_on, page_down},
 };
 
 // Keys without a meaning, and keys whose guard fails, do nothing at all.

@@ -29,7 +29,8 @@ std::vector<double> time_runs(int runs, const std::function<void()>& call) {
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         call();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
     return ms;
@@ -71,7 +72,10 @@ int main() {
     rig.freeze();
     report("hung: lpt_status", time_runs(5, [] { lpt_status(); }));
     report("hung: printer_ready", time_runs(5, [] { printer_ready(); }));
-    report("hung: lpt_open", time_runs(2, [] { lpt_open(); lpt_close(); }));
+    report("hung: lpt_open", time_runs(2, [] {
+               lpt_open();
+               lpt_close();
+           }));
     rig.thaw();
     rig.kill_server();
     report("stopped: lpt_status", time_runs(20, [] { lpt_status(); }));

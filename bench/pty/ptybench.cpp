@@ -52,7 +52,7 @@ struct Figures {
     double idle_cpu_ms = 0, peak_kib = -1, own_kib = -1;
     double printed_peak_kib = std::nan("");  // VmHWM after the first F2
     double syscalls = std::nan("");          // from start to exit, under strace; NaN when not counted
-    bool tracking = false;  // all-motion mouse tracking switched on
+    bool tracking = false;                   // all-motion mouse tracking switched on
     int status = -1;
 };
 

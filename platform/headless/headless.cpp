@@ -94,7 +94,9 @@ void headless_queue_motion(int16_t horizontal, int16_t vertical) {
 
 const std::vector<std::string>& headless_mouse_calls() { return state.mouse_calls; }
 
-void headless_on_mouse_call(std::function<void(const std::string&)> hook) { state.on_mouse_call = std::move(hook); }
+void headless_on_mouse_call(std::function<void(const std::string&)> hook) {
+    state.on_mouse_call = std::move(hook);
+}
 
 void headless_set_printer(uint8_t status, uint8_t after_initialise) {
     state.printer_status = status;

@@ -3,9 +3,7 @@
 // them.
 #include "platform/terminal/colours.h"
 
-int colour_from_dos(int dos) {
-    return (dos & 0x0A) | ((dos & 0x01) << 2) | ((dos & 0x04) >> 2);
-}
+int colour_from_dos(int dos) { return (dos & 0x0A) | ((dos & 0x01) << 2) | ((dos & 0x04) >> 2); }
 
 // The swap is its own inverse.
 int colour_to_dos(int terminal) { return colour_from_dos(terminal); }

@@ -10,9 +10,9 @@
 enum class ColourMode { kMono, kColours8, kColours16 };
 
 struct CellColours {
-    int fg;      // terminal colour number: 0-15 with kColours16, else 0-7
-    int bg;      // terminal colour number 0-7
-    bool bold;   // bright foreground on a terminal without bright colours
+    int fg;     // terminal colour number: 0-15 with kColours16, else 0-7
+    int bg;     // terminal colour number 0-7
+    bool bold;  // bright foreground on a terminal without bright colours
     bool blink;
 };
 

@@ -145,21 +145,11 @@ void FrameWriter::move_to(int row, int column, std::string* out) {
         pen_.look = pen_.fg == kDefault ? default_look() : kNoLook;
     }
     switch (best_move(row, column).move) {
-        case Move::kCup:
-            t_->cup.append(out, row, column);
-            break;
-        case Move::kCr:
-            *out += t_->cr;
-            break;
-        case Move::kHpa:
-            t_->hpa.append(out, column);
-            break;
-        case Move::kCuf:
-            t_->cuf.append(out, column - cursor_column_);
-            break;
-        case Move::kVpa:
-            t_->vpa.append(out, row);
-            break;
+        case Move::kCup: t_->cup.append(out, row, column); break;
+        case Move::kCr: *out += t_->cr; break;
+        case Move::kHpa: t_->hpa.append(out, column); break;
+        case Move::kCuf: t_->cuf.append(out, column - cursor_column_); break;
+        case Move::kVpa: t_->vpa.append(out, row); break;
         case Move::kCrVpa:
             *out += t_->cr;
             t_->vpa.append(out, row);

@@ -27,8 +27,8 @@ struct Input {
     size_t next_key = 0;
     KeyStream stream;                  // a paste open, text wanted
     std::vector<MouseReport> reports;  // of the last decoding, kept for its room
-    bool readable = false;      // the last wait found input: the next read needs no poll first
-    bool fresh = false;         // a wake-up's read stands for the next looks (see backend.h)
+    bool readable = false;             // the last wait found input: the next read needs no poll first
+    bool fresh = false;                // a wake-up's read stands for the next looks (see backend.h)
 };
 
 Input input;

@@ -20,9 +20,8 @@ struct ScanCodes {
 };
 
 constexpr ScanCodes kHome{71, 71, 119, 151}, kUp{72, 72, 141, 152}, kPgUp{73, 73, 132, 153},
-    kLeft{75, 75, 115, 155}, kRight{77, 77, 116, 157}, kEnd{79, 79, 117, 159},
-    kDown{80, 80, 145, 160}, kPgDn{81, 81, 118, 161}, kIns{82, 82, 146, 162},
-    kDel{83, 83, 147, 163};
+    kLeft{75, 75, 115, 155}, kRight{77, 77, 116, 157}, kEnd{79, 79, 117, 159}, kDown{80, 80, 145, 160},
+    kPgDn{81, 81, 118, 161}, kIns{82, 82, 146, 162}, kDel{83, 83, 147, 163};
 
 constexpr ScanCodes function_key(int n) {  // n = 1..12
     if (n == 11) return {133, 135, 137, 139};
@@ -85,7 +84,7 @@ struct Csi {
     size_t length = 0;  // through the final byte
     char marker = 0;    // a private marker: < = > ?
     int params[4] = {0, 0, 0, 0};
-    int count = 0;      // parameters seen
+    int count = 0;  // parameters seen
     bool intermediate = false;
     char final = 0;
 };
@@ -126,10 +125,12 @@ Decoded csi_tilde(const Csi& c) {
     const int modifier = c.count >= 2 ? c.params[1] : 1;
     if (c.params[0] == 200 && c.count == 1) return {DecodeKind::kPasteStart, c.length, {}, {}};
     switch (c.params[0]) {
-        case 1: case 7: return extended(c.length, kHome, modifier);
+        case 1:
+        case 7: return extended(c.length, kHome, modifier);
         case 2: return extended(c.length, kIns, modifier);
         case 3: return extended(c.length, kDel, modifier);
-        case 4: case 8: return extended(c.length, kEnd, modifier);
+        case 4:
+        case 8: return extended(c.length, kEnd, modifier);
         case 5: return extended(c.length, kPgUp, modifier);
         case 6: return extended(c.length, kPgDn, modifier);
         default: break;
@@ -188,7 +189,8 @@ Decoded decode_csi(const uint8_t* bytes, size_t size, bool more_may_follow) {
     // "CSI row;col R"), not a key.
     const int modifier = c.count >= 2 ? c.params[1] : 1;
     const ScanCodes* key = letter_key(c.final);
-    if (key != nullptr && c.params[0] <= 1 && modifier <= 16 && c.count <= 2) return extended(c.length, *key, modifier);
+    if (key != nullptr && c.params[0] <= 1 && modifier <= 16 && c.count <= 2)
+        return extended(c.length, *key, modifier);
     return make_dropped(c.length);
 }
 
@@ -206,7 +208,8 @@ Decoded decode_ss3(const uint8_t* bytes, size_t size, bool more_may_follow) {
     if (const ScanCodes* key = letter_key(static_cast<char>(final))) return extended(length, *key, modifier);
     if (final == 'M') return make_key(length, key_ordinary(13));  // keypad Enter
     if (final == 'X') return make_key(length, key_ordinary('='));
-    if (final >= 'j' && final <= 'y') return make_key(length, key_ordinary(static_cast<uint8_t>(final - 'j' + '*')));
+    if (final >= 'j' && final <= 'y')
+        return make_key(length, key_ordinary(static_cast<uint8_t>(final - 'j' + '*')));
     return make_dropped(length);
 }
 
@@ -252,8 +255,7 @@ Decoded decode_escape(const KeyTable& table, const uint8_t* bytes, size_t size, 
 
 // Esc Esc: two Esc keys, or Alt with an escape sequence (rxvt's Alt-Up is
 // "Esc Esc [ A"), which is dropped whole.
-Decoded decode_double_escape(const KeyTable& table, const uint8_t* bytes, size_t size,
-                             bool more_may_follow) {
+Decoded decode_double_escape(const KeyTable& table, const uint8_t* bytes, size_t size, bool more_may_follow) {
     const Decoded inner = decode_escape(table, bytes + 1, size - 1, more_may_follow);
     if (inner.kind == DecodeKind::kIncomplete) return inner;
     if (inner.length > 1) return make_dropped(1 + inner.length);

@@ -103,7 +103,8 @@ uint8_t dest_status(const cups_dest_t* dest) {
     const char* state_text = dest_option(dest, "printer-state");
     const int state = state_text != nullptr ? std::atoi(state_text) : IPP_PSTATE_IDLE;
     const char* accepting = dest_option(dest, "printer-is-accepting-jobs");
-    const bool halted = state == IPP_PSTATE_STOPPED || (accepting != nullptr && std::strcmp(accepting, "false") == 0);
+    const bool halted =
+        state == IPP_PSTATE_STOPPED || (accepting != nullptr && std::strcmp(accepting, "false") == 0);
     if (paper_missing(dest_option(dest, "printer-state-reasons")) == 1)
         return static_cast<uint8_t>(kOutOfPaper | kSelected | (halted ? kIoError : 0));
     if (halted) return kIoError;

@@ -50,7 +50,8 @@ bool title_saved_by_alternate_screen() {
     const TerminfoEntry& t = entry();
     const size_t push = t.smcup.find("\x1b[22;");
     return push != std::string::npos && push + 5 < t.smcup.size() &&
-           (t.smcup[push + 5] == '0' || t.smcup[push + 5] == '2') && t.rmcup.find("\x1b[23;") != std::string::npos;
+           (t.smcup[push + 5] == '0' || t.smcup[push + 5] == '2') &&
+           t.rmcup.find("\x1b[23;") != std::string::npos;
 }
 
 bool title_on_status_line() {

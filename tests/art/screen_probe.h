@@ -55,7 +55,8 @@ inline std::string packed_screen_fault(const uint8_t* bytes, size_t length) {
         } else if (b >= 0x20) {
             cells = 1;
         }
-        if (position + cells > row_start + 80) return "a write past the row's 80th cell at byte " + std::to_string(at);
+        if (position + cells > row_start + 80)
+            return "a write past the row's 80th cell at byte " + std::to_string(at);
         if (position + cells > 2000) return "a write past the 2000th cell at byte " + std::to_string(at);
         position += cells;
         at += used;

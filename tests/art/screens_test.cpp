@@ -57,7 +57,8 @@ TEST(MenuArt, HoldsEachTextOfTheLayoutAtItsColumnsInItsColours) {
     for (int row : {12, 14, 15, 17, 18, 20}) {
         for (int column = 1; column <= 80; ++column) {
             if (covered.count(row * 100 + column) != 0) continue;
-            EXPECT_TRUE(shows_black_blank(cell_at(cells, row, column))) << "row " << row << ", column " << column;
+            EXPECT_TRUE(shows_black_blank(cell_at(cells, row, column)))
+                << "row " << row << ", column " << column;
         }
     }
 }
@@ -66,7 +67,8 @@ TEST(MenuArt, LeavesTheRowsBetweenBlank) {
     const std::vector<ProbedCell> cells = menu_cells();
     for (int row : menu_blank_rows()) {
         for (int column = 1; column <= 80; ++column)
-            EXPECT_TRUE(shows_black_blank(cell_at(cells, row, column))) << "row " << row << ", column " << column;
+            EXPECT_TRUE(shows_black_blank(cell_at(cells, row, column)))
+                << "row " << row << ", column " << column;
     }
 }
 
@@ -93,10 +95,12 @@ TEST(MenuArt, DrawsTheLogoInRowsSixToTenInBlockCharactersOfSeveralColours) {
 TEST(ClosingArt, FillsRowsOneToTwentyTwoAndLeavesTheRestToTheClear) {
     EXPECT_LE(builtin_closing_screen_length, 1388u);
     fresh_system();
-    const std::vector<ProbedCell> cells = probe_packed_screen(builtin_closing_screen, builtin_closing_screen_length);
+    const std::vector<ProbedCell> cells =
+        probe_packed_screen(builtin_closing_screen, builtin_closing_screen_length);
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column)
-            EXPECT_EQ(cell_at(cells, row, column).written, row <= 22) << "row " << row << ", column " << column;
+            EXPECT_EQ(cell_at(cells, row, column).written, row <= 22)
+                << "row " << row << ", column " << column;
     }
 }
 

@@ -34,7 +34,8 @@ std::string read_file(const std::string& path) {
 
 uint32_t u32(const std::string& s, size_t at) {
     return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8 |
-           static_cast<uint8_t>(s[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
+           static_cast<uint8_t>(s[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
 }
 
 // Decodes a packed screen on a screen of 0xFF cells, so untouched cells show.
@@ -155,7 +156,7 @@ TEST(ExampleAuthor, ImageCarriesTheExampleManual) {
 TEST(ExampleAuthor, ScreensAreTheExampleArt) {
     expect_screen_matches_source(kOut + "/build/generated/menu.pck", kExample + "/menu.screen");
     expect_screen_matches_source(kOut + "/build/generated/closing.pck", kExample + "/closing.screen");
-    EXPECT_EQ(shown_byte(1, 1), 0xC9);  // the closing frame's corner "╔"
+    EXPECT_EQ(shown_byte(1, 1), 0xC9);       // the closing frame's corner "╔"
     EXPECT_EQ(shown_attribute(1, 1), 0x02);  // green on black
 }
 

@@ -22,7 +22,8 @@ uint32_t table_offset(const std::vector<uint8_t>& image) {
 }
 
 // A header and a table written by hand, for what a built image never shows.
-std::vector<uint8_t> hand_made_image(uint16_t count, const std::vector<uint32_t>& entries, const std::string& texts) {
+std::vector<uint8_t> hand_made_image(uint16_t count, const std::vector<uint32_t>& entries,
+                                     const std::string& texts) {
     std::vector<uint8_t> image(kDocumentImageSize, 0);
     std::memcpy(image.data() + 6, texts.data(), texts.size());
     const auto table = static_cast<uint32_t>(6 + texts.size());
@@ -56,7 +57,8 @@ TEST(InitDocument, DerivesTheCountsAndReachesTheLastLineRightBeforeTheTable) {
         if (c.lines == 0) continue;
         const char* last = line_text(last_line());
         EXPECT_STREQ(last, ("Line " + std::to_string(c.lines - 1)).c_str());
-        EXPECT_EQ(reinterpret_cast<const uint8_t*>(last) + std::strlen(last) + 1, image.data() + table_offset(image));
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(last) + std::strlen(last) + 1,
+                  image.data() + table_offset(image));
         EXPECT_STREQ(line_text(0), "Line 0");
     }
 }

@@ -33,13 +33,15 @@ void open_one_box() {
 void allocate_a_record() { window_create(nullptr, 0, 3, 80, 22, kYellow, kBlue); }
 
 void garble_screen() {
-    for (int i = 0; i < 2000; ++i) cell_store(static_cast<int16_t>(i), static_cast<uint8_t>('a' + i % 26), 0x1E);
+    for (int i = 0; i < 2000; ++i)
+        cell_store(static_cast<int16_t>(i), static_cast<uint8_t>('a' + i % 26), 0x1E);
 }
 
 // The whole screen blank in attribute, but for message at the top left.
 void expect_cleared_with_message(uint8_t attribute, const std::string& message) {
     for (int row = 1; row <= 25; ++row) {
-        const std::string expected = row == 1 ? message + std::string(80 - message.size(), ' ') : std::string(80, ' ');
+        const std::string expected =
+            row == 1 ? message + std::string(80 - message.size(), ' ') : std::string(80, ' ');
         ASSERT_EQ(headless_row_bytes(row), expected) << "row " << row;
         for (int column = 1; column <= 80; ++column)
             ASSERT_EQ(shown_attribute(row, column), attribute) << "row " << row << ", column " << column;

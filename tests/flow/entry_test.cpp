@@ -21,7 +21,11 @@ namespace {
 const std::string kAutodetection = "Mouse Autodetection - Please wait...";
 
 // Leaves the menu with Esc and the closing screen with a key.
-void feed_a_short_visit() { headless_feed("\x1b" "x"); }
+void feed_a_short_visit() {
+    headless_feed(
+        "\x1b"
+        "x");
+}
 
 }  // namespace
 
@@ -74,7 +78,9 @@ TEST(EntrySequence, CallsTheMouseDriverOnlyWhenOneAnswers) {
         {"no driver: the vector read only", HeadlessMouse::None, 0xFFFF, {"vector"}},
         {"a bare interrupt return", HeadlessMouse::BareIret, 0xFFFF, {"vector"}},
         {"a reset that finds no mouse", HeadlessMouse::Driver, 0, {"vector", "reset"}},
-        {"a driver: speed 17 at start, 50 at the end", HeadlessMouse::Driver, 0xFFFF,
+        {"a driver: speed 17 at start, 50 at the end",
+         HeadlessMouse::Driver,
+         0xFFFF,
          {"vector", "reset", "speed 17 17 17", "speed 50 50 50"}},
     };
     for (const Case& c : cases) {

@@ -31,7 +31,9 @@ const Driver kDrivers[] = {
     {"driver", HeadlessMouse::Driver, 0xFFFF, 1, {"vector", "reset"}},
 };
 
-long count(const Calls& calls, const std::string& call) { return std::count(calls.begin(), calls.end(), call); }
+long count(const Calls& calls, const std::string& call) {
+    return std::count(calls.begin(), calls.end(), call);
+}
 
 }  // namespace
 
@@ -84,8 +86,8 @@ TEST(MouseVerticalMotion, OnlyTheSignOfTheVerticalCountMatters) {
         const char* name;
         int16_t horizontal, vertical, direction;
     } cases[] = {
-        {"down by one", 0, 1, kMotionDown},      {"up by one", 0, -1, kMotionUp},
-        {"down by 500", 0, 500, kMotionDown},    {"up by 500", 0, -500, kMotionUp},
+        {"down by one", 0, 1, kMotionDown},         {"up by one", 0, -1, kMotionUp},
+        {"down by 500", 0, 500, kMotionDown},       {"up by 500", 0, -500, kMotionUp},
         {"down and sideways", -40, 2, kMotionDown}, {"sideways only", 30, 0, kMotionNone},
         {"no motion", 0, 0, kMotionNone},
     };

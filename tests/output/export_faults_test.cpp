@@ -5,15 +5,14 @@
 // never leaks into other tests and an export that would wait on a FIFO fails
 // instead of hanging.
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -46,12 +45,14 @@ TEST_F(ExportFault, AnythingButARegularFileEndsTheExportAtOnce) {
     } cases[] = {
         {"a directory", [] { mkdir("ASCII.DOX", 0755); }},
         {"a FIFO", [] { mkfifo("ASCII.DOX", 0666); }},
-        {"a link to a file", [] {
+        {"a link to a file",
+         [] {
              write_file("target", "keep me");
              symlink("target", "ASCII.DOX");
          }},
         {"a link to nothing", [] { symlink("absent", "ASCII.DOX"); }},
-        {"a link to a directory", [] {
+        {"a link to a directory",
+         [] {
              mkdir("sub", 0755);
              symlink("sub", "ASCII.DOX");
          }},
@@ -180,7 +181,8 @@ TEST_F(ExportFault, UnprivilegedUserKeepsWhatSheMayNotWrite) {
         }
         fresh_system("new\n");
         headless_feed("x");
-        const ChildExport run = export_in_child([&dir] { return chdir(dir.c_str()) == 0 && become_nobody(); });
+        const ChildExport run =
+            export_in_child([&dir] { return chdir(dir.c_str()) == 0 && become_nobody(); });
         if (c.exported) {
             ASSERT_TRUE(run.finished && run.prepared);
             EXPECT_EQ(run.status, 0);
@@ -190,8 +192,8 @@ TEST_F(ExportFault, UnprivilegedUserKeepsWhatSheMayNotWrite) {
             expect_fatal_exit(run);
             EXPECT_EQ(file_bytes(file), "previous\r\n");
         }
-        EXPECT_EQ(directory_names(dir), c.file_exists || c.exported ? std::set<std::string>{"ASCII.DOX"}
-                                                                    : std::set<std::string>{});
+        EXPECT_EQ(directory_names(dir),
+                  c.file_exists || c.exported ? std::set<std::string>{"ASCII.DOX"} : std::set<std::string>{});
     }
 }
 

@@ -1,5 +1,7 @@
 // The ASCII export on the headless system, in a fresh current directory: the
 // file's bytes, the progress box and the menu screen around it.
+#include "output/export.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "document/document.h"
 #include "flow/menu.h"
-#include "output/export.h"
 #include "output/export_box.h"
 #include "platform/headless/headless.h"
 #include "screen/window.h"
@@ -36,7 +37,8 @@ TEST_F(ExportFile, HoldsEveryLineAndCrLfAndNothingElse) {
         {"one line", "Only\n", "Only\r\n"},
         {"two lines", "First\nSecond\n", "First\r\nSecond\r\n"},
         {"empty lines are CR LF alone", "a\n\n\nb\n", "a\r\n\r\n\r\nb\r\n"},
-        {"code page 437 bytes and no end-of-file byte", "\xe2\x96\x91 x\n\xe2\x94\x82\n", "\xb0 x\r\n\xb3\r\n"},
+        {"code page 437 bytes and no end-of-file byte", "\xe2\x96\x91 x\n\xe2\x94\x82\n",
+         "\xb0 x\r\n\xb3\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,12 +5,11 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -34,7 +33,8 @@ inline void paint_pattern() {
 
 // Characters of row from column first to last, 1-based and inclusive.
 inline std::string screen_text(int row, int first, int last) {
-    return headless_row_bytes(row).substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
+    return headless_row_bytes(row).substr(static_cast<size_t>(first - 1),
+                                          static_cast<size_t>(last - first + 1));
 }
 
 inline std::string file_bytes(const std::string& path) {
@@ -105,7 +105,8 @@ inline ChildExport export_in_child(const std::function<bool()>& prepare, int bou
             _exit(0);
         }
         static bool saw_done = false;
-        headless_on_read([](size_t) { saw_done |= headless_row_bytes(15).find("All done") != std::string::npos; });
+        headless_on_read(
+            [](size_t) { saw_done |= headless_row_bytes(15).find("All done") != std::string::npos; });
         const RunResult r = run_step(export_ascii);
         child_detail::Report report{1, r.ended, r.status, r.out_of_keys, saw_done, {}};
         headless_row_bytes(1).copy(report.first_row, sizeof report.first_row);

@@ -1,14 +1,15 @@
 // Printing on the headless printer: the readiness rule over status bytes, the
 // byte stream, the Ctrl-X test between lines, the boxes.
+#include "output/print.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/output/output_support.h"
-#include "output/print.h"
 #include "output/ready.h"
 #include "platform/headless/headless.h"
+#include "tests/output/output_support.h"
 #include "tests/support/keys.h"
 #include "tests/support/screen_cells.h"
 #include "tests/support/system.h"

@@ -40,11 +40,13 @@ TEST(VideoMemory, CopiesOverlapSafelyAndWrapAtTheEndOfTheSegment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         headless_reset();
-        for (int at = 0; at < 65536; ++at) vmem_write(static_cast<uint16_t>(at), static_cast<uint8_t>(at * 31 + 7));
+        for (int at = 0; at < 65536; ++at)
+            vmem_write(static_cast<uint16_t>(at), static_cast<uint8_t>(at * 31 + 7));
         std::vector<uint8_t> source;
         for (uint16_t i = 0; i < c.count; ++i) source.push_back(vmem_read(static_cast<uint16_t>(c.src + i)));
         vmem_copy(c.dst, c.src, c.count);
-        for (uint16_t i = 0; i < c.count; ++i) EXPECT_EQ(vmem_read(static_cast<uint16_t>(c.dst + i)), source[i]) << i;
+        for (uint16_t i = 0; i < c.count; ++i)
+            EXPECT_EQ(vmem_read(static_cast<uint16_t>(c.dst + i)), source[i]) << i;
     }
 }
 

@@ -2,11 +2,10 @@
 // temporary file that only becomes the name at a good close, and what is
 // left when something goes wrong.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -28,7 +27,9 @@ TEST_F(DosFile, WritesLineFeedsAsCrLfAndEverythingElseUnchanged) {
         {"empty lines", {"\n", "\n"}, "\r\n\r\n"},
         {"a CR alone and the end-of-file byte stay", {"a\rb\x1a"}, "a\rb\x1a"},
         {"nothing written", {}, ""},
-        {"across the write buffer", {std::string(3000, '\n'), "x"}, [] {
+        {"across the write buffer",
+         {std::string(3000, '\n'), "x"},
+         [] {
              std::string s;
              for (int i = 0; i < 3000; ++i) s += "\r\n";
              return s + "x";

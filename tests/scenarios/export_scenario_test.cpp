@@ -15,7 +15,9 @@ class ExportScenario : public InTempDir {};
 TEST_F(ExportScenario, BoxOverTheMenuThenTheMenuAgain) {
     fresh_system(numbered_manual(40));
     ScreenScript script;
-    script.press(kKeyDown).shot("menu").type("\r").shot("done").type("x").shot("back").type("\x1b" "x");
+    script.press(kKeyDown).shot("menu").type("\r").shot("done").type("x").shot("back").type(
+        "\x1b"
+        "x");
     script.feed();
     const RunResult run = run_program();
     ASSERT_TRUE(run.ended);

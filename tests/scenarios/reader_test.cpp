@@ -32,7 +32,8 @@ std::string scenario_manual() {
         "   F1 asks for a text; every match on a page is shown in red.\n"
         "\n";
     for (int i = 1; i <= 90; ++i)
-        text += "   Paragraph " + std::to_string(i) + ": \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93 shades, \xC3\xA9t\xC3\xA9 and 100\xC2\xB0" +
+        text += "   Paragraph " + std::to_string(i) +
+                ": \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93 shades, \xC3\xA9t\xC3\xA9 and 100\xC2\xB0" +
                 " in code page 437.\n";
     text += "\n                               \xE2\x96\xA0 End of guide \xE2\x96\xA0\n";
     return text;
@@ -49,11 +50,17 @@ struct Shots {
 void run_scenario(Shots& s) {
     fresh_system(scenario_manual());
     s.script.shot("menu")
-        .press(kKeyDown).shot("menu_second")
-        .press(kKeyUp).type("\r").shot("viewer")
-        .press(kKeyEnd).shot("viewer_end")
-        .type("\x1b").shot("menu_back")
-        .type("\x1b").shot("closing")
+        .press(kKeyDown)
+        .shot("menu_second")
+        .press(kKeyUp)
+        .type("\r")
+        .shot("viewer")
+        .press(kKeyEnd)
+        .shot("viewer_end")
+        .type("\x1b")
+        .shot("menu_back")
+        .type("\x1b")
+        .shot("closing")
         .press(kKeyF1);
     s.script.feed();
     s.run = run_program();
@@ -113,10 +120,11 @@ TEST_F(Reader, ViewerAtTheTop) {
     const ScreenBytes& s = shots->script.screen("viewer");
     EXPECT_TRUE(golden_screen_matches("viewer", s));
     EXPECT_TRUE(screen_shows(s, viewer_status_bar(" 20")));  // line 21 of 105: 20 per cent
-    EXPECT_TRUE(screen_shows(s, {
-        {4, 1, "                          ZOQ-DoX \xB3 Reader's Guide", 0x1E},
-        {8, 1, "   The menu offers two choices. Move the bar with Up or Down, press Enter.", 0x1E},
-    }));
+    EXPECT_TRUE(screen_shows(
+        s, {
+               {4, 1, "                          ZOQ-DoX \xB3 Reader's Guide", 0x1E},
+               {8, 1, "   The menu offers two choices. Move the bar with Up or Down, press Enter.", 0x1E},
+           }));
 }
 
 TEST_F(Reader, ViewerAtTheEnd) {
@@ -133,7 +141,8 @@ TEST_F(Reader, MenuComesBackUnchanged) {
 TEST_F(Reader, ClosingScreen) {
     const ScreenBytes& s = shots->script.screen("closing");
     EXPECT_TRUE(golden_screen_matches("closing", s));
-    for (int row = 23; row <= 25; ++row) EXPECT_TRUE(screen_holds(s, row, 1, std::string(80, ' '), 0x07)) << row;
+    for (int row = 23; row <= 25; ++row)
+        EXPECT_TRUE(screen_holds(s, row, 1, std::string(80, ' '), 0x07)) << row;
     int drawn_rows = 0;
     for (int row = 1; row <= 22; ++row) drawn_rows += row_blank(s, row) ? 0 : 1;
     EXPECT_GT(drawn_rows, 11);

@@ -21,10 +21,19 @@ TEST(CellIndex, CountsRowsOfEightyFromOneBasedPositionsOnSixteenBits) {
     struct Case {
         int16_t column, row, index;
     } cases[] = {
-        {1, 1, 0},       {80, 1, 79},      {1, 2, 80},     {80, 25, 1999},
-        {0, 2, 79},      {81, 1, 80},      {0, 0, -81},    {41, 13, 1000},
+        {1, 1, 0},
+        {80, 1, 79},
+        {1, 2, 80},
+        {80, 25, 1999},
+        {0, 2, 79},
+        {81, 1, 80},
+        {0, 0, -81},
+        {41, 13, 1000},
         // The product wraps on 16 bits instead of growing.
-        {1, 410, 32720}, {1, 411, -32736}, {32767, 1, 32766}, {-32768, 1, 32767},
+        {1, 410, 32720},
+        {1, 411, -32736},
+        {32767, 1, 32766},
+        {-32768, 1, 32767},
         {32767, 32767, 32606},
     };
     for (const Case& c : cases) {
@@ -37,7 +46,12 @@ TEST(MakeAttribute, CombinesNibblesAndLetsHighBackgroundsSetBlink) {
     struct Case {
         int16_t fg, bg, attribute;
     } cases[] = {
-        {14, 1, 0x1E}, {0, 7, 0x70}, {15, 0, 0x0F}, {7, 8, 0x87}, {0, 15, 0xF0}, {128, 7, 0xF0},
+        {14, 1, 0x1E},
+        {0, 7, 0x70},
+        {15, 0, 0x0F},
+        {7, 8, 0x87},
+        {0, 15, 0xF0},
+        {128, 7, 0xF0},
         // Only the low byte reaches a cell; the value itself is 16-bit.
         {0, 16, 0x100},
     };
@@ -74,12 +88,12 @@ TEST(CellStore, WritesAtExtremePositionsLandWhereTheirSixteenBitIndexFalls) {
         int16_t x, y, col, row;
         uint16_t offset;  // of the character byte
     } cases[] = {
-        {32767, 0, 1, 1, 0xFFFE},  {0, 0, 81, 25, 0x0FA0},         {0, 0, 0, 0, 0xFF5E},
+        {32767, 0, 1, 1, 0xFFFE},         {0, 0, 81, 25, 0x0FA0},          {0, 0, 0, 0, 0xFF5E},
         {100, 200, 32767, 32767, 0x7C84}, {-1, -1, -32768, 32767, 0xFE1C},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "window at " << c.x << "," << c.y << ", position " << c.col << ","
-                                        << c.row);
+        SCOPED_TRACE(testing::Message()
+                     << "window at " << c.x << "," << c.y << ", position " << c.col << "," << c.row);
         fresh_system();
         TextWindow w{};
         window_create(&w, c.x, c.y, 1, 1, kYellow, kBlue);
@@ -95,16 +109,23 @@ TEST(CellStore, SavedWindowsFarOffTheScreenPutBackEveryByteTheyCovered) {
     struct Case {
         int16_t x, y, width, height;
     } cases[] = {
-        {32700, 32700, 3, 2}, {-32768, -32768, 5, 1}, {-5, -5, 7, 4}, {75, 24, 20, 3}, {0, 0, 100, 30},
+        {32700, 32700, 3, 2},
+        {-32768, -32768, 5, 1},
+        {-5, -5, 7, 4},
+        {75, 24, 20, 3},
+        {0, 0, 100, 30},
         // Right column and bottom row 32767: the walks must still end.
-        {32765, 32761, 1, 5}, {5, -1, 2, 32767},
+        {32765, 32761, 1, 5},
+        {5, -1, 2, 32767},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.width << "x" << c.height);
         fresh_system();
-        for (int at = 0; at < 65536; ++at) vmem_write(static_cast<uint16_t>(at), static_cast<uint8_t>(at * 7));
+        for (int at = 0; at < 65536; ++at)
+            vmem_write(static_cast<uint16_t>(at), static_cast<uint8_t>(at * 7));
         std::vector<uint8_t> before(65536);
-        for (int at = 0; at < 65536; ++at) before[static_cast<size_t>(at)] = vmem_read(static_cast<uint16_t>(at));
+        for (int at = 0; at < 65536; ++at)
+            before[static_cast<size_t>(at)] = vmem_read(static_cast<uint16_t>(at));
         TextWindow w{};
         window_create(&w, c.x, c.y, c.width, c.height, kYellow, kBlue);
         window_open(&w, 1);

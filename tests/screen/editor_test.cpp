@@ -27,7 +27,6 @@ constexpr int kScreenCol = 12;
 constexpr int kScreenRow = 6;
 constexpr uint8_t kYellowOnRed = 0x4E;
 
-
 std::string repeat(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;

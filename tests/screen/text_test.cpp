@@ -1,7 +1,6 @@
 // Text output into windows: single cells, centring, padded writes, colour
 // markup, recolouring, and the timed message box.
 #include "screen/text.h"
-#include "screen/window_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +11,15 @@
 #include "platform/platform.h"
 #include "screen/cells.h"
 #include "screen/window.h"
+#include "screen/window_text.h"
 #include "tests/support/screen_cells.h"
 #include "tests/support/system.h"
 
 namespace {
 
-
 std::string row_text(int row, int first, int last) {
-    return headless_row_bytes(row).substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
+    return headless_row_bytes(row).substr(static_cast<size_t>(first - 1),
+                                          static_cast<size_t>(last - first + 1));
 }
 
 void fill_with_pattern() {
@@ -82,8 +82,12 @@ TEST(CenteredColumn, HalvesTheUnsignedDifference) {
         const char* text;
         int16_t column;
     } cases[] = {
-        {38, "0123456789", 15}, {39, "0123456789", 15}, {80, "", 41},  {10, "0123456789", 1},
-        {1, "ab", -32768},  // (1 - 2) as unsigned 16-bit is 65535: half is 32767, + 1
+        {38, "0123456789", 15},
+        {39, "0123456789", 15},
+        {80, "", 41},
+        {10, "0123456789", 1},
+        {1, "ab", -32768},  // (1 - 2) as unsigned 16-bit is 65535: half is
+                            // 32767, + 1
         {10, "0123456789ab", -32768},
     };
     for (const Case& c : cases) {
@@ -133,7 +137,8 @@ TEST(WindowWritePadded, FillsUpToTheFieldWidthAndNeverCuts) {
         SCOPED_TRACE(c.name);
         fresh_system();
         TextWindow w = make_window(0, 3, 80, 22, kYellow, kBlue);
-        for (int column = 1; column <= 80; ++column) window_put_char(&w, '.', static_cast<int16_t>(column), 5);
+        for (int column = 1; column <= 80; ++column)
+            window_put_char(&w, '.', static_cast<int16_t>(column), 5);
         text_set_fill_char(c.fill_char);
         window_write_padded(&w, "abc", 1, 5, c.field_width, c.fill);
         EXPECT_EQ(headless_row_bytes(8), c.row);
@@ -155,17 +160,31 @@ TEST(WindowWriteMarkup, ColoursCentresOnVisibleCharactersAndHidesTheCodes) {
         const char* name;
         int16_t width, fg, bg, col;
         const char* text;
-        int first_column;         // interior column of the first visible character
-        std::string shown;        // the visible characters
+        int first_column;   // interior column of the first visible character
+        std::string shown;  // the visible characters
         std::vector<uint8_t> attributes;
     } cases[] = {
         {"a code and two letters centre on 2", 10, kBlack, kLightGrey, 0, "|04ab", 5, "ab", {0x74, 0x74}},
         {"no bars: the window's fg", 10, kYellow, kBlue, 0, "abcd", 4, "abcd", {0x1E, 0x1E, 0x1E, 0x1E}},
-        {"the status line example", 30, kBlack, kLightGrey, 2, "|00Search |04F1|00!", 2, "Search F1!",
+        {"the status line example",
+         30,
+         kBlack,
+         kLightGrey,
+         2,
+         "|00Search |04F1|00!",
+         2,
+         "Search F1!",
          {0x70, 0x70, 0x70, 0x70, 0x70, 0x70, 0x70, 0x74, 0x74, 0x70}},
         {"16 is black with blink", 10, kYellow, kBlue, 1, "a|16b", 1, "ab", {0x1E, 0x90}},
         {"codes back to back", 10, kYellow, kBlue, 1, "|12|15x", 1, "x", {0x1F}},
-        {"longer than the width centres to the left", 4, kYellow, kBlue, 0, "|09abcdefgh", -1, "abcdefgh",
+        {"longer than the width centres to the left",
+         4,
+         kYellow,
+         kBlue,
+         0,
+         "|09abcdefgh",
+         -1,
+         "abcdefgh",
          {0x19, 0x19, 0x19, 0x19, 0x19, 0x19, 0x19, 0x19}},
     };
     for (const Case& c : cases) {

@@ -29,7 +29,6 @@ void fill_with(uint8_t ch, uint8_t attribute) {
 
 std::vector<uint8_t> screen() { return headless_screen(); }
 
-
 TextWindow boxes[7];
 
 void open_boxes(int count) {

@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr uint8_t kBox = 0x70;          // black on light grey
-constexpr uint8_t kHighlight = 0x1E;    // yellow on blue
-constexpr uint8_t kCursorCell = 0x7E;   // yellow on light grey
+constexpr uint8_t kBox = 0x70;         // black on light grey
+constexpr uint8_t kHighlight = 0x1E;   // yellow on blue
+constexpr uint8_t kCursorCell = 0x7E;  // yellow on light grey
 
 struct Read {
     ScreenBytes screen;
@@ -59,7 +59,8 @@ protected:
 };
 
 ::testing::AssertionResult choice_shows(const ScreenBytes& screen, bool sensitive) {
-    auto r = sensitive ? screen_holds(screen, 15, 37, "YES", kHighlight) : screen_holds(screen, 15, 37, "yes", kBox);
+    auto r = sensitive ? screen_holds(screen, 15, 37, "YES", kHighlight)
+                       : screen_holds(screen, 15, 37, "yes", kBox);
     if (!r) return r;
     r = sensitive ? screen_holds(screen, 15, 42, "no", kBox) : screen_holds(screen, 15, 42, "NO", kHighlight);
     if (!r) return r;
@@ -100,8 +101,11 @@ TEST_F(SearchDialogTest, LeavesTheFieldOnlyForATextWithAVisibleCharacter) {
         const char* name;
         std::string text;
         bool valid;
-    } cases[] = {{"empty", "", false}, {"blanks only", "   ", false}, {"a blank and a letter", " a", true},
-                 {"a tilde", "~", true}, {"an exclamation mark", "!", true}};
+    } cases[] = {{"empty", "", false},
+                 {"blanks only", "   ", false},
+                 {"a blank and a letter", " a", true},
+                 {"a tilde", "~", true},
+                 {"an exclamation mark", "!", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         search_module_reset();
@@ -133,7 +137,10 @@ TEST_F(SearchDialogTest, EndsEachPathWithItsTextPatternAndOption) {
         {"accepted, case ignored", "aB c1!z\r\r", 1, "aB c1!z", "AB C1!Z", 0},
         {"accepted, case matched", "aB c\r \r", 1, "aB c", "aB c", 1},
         {"Esc in the field cancels", "ab\x1b", 0, "", "", 0},
-        {"Esc in the choice goes back to the field", "ab\r\x1b" "cd\r\r", 1, "cd", "CD", 0},
+        {"Esc in the choice goes back to the field",
+         "ab\r\x1b"
+         "cd\r\r",
+         1, "cd", "CD", 0},
         {"cancel keeps the toggled option", "ab\r \x1b\x1b", 0, "ab", "", 1},
         {"an extended key toggles twice", "ab\r" + key(kKeyUp) + "\r", 1, "ab", "AB", 0},
         {"32 characters fill the field", full.substr(0, 32) + "\r\r", 1, full.substr(0, 32),

@@ -39,7 +39,8 @@ std::string row_text(const ScreenBytes& screen, int row) {
 }
 
 // Columns first..last of a row hold the same cells in both screens.
-::testing::AssertionResult cells_equal(const ScreenBytes& a, const ScreenBytes& b, int row, int first, int last) {
+::testing::AssertionResult cells_equal(const ScreenBytes& a, const ScreenBytes& b, int row, int first,
+                                       int last) {
     for (int c = first; c <= last; ++c) {
         const size_t at = screen_offset(row, c);
         if (a[at] != b[at] || a[at + 1] != b[at + 1])
@@ -62,12 +63,15 @@ protected:
         fresh_system(manual);
         // A whole run (menu left with Esc, a key for the closing screen)
         // leaves the viewer's two windows behind, as they live until exit.
-        headless_feed("\x1b" "x");
+        headless_feed(
+            "\x1b"
+            "x");
         ASSERT_TRUE(run_program().ended);
         window_open(status_window(), 0);
         window_write(status_window(), "the viewer's status", 1, 1);
         for (int16_t r = 1; r <= page_rows(); ++r)
-            window_write_padded(content_window(), line_text(static_cast<int16_t>(top + r - 1)), 1, r, 80, ' ');
+            window_write_padded(content_window(), line_text(static_cast<int16_t>(top + r - 1)), 1, r, 80,
+                                ' ');
         start = top;
         before = headless_screen();
         report.clear();
@@ -86,8 +90,7 @@ protected:
         headless_on_read([this, dialog_reads, base, first_read](size_t read) mutable {
             if (first_read) base = read;
             first_read = false;
-            if (read - base >= dialog_reads)
-                shots.push_back({headless_screen(), headless_allocations()});
+            if (read - base >= dialog_reads) shots.push_back({headless_screen(), headless_allocations()});
         });
         headless_on_pause([this](int) { report = headless_screen(); });
         try {
@@ -144,7 +147,8 @@ TEST_F(SearchModeTest, ShowsTheLastPageTwiceWhenTheSearchStartsOnIt) {
         int lines;
         int16_t top;
         const char* pattern;
-    } cases[] = {{"last full page of 30 lines", 30, 8, "line 20"}, {"a document of one page", 10, 0, "line 3"}};
+    } cases[] = {{"last full page of 30 lines", 30, 8, "line 20"},
+                 {"a document of one page", 10, 0, "line 3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(numbered_manual(c.lines), c.top);
@@ -212,11 +216,12 @@ TEST_F(SearchModeTest, HighlightsEveryOccurrenceWithoutOverlap) {
         const ScreenBytes& s = shots[0].screen;
         for (size_t i = 0; i < c.marks.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "column " << i + 1);
-            EXPECT_EQ(screen_attribute(s, 4, static_cast<int>(i) + 1), c.marks[i] == 'X' ? kMarked : kContent);
+            EXPECT_EQ(screen_attribute(s, 4, static_cast<int>(i) + 1),
+                      c.marks[i] == 'X' ? kMarked : kContent);
         }
         EXPECT_EQ(row_text(s, 4), std::string(line_text(0)));
-        EXPECT_TRUE(screen_coloured(s, 4, static_cast<int>(c.marks.size()) + 1, 80 - static_cast<int>(c.marks.size()),
-                                   kContent));
+        EXPECT_TRUE(screen_coloured(s, 4, static_cast<int>(c.marks.size()) + 1,
+                                    80 - static_cast<int>(c.marks.size()), kContent));
     }
 }
 

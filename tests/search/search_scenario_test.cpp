@@ -43,7 +43,15 @@ struct SearchRun {
 
 void run_search(SearchRun& s) {
     fresh_system(search_manual());
-    s.script.type("\r").press(kKeyF1).type("needle\r\r").shot("matches").type(" ").shot("back").type("\x1b\x1b" "x");
+    s.script.type("\r")
+        .press(kKeyF1)
+        .type("needle\r\r")
+        .shot("matches")
+        .type(" ")
+        .shot("back")
+        .type(
+            "\x1b\x1b"
+            "x");
     s.script.feed();
     headless_on_pause([&s](int) { s.end_report = headless_screen(); });
     s.run = run_program();

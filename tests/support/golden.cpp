@@ -28,8 +28,8 @@ std::string differences(const ScreenBytes& actual, const ScreenBytes& golden) {
                 screen_attribute(actual, r, c) == screen_attribute(golden, r, c))
                 continue;
             if (++count <= 40)
-                out << "  (row " << r << ", column " << c << ") shows " << describe_cell(actual, r, c) << ", golden "
-                    << describe_cell(golden, r, c) << "\n";
+                out << "  (row " << r << ", column " << c << ") shows " << describe_cell(actual, r, c)
+                    << ", golden " << describe_cell(golden, r, c) << "\n";
             ++row_count;
         }
         if (row_count > 0)
@@ -76,19 +76,21 @@ void dump_screen(const std::string& name, const ScreenBytes& screen) {
     bool found = false;
     const std::string text = read_file(path, &found);
     if (!found)
-        return ::testing::AssertionFailure() << "no golden screen " << name
-                                             << " (run with ZOQDOX_UPDATE_GOLDEN=1 to make it)";
+        return ::testing::AssertionFailure()
+               << "no golden screen " << name << " (run with ZOQDOX_UPDATE_GOLDEN=1 to make it)";
     ScreenBytes golden;
     std::string error;
     if (golden_parse(text, golden, error) == 0)
         return ::testing::AssertionFailure() << "golden screen " << name << " unreadable: " << error;
     if (golden == screen) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "screen differs from golden " << name << ": "
-                                         << differences(screen, golden) << "(ZOQDOX_UPDATE_GOLDEN=1 rewrites it)";
+    return ::testing::AssertionFailure()
+           << "screen differs from golden " << name << ": " << differences(screen, golden)
+           << "(ZOQDOX_UPDATE_GOLDEN=1 rewrites it)";
 }
 
 ::testing::AssertionResult same_screen(const ScreenBytes& shown, const ScreenBytes& expected) {
-    if (shown.size() != static_cast<size_t>(kScreenBytes) || expected.size() != static_cast<size_t>(kScreenBytes))
+    if (shown.size() != static_cast<size_t>(kScreenBytes) ||
+        expected.size() != static_cast<size_t>(kScreenBytes))
         return ::testing::AssertionFailure() << "a screen was never taken";
     if (shown == expected) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << differences(shown, expected);

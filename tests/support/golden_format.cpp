@@ -62,7 +62,8 @@ int parse_glyph_row(const std::string& line, int row, ScreenBytes& screen, std::
 int parse_run(const std::string& run, unsigned* first, unsigned* last, unsigned* attr) {
     char dash = 0;
     char end = 0;
-    if (std::sscanf(run.c_str(), "%u%c%u:%2x%c", first, &dash, last, attr, &end) == 4 && dash == '-') return 1;
+    if (std::sscanf(run.c_str(), "%u%c%u:%2x%c", first, &dash, last, attr, &end) == 4 && dash == '-')
+        return 1;
     if (std::sscanf(run.c_str(), "%u:%2x%c", first, attr, &end) == 2) {
         *last = *first;
         return 1;
@@ -77,11 +78,13 @@ int parse_colour_row(const std::string& line, int row, ScreenBytes& screen, std:
     int next = 1;
     while (in >> run) {
         unsigned first = 0, last = 0, attr = 0;
-        if (parse_run(run, &first, &last, &attr) == 0 || static_cast<int>(first) != next || last < first || last > kScreenColumns) {
+        if (parse_run(run, &first, &last, &attr) == 0 || static_cast<int>(first) != next || last < first ||
+            last > kScreenColumns) {
             error = "colour row " + std::to_string(row) + ": run '" + run + "' does not follow on";
             return 0;
         }
-        for (unsigned c = first; c <= last; ++c) screen[screen_offset(row, static_cast<int>(c)) + 1] = static_cast<uint8_t>(attr);
+        for (unsigned c = first; c <= last; ++c)
+            screen[screen_offset(row, static_cast<int>(c)) + 1] = static_cast<uint8_t>(attr);
         next = static_cast<int>(last) + 1;
     }
     if (next != kScreenColumns + 1) {
@@ -134,7 +137,8 @@ int golden_parse(const std::string& text, ScreenBytes& screen, std::string& erro
             row = 0;
             continue;
         }
-        if (section == 0 || ++row > kScreenRows || line.compare(0, 2, (row < 10 ? "0" : "") + std::to_string(row)) != 0) {
+        if (section == 0 || ++row > kScreenRows ||
+            line.compare(0, 2, (row < 10 ? "0" : "") + std::to_string(row)) != 0) {
             error = "unexpected line '" + line.substr(0, 20) + "'";
             return 0;
         }

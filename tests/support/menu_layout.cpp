@@ -47,7 +47,11 @@ std::vector<int> menu_blank_rows() { return {1, 2, 3, 4, 5, 11, 13, 16, 19, 21, 
 
 std::vector<TextRun> farewell_line(int row) {
     return {
-        {row, 1, "Thanks for choosing ", 0x0E}, {row, 21, "Z", kLightRed}, {row, 22, "O", kWhite},
-        {row, 23, "Q", kLightBlue},            {row, 24, "/", 0x07},      {row, 25, "Quelbrand!", 0x0B},
+        {row, 1, "Thanks for choosing ", 0x0E},
+        {row, 21, "Z", kLightRed},
+        {row, 22, "O", kWhite},
+        {row, 23, "Q", kLightBlue},
+        {row, 24, "/", 0x07},
+        {row, 25, "Quelbrand!", 0x0B},
     };
 }

@@ -27,15 +27,16 @@ std::string describe_cell(const ScreenBytes& screen, int row, int column) {
     return "'" + glyph_text(ch) + "' " + hex2(ch) + "h attr " + hex2(screen_attribute(screen, row, column));
 }
 
-::testing::AssertionResult screen_holds(const ScreenBytes& screen, int row, int column, const std::string& text,
-                                        uint8_t attribute) {
+::testing::AssertionResult screen_holds(const ScreenBytes& screen, int row, int column,
+                                        const std::string& text, uint8_t attribute) {
     for (size_t i = 0; i < text.size(); ++i) {
         const int c = column + static_cast<int>(i);
-        if (screen_byte(screen, row, c) != static_cast<uint8_t>(text[i]) || screen_attribute(screen, row, c) != attribute)
+        if (screen_byte(screen, row, c) != static_cast<uint8_t>(text[i]) ||
+            screen_attribute(screen, row, c) != attribute)
             return ::testing::AssertionFailure()
                    << "(row " << row << ", column " << c << ") shows " << describe_cell(screen, row, c)
-                   << ", expected '" << glyph_text(static_cast<uint8_t>(text[i])) << "' attr " << hex2(attribute)
-                   << "\n  row " << row << " |" << screen_row_glyphs(screen, row) << "|";
+                   << ", expected '" << glyph_text(static_cast<uint8_t>(text[i])) << "' attr "
+                   << hex2(attribute) << "\n  row " << row << " |" << screen_row_glyphs(screen, row) << "|";
     }
     return ::testing::AssertionSuccess();
 }
@@ -44,16 +45,17 @@ std::string describe_cell(const ScreenBytes& screen, int row, int column) {
                                            uint8_t attribute) {
     for (int c = column; c < column + count; ++c)
         if (screen_attribute(screen, row, c) != attribute)
-            return ::testing::AssertionFailure() << "(row " << row << ", column " << c << ") shows "
-                                                 << describe_cell(screen, row, c) << ", expected attr "
-                                                 << hex2(attribute);
+            return ::testing::AssertionFailure()
+                   << "(row " << row << ", column " << c << ") shows " << describe_cell(screen, row, c)
+                   << ", expected attr " << hex2(attribute);
     return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult screen_shows(const ScreenBytes& screen, const std::vector<TextRun>& runs) {
     std::string failures;
     for (const TextRun& run : runs) {
-        const ::testing::AssertionResult shown = screen_holds(screen, run.row, run.column, run.text, run.attribute);
+        const ::testing::AssertionResult shown =
+            screen_holds(screen, run.row, run.column, run.text, run.attribute);
         if (!shown) failures += std::string("\n") + shown.message();
     }
     if (failures.empty()) return ::testing::AssertionSuccess();

@@ -35,8 +35,8 @@ std::string row_bytes(const ScreenBytes& screen, int row);
 
 // Checks that the cells from (row, column) on hold the code page 437 bytes
 // of text, all in attribute.
-::testing::AssertionResult screen_holds(const ScreenBytes& screen, int row, int column, const std::string& text,
-                                        uint8_t attribute);
+::testing::AssertionResult screen_holds(const ScreenBytes& screen, int row, int column,
+                                        const std::string& text, uint8_t attribute);
 // Checks that count cells from (row, column) on all have attribute.
 ::testing::AssertionResult screen_coloured(const ScreenBytes& screen, int row, int column, int count,
                                            uint8_t attribute);

@@ -14,8 +14,8 @@ std::string numbered_manual(int count);
 void load_document(const std::string& manual);
 
 struct RunResult {
-    int status = -1;         // the exit status when the program ended
-    bool ended = false;      // zoqdox_main returned or process_exit was called
+    int status = -1;           // the exit status when the program ended
+    bool ended = false;        // zoqdox_main returned or process_exit was called
     bool out_of_keys = false;  // the program waited for a key the script lacked
 };
 // Runs the whole program from its entry point.

@@ -6,8 +6,8 @@
 #include <string>
 
 struct TextRun {
-    int row;        // 1-based
-    int column;     // 1-based, the run's first cell
-    std::string text;  // code page 437 bytes
+    int row;            // 1-based
+    int column;         // 1-based, the run's first cell
+    std::string text;   // code page 437 bytes
     uint8_t attribute;  // background digit first: 1E is yellow on blue
 };

@@ -29,7 +29,8 @@ TEST(ExitOnTerminal, EscShowsTheClosingScreenUntilAKey) {
     ASSERT_TRUE(reader.press("\x1b"));
     EXPECT_TRUE(reader.running());
     const TextRun title = menu_texts().front();
-    EXPECT_NE(reader.text(title.row, title.column, static_cast<int>(title.text.size())), title.text) << "the menu is gone";
+    EXPECT_NE(reader.text(title.row, title.column, static_cast<int>(title.text.size())), title.text)
+        << "the menu is gone";
     int visible = 0;
     for (int row = 1; row <= 22; ++row)
         for (int column = 1; column <= 80; ++column) visible += reader.cell_byte(row, column) != ' ' ? 1 : 0;
@@ -169,7 +170,8 @@ TEST(ExitOnTerminal, WithoutATerminalOneLineOnStandardErrorAndStatus1) {
         auto read_all = [](int fd) {
             std::string text;
             char buffer[512];
-            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+                text.append(buffer, static_cast<size_t>(n));
             close(fd);
             return text;
         };

@@ -3,10 +3,9 @@
 // there), the menu intact after a key; and the fatal exit when ASCII.DOX
 // cannot be created, its message left on the normal screen in the console
 // colour of that moment, status 255 and the terminal as it was found.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
@@ -61,7 +60,8 @@ TEST(ExportOnTerminal, TheBoxTheFileAndTheMenuIntactAfterAKey) {
     std::vector<ScreenRun> frame_columns;
     for (int row = 10; row <= 17; ++row)
         for (int column : {17, 64})
-            frame_columns.push_back({row, column, reader.text(row, column, 1), reader.cell_colours(row, column)});
+            frame_columns.push_back(
+                {row, column, reader.text(row, column, 1), reader.cell_colours(row, column)});
 
     ASSERT_TRUE(reader.press("\r"));
     reader.expect_runs(finished_box());

@@ -45,9 +45,12 @@ TEST(MenuOnTerminal, UpAndDownToggleTheHighlight) {
         const char* key;
         int choice;
     } steps[] = {
-        {"Down from the first choice", "\x1b[B", 1}, {"Down from the second", "\x1b[B", 0},
-        {"Up from the first", "\x1b[A", 1},          {"Up from the second", "\x1b[A", 0},
-        {"Down in keypad transmit mode", "\x1bOB", 1}, {"Up in keypad transmit mode", "\x1bOA", 0},
+        {"Down from the first choice", "\x1b[B", 1},
+        {"Down from the second", "\x1b[B", 0},
+        {"Up from the first", "\x1b[A", 1},
+        {"Up from the second", "\x1b[A", 0},
+        {"Down in keypad transmit mode", "\x1bOB", 1},
+        {"Up in keypad transmit mode", "\x1bOA", 0},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);

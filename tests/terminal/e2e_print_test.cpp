@@ -3,9 +3,8 @@
 // stops it after the line during which it was found, keys read by the
 // printing are lost to the viewer, and a printer that is not ready gets its
 // message box with a beep and no job.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +38,8 @@ PtyOptions with_rig_environment() {
 class PrintOnTerminal : public testing::Test {
 protected:
     void SetUp() override {
-        if (!have_cupsd()) GTEST_SKIP() << "no /usr/sbin/cupsd: the print server (cups-daemon) is not installed";
+        if (!have_cupsd())
+            GTEST_SKIP() << "no /usr/sbin/cupsd: the print server (cups-daemon) is not installed";
         std::string why;
         ASSERT_EQ(rig_.start(&why), 1) << why;
         ASSERT_EQ(rig_.add_queue(kQueue, 1), 1);
@@ -97,7 +97,8 @@ TEST_F(PrintOnTerminal, CtrlXStopsAfterTheLineDuringWhichItWasFound) {
 
 TEST(PrintNotReadyOnTerminal, ShowsTheMessageWithABeepAndSendsNothing) {
     const std::string no_server =
-        (std::filesystem::temp_directory_path() / ("zoqdox-no-print-server-" + std::to_string(getpid()))).string();
+        (std::filesystem::temp_directory_path() / ("zoqdox-no-print-server-" + std::to_string(getpid())))
+            .string();
     struct Case {
         const char* name;
         bool rig;  // a print server with a queue, none of them the default
@@ -107,7 +108,8 @@ TEST(PrintNotReadyOnTerminal, ShowsTheMessageWithABeepAndSendsNothing) {
         CupsRig rig;
         PtyOptions options;
         if (c.rig) {
-            if (!have_cupsd()) GTEST_SKIP() << "no /usr/sbin/cupsd: the print server (cups-daemon) is not installed";
+            if (!have_cupsd())
+                GTEST_SKIP() << "no /usr/sbin/cupsd: the print server (cups-daemon) is not installed";
             std::string why;
             ASSERT_EQ(rig.start(&why), 1) << why;
             ASSERT_EQ(rig.add_queue(kQueue, 0), 1);

@@ -14,7 +14,7 @@ TEST(SignalsOnTerminal, EndingSignalsRestoreTheTerminalAndEndTheReaderAsTheyWoul
     struct Case {
         const char* name;
         int sig;
-    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT},
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},   {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT},
                  {"SIGSEGV", SIGSEGV}, {"SIGABRT", SIGABRT}, {"SIGBUS", SIGBUS}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -54,15 +54,14 @@ TEST(SizeOnTerminal, StateStaysWhileTooSmallAndKeysWaitForTheScreen) {
 TEST(SizeOnTerminal, EveryChangeOfSizeRedrawsTheScreen) {
     PtySession reader;
     ASSERT_TRUE(reader.wait_idle());
-    const struct {
-        int columns, rows;
-    } sizes[] = {{100, 30}, {90, 25}, {80, 26}, {80, 25}};
+    const struct { int columns, rows; } sizes[] = {{100, 30}, {90, 25}, {80, 26}, {80, 25}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.columns << "x" << size.rows);
         reader.resize(size.columns, size.rows);
         ASSERT_TRUE(reader.wait_idle());
         reader.expect_runs(menu_screen(0));
         for (int row = 1; row <= size.rows; ++row)
-            EXPECT_EQ(reader.text(row, 81, size.columns - 80), std::string(static_cast<size_t>(size.columns - 80), ' '));
+            EXPECT_EQ(reader.text(row, 81, size.columns - 80),
+                      std::string(static_cast<size_t>(size.columns - 80), ' '));
     }
 }

@@ -38,7 +38,8 @@ void put(Page* page, int row, int column, uint8_t ch, uint8_t attribute) {
 // no row is cut short.
 Page every_glyph_and_attribute() {
     Page page = blank_page();
-    for (int i = 0; i < 256; ++i) put(&page, i / 80 + 1, i % 80 + 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i));
+    for (int i = 0; i < 256; ++i)
+        put(&page, i / 80 + 1, i % 80 + 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i));
     put(&page, 4, 80, 'X', 0x07);
     return page;
 }
@@ -69,8 +70,10 @@ TEST(FinalScreen, EveryGlyphAndAttributeReadsBackOnRealTerminals) {
     struct Case {
         const char* term;
         ColourMode mode;
-    } cases[] = {{"xterm-256color", ColourMode::kColours16}, {"xterm", ColourMode::kColours8},
-                 {"linux", ColourMode::kColours8}, {"screen", ColourMode::kColours8}};
+    } cases[] = {{"xterm-256color", ColourMode::kColours16},
+                 {"xterm", ColourMode::kColours8},
+                 {"linux", ColourMode::kColours8},
+                 {"screen", ColourMode::kColours8}};
     const Page page = every_glyph_and_attribute();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term);
@@ -101,7 +104,8 @@ TEST(FinalScreen, RowsEndAtTheirLastVisibleCharacter) {
     terminal.write("..........\r" + final_screen_row(page.data(), 2));
     EXPECT_EQ(vterm_cell_cp437(terminal.cell(1, 3)), 'a');
     EXPECT_EQ(vterm_cell_colours(terminal.cell(1, 3)), (DosColours{14, 1, false}));
-    EXPECT_EQ(vterm_cell_cp437(terminal.cell(1, 4)), '.') << "nothing is written past the last visible character";
+    EXPECT_EQ(vterm_cell_cp437(terminal.cell(1, 4)), '.')
+        << "nothing is written past the last visible character";
     put(&page, 25, 80, 0xDB, 0x07);
     EXPECT_EQ(final_screen_last_row(page.data()), 25);
 }

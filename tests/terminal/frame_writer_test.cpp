@@ -184,9 +184,7 @@ void change(Page* page, FrameWriter* writer, Changes* random) {
                 put(page, random->below(kScreenRows), random->below(kScreenColumns), random->character(),
                     random->attribute());
             break;
-        case 1:
-            text_row(page, random->below(kScreenRows), random);
-            break;
+        case 1: text_row(page, random->below(kScreenRows), random); break;
         case 2: {
             const int row = random->below(kScreenRows);
             const int from = random->below(kScreenColumns);

@@ -40,7 +40,8 @@ Stream decode(const KeyTable& table, const std::string& bytes) {
             continue;
         }
         EXPECT_GT(d.length, 0u);
-        if (d.kind == DecodeKind::kKey) out.keys.append(reinterpret_cast<const char*>(d.key.bytes), d.key.count);
+        if (d.kind == DecodeKind::kKey)
+            out.keys.append(reinterpret_cast<const char*>(d.key.bytes), d.key.count);
         if (d.kind == DecodeKind::kMouse) out.mouse.push_back(d.mouse);
         at += d.length;
     }
@@ -98,12 +99,21 @@ TEST(KeyDecoder, TerminalFamiliesGiveTheDosStream) {
         {"a sequence broken by a control byte", "xterm-256color", "\x1b[1\r", "\r"},
         {"e acute in UTF-8", "xterm-256color", "\xC3\xA9", "\x82"},
         {"u umlaut and a light shade", "xterm-256color", "\xC3\xBC\xE2\x96\x91", "\x81\xB0"},
-        {"a character code page 437 lacks", "xterm-256color", "a\xE2\x82\xAC" "b", "ab"},
+        {"a character code page 437 lacks", "xterm-256color",
+         "a\xE2\x82\xAC"
+         "b",
+         "ab"},
         {"a glyph code page 437 keeps below 20h", "xterm-256color", "\xE2\x98\xBA", ""},
         {"Alt and a UTF-8 character, dropped", "xterm-256color", "\x1b\xC3\xA9", ""},
-        {"a byte that is not UTF-8", "xterm-256color", "\xFF" "a", "a"},
+        {"a byte that is not UTF-8", "xterm-256color",
+         "\xFF"
+         "a",
+         "a"},
         {"a cut-off UTF-8 character", "xterm-256color", "\xC3", ""},
-        {"a lead byte without its continuation", "xterm-256color", "\xC3" "A", "A"},
+        {"a lead byte without its continuation", "xterm-256color",
+         "\xC3"
+         "A",
+         "A"},
         {"Backspace as 127", "xterm-256color", "\x7f", "\b"},
         {"Backspace as 8", "vt220", "\b", "\b"},
         {"Enter", "xterm-256color", "\r", "\r"},
@@ -150,7 +160,8 @@ TEST(KeyDecoder, MouseReportsCarryButtonPositionAndRelease) {
     const KeyTable table = table_for("xterm-256color");
     const Stream s = decode(table, "\x1b[<35;12;7M\x1b[<65;1;2M\x1b[<0;80;25m\x1b[M`!#");
     ASSERT_EQ(s.mouse.size(), 4u);
-    const MouseReport expected[] = {{35, 12, 7, false}, {65, 1, 2, false}, {0, 80, 25, true}, {64, 1, 3, false}};
+    const MouseReport expected[] = {
+        {35, 12, 7, false}, {65, 1, 2, false}, {0, 80, 25, true}, {64, 1, 3, false}};
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(s.mouse[i].button, expected[i].button);

@@ -4,11 +4,10 @@
 // makes (a line, then its LF CR; an empty line as a write of nothing, which
 // must not end the job); the status through lpt_status and the system's own
 // printer_ready.
-#include <signal.h>
-#include <unistd.h>
-
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -140,17 +139,20 @@ TEST_F(PrinterCups, TheStatusByteFollowsTheDefaultDestination) {
         {"disabled", [](CupsRig& r) { return r.add_queue(kQueue, 1) & r.pause(kQueue); }, 0x08, 0},
         {"not accepting jobs", [](CupsRig& r) { return r.add_queue(kQueue, 1) & r.reject(kQueue); }, 0x08, 0},
         {"out of paper",
-         [](CupsRig& r) { return r.add_queue(kQueue, 1) & r.set_reasons(kQueue, {"media-empty-error"}); }, 0x30, 0},
+         [](CupsRig& r) { return r.add_queue(kQueue, 1) & r.set_reasons(kQueue, {"media-empty-error"}); },
+         0x30, 0},
         {"paper needed",
-         [](CupsRig& r) { return r.add_queue(kQueue, 1) & r.set_reasons(kQueue, {"media-needed-warning"}); }, 0x30,
-         0},
+         [](CupsRig& r) { return r.add_queue(kQueue, 1) & r.set_reasons(kQueue, {"media-needed-warning"}); },
+         0x30, 0},
         {"out of paper and disabled",
          [](CupsRig& r) {
-             return r.add_queue(kQueue, 1) & r.set_reasons(kQueue, {"toner-low", "media-empty"}) & r.pause(kQueue);
+             return r.add_queue(kQueue, 1) & r.set_reasons(kQueue, {"toner-low", "media-empty"}) &
+                    r.pause(kQueue);
          },
          0x38, 0},
         {"other reasons leave it ready",
-         [](CupsRig& r) { return r.add_queue(kQueue, 1) & r.set_reasons(kQueue, {"toner-low-warning"}); }, 0x90, 1},
+         [](CupsRig& r) { return r.add_queue(kQueue, 1) & r.set_reasons(kQueue, {"toner-low-warning"}); },
+         0x90, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -69,10 +69,10 @@ protected:
 TEST_F(ImageLint, ReportsEveryFaultOnceInLineOrderWithItsFix) {
     const std::string manual = std::string("\xEF\xBB\xBF") + "Title\n" +                     // 1
                                "A \xE2\x80\x9Cquote\xE2\x80\x9D and\ta tab\n" +              // 2
-                               "fine\n" +                                                     // 3
-                               "\x0C\n" +                                                     // 4
+                               "fine\n" +                                                    // 3
+                               "\x0C\n" +                                                    // 4
                                "Cafe\xCC\x81 \xE2\x80\x94 " + std::string(80, 'x') + "\n" +  // 5
-                               "\xE4\xB8\x80 a\xFF" + "b \xE2\x98\xBA\x01\n";                 // 6
+                               "\xE4\xB8\x80 a\xFF" + "b \xE2\x98\xBA\x01\n";                // 6
     write("manual.txt", manual);
     write("manual.img", "an earlier image");
     EXPECT_EQ(run("manual.txt manual.img"), 1);
@@ -93,7 +93,8 @@ TEST_F(ImageLint, ReportsEveryFaultOnceInLineOrderWithItsFix) {
         "spaces into 2 lines",
         "manual.txt:6:1: error: `\xE4\xB8\x80` U+4E00 CJK UNIFIED IDEOGRAPH-4E00 is not in code page 437; "
         "--fix has no replacement",
-        "manual.txt:6:4: error: byte FF is not UTF-8 (the manual must be UTF-8 text); --fix has no replacement",
+        "manual.txt:6:4: error: byte FF is not UTF-8 (the manual must be UTF-8 text); --fix has no "
+        "replacement",
         "manual.txt:6:7: error: `\xE2\x98\xBA` U+263A WHITE SMILING FACE is code page 437's 01h, a control "
         "code in an image (below 32); --fix writes `:)`",
         "manual.txt:6:8: error: control character U+0001: a line holds printable characters only; --fix has "
@@ -118,13 +119,16 @@ TEST(ManualLint, TheImagesLimitsSayByHowMuchAndFromWhere) {
         std::string manual;
         std::vector<std::string> faults;  // LINE:COLUMN: MESSAGE
     } cases[] = {
-        {"one byte too many", repeat(std::string(80, 'x') + "\n", 3529) + std::string(25, 'y'),
+        {"one byte too many",
+         repeat(std::string(80, 'x') + "\n", 3529) + std::string(25, 'y'),
          {"3530:1: the image would take 300001 bytes, 1 more than the 300000 it holds: the manual does not "
           "fit from this line on"}},
-        {"far too much, from its line on", repeat(std::string(80, 'x') + "\n", 4000),
+        {"far too much, from its line on",
+         repeat(std::string(80, 'x') + "\n", 4000),
          {"3530:1: the image would take 340006 bytes, 40006 more than the 300000 it holds: the manual does "
           "not fit from this line on"}},
-        {"three lines too many", std::string(32770, '\n'),
+        {"three lines too many",
+         std::string(32770, '\n'),
          {"32768:1: the manual has 32770 lines, 3 more than the 32767 an image holds"}},
         {"both, each at its line, with a line's own fault among them",
          repeat(std::string(4, 'x') + "\n", 32766) + "\t\n" + repeat(std::string(80, 'x') + "\n", 2000),
@@ -157,13 +161,10 @@ TEST_F(ImageLint, FixWritesAMendedCopyTheToolTakesAndSaysWhatChanged) {
     const std::string manual =
         std::string("\xEF\xBB\xBF") +
         "\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x93 text \xE2\x80\x94 with\xE2\x80\xA6 it\xE2\x80\x99s\r\n" +
-        "\tTabbed\tcell\r\n" +
-        "\x0C\n" +
+        "\tTabbed\tcell\r\n" + "\x0C\n" +
         "Cafe\xCC\x81 \xC2\xA9 2024, 5 \xE2\x82\xAC, 3 \xC3\x97 4,\xE2\x80\x83spaced\n" +
-        "\xE2\x80\xA2 item \xE2\x86\x92 next \xE2\x86\x91 up\n" +
-        "   " + repeat("word ", 19) + "last\n" +
-        "  " + std::string(85, 'x') + "\n" +
-        "\xC3\xA4\xE2\x94\x82 kept as written\n";
+        "\xE2\x80\xA2 item \xE2\x86\x92 next \xE2\x86\x91 up\n" + "   " + repeat("word ", 19) + "last\n" +
+        "  " + std::string(85, 'x') + "\n" + "\xC3\xA4\xE2\x94\x82 kept as written\n";
     write("manual.txt", manual);
     EXPECT_EQ(run("--fix manual.txt manual.txt"), 1);
     EXPECT_EQ(read("manual.txt"), manual);
@@ -174,18 +175,25 @@ TEST_F(ImageLint, FixWritesAMendedCopyTheToolTakesAndSaysWhatChanged) {
         "\n"
         "Caf\xC3\xA9 (C) 2024, 5 EUR, 3 x 4, spaced\n"
         "o item -> next ^ up\n"
-        "   " + repeat("word ", 14) + "word\n"
+        "   " +
+        repeat("word ", 14) +
+        "word\n"
         "   word word word word last\n"
-        "  " + std::string(78, 'x') + "\n"
-        "  " + std::string(7, 'x') + "\n"
+        "  " +
+        std::string(78, 'x') +
+        "\n"
+        "  " +
+        std::string(7, 'x') +
+        "\n"
         "\xC3\xA4\xE2\x94\x82 kept as written\n";
     EXPECT_EQ(read("mended.txt"), mended);
     EXPECT_EQ(read("stdout"),
               "mended.txt: 1 byte-order mark dropped, 2 CR LF line ends made LF, 1 form feed made an empty "
               "line, 2 tabs expanded, 1 accent composed, 13 characters replaced, 2 lines wrapped, "
               "1 word cut\n");
-    EXPECT_EQ(read("stderr"), "manual.txt:7:81: warning: a word of 85 characters is longer than a line; "
-                              "--fix cut it after column 80\n");
+    EXPECT_EQ(read("stderr"),
+              "manual.txt:7:81: warning: a word of 85 characters is longer than a line; "
+              "--fix cut it after column 80\n");
     EXPECT_EQ(read("manual.txt"), manual);
     EXPECT_EQ(run("mended.txt manual.img"), 0) << read("stderr");
     EXPECT_EQ(read("stderr"), "");
@@ -196,7 +204,9 @@ TEST_F(ImageLint, FixWritesAMendedCopyTheToolTakesAndSaysWhatChanged) {
 }
 
 TEST_F(ImageLint, FixWritesNothingWhenAFaultHasNoReplacement) {
-    const std::string manual = "ok \xE2\x80\x9C" "fine\xE2\x80\x9D\n\tthen \xE2\x86\xA6 and \xE4\xB8\x80\n";
+    const std::string manual =
+        "ok \xE2\x80\x9C"
+        "fine\xE2\x80\x9D\n\tthen \xE2\x86\xA6 and \xE4\xB8\x80\n";
     write("manual.txt", manual);
     write("mended.txt", "an earlier copy");
     EXPECT_EQ(run("--fix manual.txt mended.txt"), 1);
@@ -232,18 +242,18 @@ TEST(SpellingFind, GivesTheClosestCodePage437SpellingWhateverTheLocale) {
         bool found;
         std::string bytes;
     } cases[] = {
-        {0x0151, true, "o"},                   // ő, from the accented-letter tables
-        {0x201E, true, ",,"},                  // „
-        {0x2192, true, "->"},                  // →, a control position in code page 437
-        {0x2191, true, "^"},                   // ↑, from the short list
-        {0x25AA, true, "\xFE"},                // ▪ as ■
-        {0x00B5, true, "\xE6"},                // µ as code page 437's mu, strictly
-        {0x202F, true, "\xFF"},                // a narrow no-break space as the no-break space
-        {0x200B, true, ""},                    // a zero-width space is dropped
-        {0xFF1F, true, "?"},                   // a full-width question mark is a question mark
-        {0x21A6, false, ""},                   // ↦: iconv's "?" is no spelling
-        {0x4E00, false, ""},                   // 一
-        {0x00A7, false, ""},                   // §: code page 437's 15h, and no other spelling
+        {0x0151, true, "o"},     // ő, from the accented-letter tables
+        {0x201E, true, ",,"},    // „
+        {0x2192, true, "->"},    // →, a control position in code page 437
+        {0x2191, true, "^"},     // ↑, from the short list
+        {0x25AA, true, "\xFE"},  // ▪ as ■
+        {0x00B5, true, "\xE6"},  // µ as code page 437's mu, strictly
+        {0x202F, true, "\xFF"},  // a narrow no-break space as the no-break space
+        {0x200B, true, ""},      // a zero-width space is dropped
+        {0xFF1F, true, "?"},     // a full-width question mark is a question mark
+        {0x21A6, false, ""},     // ↦: iconv's "?" is no spelling
+        {0x4E00, false, ""},     // 一
+        {0x00A7, false, ""},     // §: code page 437's 15h, and no other spelling
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<unsigned>(c.code_point));

@@ -1,7 +1,5 @@
 // The document image: its bytes for a small manual, the limits it accepts,
 // and the refusals of the zoqdox-image tool, run as the build runs it.
-#include "tools/image/image_builder.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/image/image_builder.h"
 #include "tools/image/manual_lint.h"
 
 namespace {
@@ -30,7 +29,8 @@ std::string repeat(const std::string& piece, int times) {
 std::vector<uint8_t> built(const std::string& manual) {
     std::vector<uint8_t> image;
     ImageDiagnostic fault;
-    EXPECT_TRUE(image_build(manual, image, fault)) << fault.line << ":" << fault.column << ": " << fault.message;
+    EXPECT_TRUE(image_build(manual, image, fault))
+        << fault.line << ":" << fault.column << ": " << fault.message;
     return image;
 }
 
@@ -61,8 +61,8 @@ protected:
         return run_on(input());
     }
     int run_on(const fs::path& in) {
-        const std::string command = std::string("'") + ZOQDOX_BINARY_DIR "/zoqdox-image' '" + in.string() + "' '" +
-                                    output().string() + "' 2>'" + (dir_ / "stderr").string() + "'";
+        const std::string command = std::string("'") + ZOQDOX_BINARY_DIR "/zoqdox-image' '" + in.string() +
+                                    "' '" + output().string() + "' 2>'" + (dir_ / "stderr").string() + "'";
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
@@ -99,13 +99,13 @@ TEST(ImageFormat, HeaderLinesTableAndZeroFillByteForByte) {
     // Lines "ab", "", "│x" (CR LF), "end" without a line end.
     const std::vector<uint8_t> image = built("ab\n\n\xE2\x94\x82x\r\nend");
     const std::vector<uint8_t> head = {
-        17, 0, 0, 0,           // table offset: 6 + 3 + 1 + 3 + 4
-        4, 0,                  // line count
-        'a', 'b', 0,           // offset 6
-        0,                     // offset 9
-        0xB3, 'x', 0,          // offset 10
-        'e', 'n', 'd', 0,      // offset 13
-        6, 0, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0, 13, 0, 0, 0,  // the table, from the image's first byte
+        17,   0,   0,   0,                                        // table offset: 6 + 3 + 1 + 3 + 4
+        4,    0,                                                  // line count
+        'a',  'b', 0,                                             // offset 6
+        0,                                                        // offset 9
+        0xB3, 'x', 0,                                             // offset 10
+        'e',  'n', 'd', 0,                                        // offset 13
+        6,    0,   0,   0, 9, 0, 0, 0, 10, 0, 0, 0, 13, 0, 0, 0,  // the table, from the image's first byte
     };
     ASSERT_EQ(image.size(), kImageBytes);
     EXPECT_EQ(std::vector<uint8_t>(image.begin(), image.begin() + static_cast<long>(head.size())), head);
@@ -173,7 +173,10 @@ TEST_F(ImageTool, RefusesBadManualsWithADiagnosticAndKeepsTheOutput) {
         {"a character code page 437 lacks", "price \xE2\x82\xAC", "1:7", "not in code page 437"},
         {"a smiley, below 32 in code page 437", "x\n\xE2\x98\xBA", "2:1", "below 32"},
         {"an arrow, below 32 in code page 437", "go \xE2\x86\x91", "1:4", "below 32"},
-        {"a byte that starts nothing", "\xE2\x94\x82" "a\xFF", "1:3", "UTF-8"},
+        {"a byte that starts nothing",
+         "\xE2\x94\x82"
+         "a\xFF",
+         "1:3", "UTF-8"},
         {"a lone continuation byte", "\x80", "1:1", "UTF-8"},
         {"an overlong encoding", "a\xC0\xAF", "1:2", "UTF-8"},
         {"a surrogate", "\xED\xA0\x80", "1:1", "UTF-8"},
@@ -181,8 +184,8 @@ TEST_F(ImageTool, RefusesBadManualsWithADiagnosticAndKeepsTheOutput) {
         {"cut off at the end", "ab\xE2\x94", "1:3", "UTF-8"},
         {"cut off by the line end", "ab\xE2\x94\nc", "1:3", "UTF-8"},
         {"32768 lines", std::string(32768, '\n'), "32768:1", "32767"},
-        {"one byte more than fits", repeat(std::string(80, 'x') + "\n", 3529) + std::string(25, 'y'), "3530:1",
-         "300000"},
+        {"one byte more than fits", repeat(std::string(80, 'x') + "\n", 3529) + std::string(25, 'y'),
+         "3530:1", "300000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -107,15 +107,16 @@ TEST(BinRead, TakesAnyWidthFromTheOptionOrTheRecordAndStripsWhatFollowsTheCells)
     } cases[] = {
         {"80 columns, bare", screen, 0, 80, 25},
         {"80 columns, a SAUCE record without the end-of-file mark", screen + sauce(5, 40, 0), 0, 80, 25},
-        {"80 columns, the mark, a comment block and the record", screen + '\x1A' + sauce(5, 40, 0, 0, "", 2), 0, 80,
-         25},
+        {"80 columns, the mark, a comment block and the record", screen + '\x1A' + sauce(5, 40, 0, 0, "", 2),
+         0, 80, 25},
         {"80 columns, only the mark", screen + '\x1A', 0, 80, 25},
         {"ten rows", bin_cells(80, 10) + '\x1A' + sauce(5, 40, 0), 0, 80, 10},
         {"160 columns from the record", wide + '\x1A' + sauce(5, 80, 0), 0, 160, 25},
         {"160 columns from --width, no record", wide, 160, 160, 25},
         {"160 columns read as 80 without either", wide, 0, 80, 50},
         {"--width over the record", wide + '\x1A' + sauce(5, 80, 0), 80, 80, 50},
-        {"the mark after a comment-less record of odd length", bin_cells(40, 3) + '\x1A' + sauce(5, 20, 0), 0, 40, 3},
+        {"the mark after a comment-less record of odd length", bin_cells(40, 3) + '\x1A' + sauce(5, 20, 0), 0,
+         40, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,11 +154,11 @@ TEST(BinRead, RefusesDataThatDoesNotFillWholeRowsAndReadsTheRecordsFlagsAndFont)
         {"an empty file", "", 0, "the BIN holds no cells"},
         {"only a record", sauce(5, 40, 0), 0, "the BIN holds no cells"},
         {"one byte short", bin_cells(80, 25).substr(1), 0,
-         "a BIN 80 columns wide holds whole rows of 160 bytes; this one has 3999 bytes of data (24 rows and 159 "
-         "bytes; --width N gives another width)"},
+         "a BIN 80 columns wide holds whole rows of 160 bytes; this one has 3999 bytes of data (24 rows and "
+         "159 bytes; --width N gives another width)"},
         {"a 160-column BIN of 25 rows and a half", bin_cells(160, 25) + std::string(160, 'x'), 160,
-         "a BIN 160 columns wide holds whole rows of 320 bytes; this one has 8160 bytes of data (25 rows and 160 "
-         "bytes; --width N gives another width)"},
+         "a BIN 160 columns wide holds whole rows of 320 bytes; this one has 8160 bytes of data (25 rows and "
+         "160 bytes; --width N gives another width)"},
     };
     for (const auto& c : faults) {
         SCOPED_TRACE(c.name);
@@ -171,13 +172,16 @@ TEST(BinRead, RefusesDataThatDoesNotFillWholeRowsAndReadsTheRecordsFlagsAndFont)
     Canvas canvas;
     ImportNotes notes;
     PackDiagnostic fault;
-    ASSERT_TRUE(bin_read(bin_cells(80, 25) + '\x1A' + sauce(5, 40, 0, 0x01, "IBM VGA 850"), 0, canvas, notes, fault));
+    ASSERT_TRUE(
+        bin_read(bin_cells(80, 25) + '\x1A' + sauce(5, 40, 0, 0x01, "IBM VGA 850"), 0, canvas, notes, fault));
     EXPECT_TRUE(notes.ice);
     ASSERT_EQ(notes.warnings.size(), 1u);
-    EXPECT_EQ(notes.warnings[0], "the SAUCE record asks for the font \"IBM VGA 850\", which is not carried: the "
-                                 "reader shows the standard code page 437 glyphs");
+    EXPECT_EQ(notes.warnings[0],
+              "the SAUCE record asks for the font \"IBM VGA 850\", which is not carried: the "
+              "reader shows the standard code page 437 glyphs");
     notes = {};
-    ASSERT_TRUE(bin_read(bin_cells(80, 25) + '\x1A' + sauce(5, 40, 0, 0, "IBM VGA"), 0, canvas, notes, fault));
+    ASSERT_TRUE(
+        bin_read(bin_cells(80, 25) + '\x1A' + sauce(5, 40, 0, 0, "IBM VGA"), 0, canvas, notes, fault));
     EXPECT_TRUE(notes.warnings.empty());
 }
 
@@ -194,38 +198,79 @@ TEST(AnsiRead, HonoursEachEscapeOfTheEditors) {
         {"CR alone goes back to column 1", "AB\rX", 80, {{"XB"}, {{0x07}}}},
         {"TAB goes to the next stop of 8", "A\tB", 80, {{"A       B"}, {{0x07}}}},
         {"control bytes are glyphs", "\x01\x07\x08", 80, {{"\x01\x07\x08"}, {{0x07}}}},
-        {"foreground and background", "\x1B[31mr\x1B[32mg\x1B[34mb\x1B[30;43my\x1B[36;41mc", 80,
+        {"foreground and background",
+         "\x1B[31mr\x1B[32mg\x1B[34mb\x1B[30;43my\x1B[36;41mc",
+         80,
          {{"rgbyc"}, {{0x04, 0x02, 0x01, 0x60, 0x43}}}},
-        {"bold brightens the foreground until 22 or 0", "\x1B[1;31mR\x1B[22mr\x1B[1m\x1B[37mW\x1B[39mD\x1B[0mw", 80,
+        {"bold brightens the foreground until 22 or 0",
+         "\x1B[1;31mR\x1B[22mr\x1B[1m\x1B[37mW\x1B[39mD\x1B[0mw",
+         80,
          {{"RrWDw"}, {{0x0C, 0x04, 0x0F, 0x0F, 0x07}}}},
-        {"blink until 25, default background 49", "\x1B[5;33;44mB\x1B[25mb\x1B[49mn", 80,
+        {"blink until 25, default background 49",
+         "\x1B[5;33;44mB\x1B[25mb\x1B[49mn",
+         80,
          {{"Bbn"}, {{0x96, 0x16, 0x06}}}},
-        {"bright foreground 90-97 and background 100-107", "\x1B[91mR\x1B[104mx", 80, {{"Rx"}, {{0x0C, 0x9C}}}},
+        {"bright foreground 90-97 and background 100-107",
+         "\x1B[91mR\x1B[104mx",
+         80,
+         {{"Rx"}, {{0x0C, 0x9C}}}},
         {"reverse", "\x1B[1;31;44m\x1B[7mR\x1B[27mN", 80, {{"RN"}, {{0x49, 0x1C}}}},
         {"256-colour numbers below 16", "\x1B[38;5;9mR\x1B[38;5;2;48;5;4mg", 80, {{"Rg"}, {{0x0C, 0x12}}}},
         {"an empty SGR resets", "\x1B[1;44mA\x1B[mB", 80, {{"AB"}, {{0x1F, 0x07}}}},
         {"cursor forward", "A\x1B[3CB\x1B[CC", 80, {{"A   B C"}, {{0x07}}}},
-        {"cursor forward stops at the last column", "\x1B[200CX", 80, {{std::string(79, ' ') + "X"}, {{0x07}}}},
+        {"cursor forward stops at the last column",
+         "\x1B[200CX",
+         80,
+         {{std::string(79, ' ') + "X"}, {{0x07}}}},
         {"cursor back, and not past column 1", "ABCD\x1B[2DX\x1B[9DY", 80, {{"YBXD"}, {{0x07}}}},
-        {"cursor up and down", "A\r\n\r\nB\x1B[2AC\x1B[BD", 80, {{"AC", "  D", "B"}, {{0x07}, {0x07}, {0x07}}}},
+        {"cursor up and down",
+         "A\r\n\r\nB\x1B[2AC\x1B[BD",
+         80,
+         {{"AC", "  D", "B"}, {{0x07}, {0x07}, {0x07}}}},
         {"cursor up stops at the top row", "\x1B[5AX", 80, {{"X"}, {{0x07}}}},
-        {"cursor to a position, H and f", "\x1B[3;5HX\x1B[HY\x1B[2;2fZ\x1B[;3HW", 80,
+        {"cursor to a position, H and f",
+         "\x1B[3;5HX\x1B[HY\x1B[2;2fZ\x1B[;3HW",
+         80,
          {{"Y W", " Z", "    X"}, {{0x07}, {0x07}, {0x07}}}},
-        {"save and restore, CSI and ESC 7/8", "AB\x1B[sCD\x1B[uX\x1B" "7YZ\x1B" "8Q", 80, {{"ABXQZ"}, {{0x07}}}},
-        {"erase to the end of the row in the current colour", "ABCDE\x1B[3D\x1B[44m\x1B[K", 80,
+        {"save and restore, CSI and ESC 7/8",
+         "AB\x1B[sCD\x1B[uX\x1B"
+         "7YZ\x1B"
+         "8Q",
+         80,
+         {{"ABXQZ"}, {{0x07}}}},
+        {"erase to the end of the row in the current colour",
+         "ABCDE\x1B[3D\x1B[44m\x1B[K",
+         80,
          {{"AB"}, {{0x07, 0x07, 0x17}}}},
         {"erase to the start of the row", "ABCDE\x1B[2D\x1B[1K", 80, {{"    E"}, {{0x07}}}},
         {"erase the whole row", "ABCDE\x1B[2KF", 80, {{"     F"}, {{0x07}}}},
-        {"erase to the end of the picture", "AB\r\nCD\x1B[1;2H\x1B[41m\x1B[J", 80,
+        {"erase to the end of the picture",
+         "AB\r\nCD\x1B[1;2H\x1B[41m\x1B[J",
+         80,
          {{"A", ""}, {{0x07, 0x47}, {0x47}}}},
         {"erase to the start of the picture", "AB\r\nCD\x1B[2;1H\x1B[1J", 80, {{"", " D"}, {{0x07}, {0x07}}}},
         {"erase all, and home", "AB\r\nCD\x1B[2JX", 80, {{"X"}, {{0x07}}}},
         {"the wrap after column 80", full_row + "y", 80, {{full_row, "y"}, {{0x07}, {0x07}}}},
-        {"a full row, then CR LF: one row more", full_row + "\r\nz", 80, {{full_row, "", "z"}, {{0x07}, {0x07}, {0x07}}}},
-        {"1Ah ends the picture", "A\x1A" "B", 80, {{"A"}, {{0x07}}}},
-        {"rows of blanks on black at the foot are left out", "A\r\n   \r\n\x1B[44m\r\n", 80, {{"A"}, {{0x07}}}},
-        {"a coloured blank at the foot stays", "A\r\n\x1B[44m \r\n", 80, {{"A", " "}, {{0x07}, {0x17, 0x07}}}},
-        {"the SAUCE record's width", std::string(41, 'w') + ansi_sauce(40), 40,
+        {"a full row, then CR LF: one row more",
+         full_row + "\r\nz",
+         80,
+         {{full_row, "", "z"}, {{0x07}, {0x07}, {0x07}}}},
+        {"1Ah ends the picture",
+         "A\x1A"
+         "B",
+         80,
+         {{"A"}, {{0x07}}}},
+        {"rows of blanks on black at the foot are left out",
+         "A\r\n   \r\n\x1B[44m\r\n",
+         80,
+         {{"A"}, {{0x07}}}},
+        {"a coloured blank at the foot stays",
+         "A\r\n\x1B[44m \r\n",
+         80,
+         {{"A", " "}, {{0x07}, {0x17, 0x07}}}},
+        {"the SAUCE record's width",
+         std::string(41, 'w') + ansi_sauce(40),
+         40,
          {{std::string(40, 'w'), "w"}, {{0x07}, {0x07}}}},
         {"modes have no effect", "\x1B[?7h\x1B[=1hA\x1B[?25l", 80, {{"A"}, {{0x07}}}},
     };
@@ -256,12 +301,18 @@ TEST(AnsiRead, TellsWhatItSkippedWhatTheRecordSaysAndWhenBit7MeansABrightBackgro
         {"--width over the record", "A" + ansi_sauce(40), 100, 100, false, {}},
         {"a font of another code page",
          "A" + ansi_sauce(80, 0, "Amiga Topaz 1"),
-         0, 80, false,
-         {"the SAUCE record asks for the font \"Amiga Topaz 1\", which is not carried: the reader shows the standard "
-          "code page 437 glyphs"}},
-        {"sequences it does not know, counted once", "A\x1B[1;255;0;0tB\x1B[38;2;1;2;3mC\x1B[5n", 0, 80, false,
-         {"3 escape sequences skipped (not known, or colours beyond the screen's 16), the first ESC [ 1 ; 2 5 5 ; 0 ; "
-          "0 t at byte 1"}},
+         0,
+         80,
+         false,
+         {"the SAUCE record asks for the font \"Amiga Topaz 1\", which is not carried: the reader shows the "
+          "standard code page 437 glyphs"}},
+        {"sequences it does not know, counted once",
+         "A\x1B[1;255;0;0tB\x1B[38;2;1;2;3mC\x1B[5n",
+         0,
+         80,
+         false,
+         {"3 escape sequences skipped (not known, or colours beyond the screen's 16), the first ESC [ 1 ; 2 "
+          "5 5 ; 0 ; 0 t at byte 1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,13 +337,22 @@ namespace {
 // An XBin of the picture "AAAB" / "xyzz" (4 x 2 cells), its cells given as
 // data after the header and the optional palette and font.
 std::string xbin(uint8_t flags, const std::string& data) {
-    std::string bytes = std::string("XBIN\x1A") + '\x04' + '\0' + '\x02' + '\0' + '\x10' + static_cast<char>(flags);
+    std::string bytes =
+        std::string("XBIN\x1A") + '\x04' + '\0' + '\x02' + '\0' + '\x10' + static_cast<char>(flags);
     if ((flags & 0x01) != 0) bytes += std::string(48, '\x3F');
     if ((flags & 0x02) != 0) bytes += std::string(16 * ((flags & 0x10) != 0 ? 512 : 256), '\x55');
     return bytes + data;
 }
 
-const std::string kXBinPlain = "A\x1E" "A\x1E" "A\x1E" "B\x0F" "x\x07" "y\x07" "z\x4C" "z\x4C";
+const std::string kXBinPlain =
+    "A\x1E"
+    "A\x1E"
+    "A\x1E"
+    "B\x0F"
+    "x\x07"
+    "y\x07"
+    "z\x4C"
+    "z\x4C";
 const ExpectedRows kXBinPicture = {{"AAAB", "xyzz"}, {{0x1E, 0x1E, 0x1E, 0x0F}, {0x07, 0x07, 0x4C, 0x4C}}};
 
 }  // namespace
@@ -310,14 +370,44 @@ TEST(XBinRead, DecodesPlainAndCompressedCellsAndLeavesOutItsPaletteAndFont) {
     } cases[] = {
         {"plain", xbin(0x00, kXBinPlain), false, {}},
         // Both repeated, none, the attribute, the character: each kind once.
-        {"compressed, one run of each kind", xbin(0x04, "\xC2" "A\x1E" "\x00" "B\x0F" "\x81\x07" "xy" "\x41" "z\x4C\x4C"s),
-         false, {}},
-        {"compressed, a run across the end of a row", xbin(0x04, "\xC2" "A\x1E" "\x02" "B\x0F" "x\x07" "y\x07" "\xC1" "z\x4C"),
-         false, {}},
-        {"with a palette and a font", xbin(0x03, kXBinPlain), false, {palette_warning, font_warning}},
-        {"with a 512-character font, compressed", xbin(0x16, "\xC2" "A\x1E" "\x00" "B\x0F" "\x81\x07" "xy" "\x41" "z\x4C\x4C"s),
+        {"compressed, one run of each kind",
+         xbin(0x04,
+              "\xC2"
+              "A\x1E"
+              "\x00"
+              "B\x0F"
+              "\x81\x07"
+              "xy"
+              "\x41"
+              "z\x4C\x4C"s),
          false,
-         {"the XBin's own font of 512 characters is not carried: the reader shows the standard code page 437 glyphs, "
+         {}},
+        {"compressed, a run across the end of a row",
+         xbin(0x04,
+              "\xC2"
+              "A\x1E"
+              "\x02"
+              "B\x0F"
+              "x\x07"
+              "y\x07"
+              "\xC1"
+              "z\x4C"),
+         false,
+         {}},
+        {"with a palette and a font", xbin(0x03, kXBinPlain), false, {palette_warning, font_warning}},
+        {"with a 512-character font, compressed",
+         xbin(0x16,
+              "\xC2"
+              "A\x1E"
+              "\x00"
+              "B\x0F"
+              "\x81\x07"
+              "xy"
+              "\x41"
+              "z\x4C\x4C"s),
+         false,
+         {"the XBin's own font of 512 characters is not carried: the reader shows the standard code page 437 "
+          "glyphs, "
           "and a foreground's bit 3, which chose the font's half, as a bright colour"}},
         {"non-blink: bit 7 is a bright background", xbin(0x08, kXBinPlain), true, {}},
         {"a SAUCE record after the data", xbin(0x00, kXBinPlain) + '\x1A' + sauce(6, 0, 4), false, {}},
@@ -340,11 +430,20 @@ TEST(XBinRead, RefusesAHeaderThatIsNoXBinsAndDataThatEndsEarly) {
         std::string bytes;
         std::string message;
     } cases[] = {
-        {"not an XBin", "XBIX\x1A" + std::string(20, '\0'), "an XBin starts with \"XBIN\" and the byte 1Ah; this file does not"},
-        {"a header cut short", "XBIN\x1A\x04", "an XBin starts with \"XBIN\" and the byte 1Ah; this file does not"},
-        {"no cells", std::string("XBIN\x1A") + std::string(4, '\0') + "\x10" + '\0', "the XBin holds no picture (0 x 0 cells)"},
-        {"plain data one byte short", xbin(0x00, kXBinPlain.substr(1)), "the XBin's data ends before its 4 x 2 cells do"},
-        {"compressed data cut inside a run", xbin(0x04, "\xC2" "A\x1E" "\x03" "B\x0F"),
+        {"not an XBin", "XBIX\x1A" + std::string(20, '\0'),
+         "an XBin starts with \"XBIN\" and the byte 1Ah; this file does not"},
+        {"a header cut short", "XBIN\x1A\x04",
+         "an XBin starts with \"XBIN\" and the byte 1Ah; this file does not"},
+        {"no cells", std::string("XBIN\x1A") + std::string(4, '\0') + "\x10" + '\0',
+         "the XBin holds no picture (0 x 0 cells)"},
+        {"plain data one byte short", xbin(0x00, kXBinPlain.substr(1)),
+         "the XBin's data ends before its 4 x 2 cells do"},
+        {"compressed data cut inside a run",
+         xbin(0x04,
+              "\xC2"
+              "A\x1E"
+              "\x03"
+              "B\x0F"),
          "the XBin's compressed data ends before its 4 x 2 cells do"},
         {"a font that is not all there", xbin(0x02, "").substr(0, 100),
          "the XBin's data ends before its 4 x 2 cells do"},
@@ -370,7 +469,10 @@ TEST(PictureFormat, GoesByTheContentFirstThenTheName) {
         {"art.XB", "anything", PictureFormat::kXBin},
         {"art.BIN", "\x1B[0m", PictureFormat::kBin},
         {"art.Ans", "palette\n", PictureFormat::kAnsi},
-        {"menu.pck", "\x0C" "Hi", PictureFormat::kPacked},
+        {"menu.pck",
+         "\x0C"
+         "Hi",
+         PictureFormat::kPacked},
         {"art.dat", std::string(4000, 'x') + '\x1A' + sauce(5, 40, 0), PictureFormat::kBin},
         {"art.dat", "A" + ansi_sauce(80), PictureFormat::kAnsi},
         {"art.asc", "plain text" + std::string("\x1A") + sauce(1, 0, 80), PictureFormat::kAnsi},
@@ -410,8 +512,9 @@ TEST(PictureImport, TakesTheWindowThatCropGivesAndRefusesALargerPictureWithoutIt
     std::vector<std::string> warnings;
     PackDiagnostic fault;
     EXPECT_FALSE(picture_import("tall.ans", tall_ansi(100), {}, picture, warnings, fault));
-    EXPECT_EQ(fault.message, "the picture is 80 x 100 cells, larger than the 80 x 25 screen: --crop X,Y takes the "
-                             "80 x 25 window whose top-left cell is column X, row Y (counted from 0)");
+    EXPECT_EQ(fault.message,
+              "the picture is 80 x 100 cells, larger than the 80 x 25 screen: --crop X,Y takes the "
+              "80 x 25 window whose top-left cell is column X, row Y (counted from 0)");
     ImportOptions crop;
     crop.crop = true;
     crop.crop_row = 50;
@@ -443,7 +546,8 @@ TEST(PictureImport, TakesTheWindowThatCropGivesAndRefusesALargerPictureWithoutIt
     }
     wide.crop_column = 160;
     EXPECT_FALSE(picture_import("wide.bin", cells, wide, picture, warnings, fault));
-    EXPECT_EQ(fault.message, "--crop 160,25 lies outside the picture of 160 x 50 cells (columns 0-159, rows 0-49)");
+    EXPECT_EQ(fault.message,
+              "--crop 160,25 lies outside the picture of 160 x 50 cells (columns 0-159, rows 0-49)");
     EXPECT_TRUE(warnings.empty());
     ImportOptions width_for_xbin;
     width_for_xbin.width = 80;
@@ -465,7 +569,11 @@ TEST(PictureImport, WarnsOnceOfICEColoursUnlessTheAuthorChoseAndDimKeepsTheDarkB
         {"blink chosen", art, IceMode::kBlink, {0x9E, 0x9E, 0x9E, 0x17}, 0},
         {"dim chosen", art, IceMode::kDim, {0x1E, 0x1E, 0x1E, 0x17}, 0},
         {"blink that means blink", "\x1B[5;44mabc\x1B[25md", IceMode::kUnset, {0x97, 0x97, 0x97, 0x17}, 0},
-        {"dim chosen for blink that means blink", "\x1B[5;44mabc\x1B[25md", IceMode::kDim, {0x17, 0x17, 0x17, 0x17}, 0},
+        {"dim chosen for blink that means blink",
+         "\x1B[5;44mabc\x1B[25md",
+         IceMode::kDim,
+         {0x17, 0x17, 0x17, 0x17},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,12 +584,14 @@ TEST(PictureImport, WarnsOnceOfICEColoursUnlessTheAuthorChoseAndDimKeepsTheDarkB
         PackDiagnostic fault;
         ASSERT_TRUE(picture_import("art.ans", c.bytes, options, picture, warnings, fault)) << fault.message;
         for (int column = 0; column < 4; ++column)
-            EXPECT_EQ(cell_of(picture, 0, column).attribute, c.attributes[static_cast<size_t>(column)]) << column;
+            EXPECT_EQ(cell_of(picture, 0, column).attribute, c.attributes[static_cast<size_t>(column)])
+                << column;
         ASSERT_EQ(warnings.size(), c.warnings);
         if (c.warnings == 1) {
-            EXPECT_EQ(warnings[0], "the picture uses iCE colours (it has bright backgrounds): attribute bit 7 is a "
-                                   "bright background there, but the reader shows it as blink, so 3 cells will blink; "
-                                   "--ice dim shows them on the dark background instead, --ice blink keeps the blink");
+            EXPECT_EQ(warnings[0],
+                      "the picture uses iCE colours (it has bright backgrounds): attribute bit 7 is a "
+                      "bright background there, but the reader shows it as blink, so 3 cells will blink; "
+                      "--ice dim shows them on the dark background instead, --ice blink keeps the blink");
         }
     }
 }

@@ -1,8 +1,6 @@
 // The menu check: the stored menu passes; the same picture with its labels a
 // row off, or with its second choice stored highlighted, is reported at the
 // rows and columns at fault.
-#include "tools/pack/menu_check.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/pack/menu_check.h"
 #include "tools/pack/source_reader.h"
 
 namespace {
@@ -31,7 +30,8 @@ Picture shifted(const Picture& picture, int rows) {
         const int from = row - rows;
         if (from < 0 || from >= 25) continue;
         for (int column = 0; column < 80; ++column)
-            moved.cells[static_cast<size_t>(row * 80 + column)] = picture.cells[static_cast<size_t>(from * 80 + column)];
+            moved.cells[static_cast<size_t>(row * 80 + column)] =
+                picture.cells[static_cast<size_t>(from * 80 + column)];
     }
     return moved;
 }
@@ -45,7 +45,8 @@ TEST(MenuCheck, FindsTheLabelsARowOffAndASecondChoiceNotDrawnAsTheReaderRedrawsI
         highlighted.cells[static_cast<size_t>(17 * 80 + column - 1)].attribute =
             column >= 30 && column <= 51 ? 0x1F : 0x01;
     const std::string no_label =
-        ": no visible character where the reader expects the label of its %s choice; its highlight would sit on blanks";
+        ": no visible character where the reader expects the label of its %s choice; its highlight would sit "
+        "on blanks";
     auto label_fault = [&](int row, const char* choice) {
         std::string text = no_label;
         text.replace(text.find("%s"), 2, choice);
@@ -62,12 +63,15 @@ TEST(MenuCheck, FindsTheLabelsARowOffAndASecondChoiceNotDrawnAsTheReaderRedrawsI
         {"one row up", shifted(stored_menu(), -1), {label_fault(18, "second")}},
         {"the second choice stored highlighted",
          highlighted,
-         {"row 18, columns 27-29: drawn blue on black" + redraw + "black on black; draw it so, or it changes once the "
-                                                                   "highlight has passed",
-          "row 18, columns 30-51: drawn white on blue" + redraw + "light red on black; draw it so, or it changes once "
-                                                                   "the highlight has passed",
-          "row 18, columns 52-54: drawn blue on black" + redraw + "black on black; draw it so, or it changes once the "
-                                                                   "highlight has passed"}},
+         {"row 18, columns 27-29: drawn blue on black" + redraw +
+              "black on black; draw it so, or it changes once the "
+              "highlight has passed",
+          "row 18, columns 30-51: drawn white on blue" + redraw +
+              "light red on black; draw it so, or it changes once "
+              "the highlight has passed",
+          "row 18, columns 52-54: drawn blue on black" + redraw +
+              "black on black; draw it so, or it changes once the "
+              "highlight has passed"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

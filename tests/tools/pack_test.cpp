@@ -2,8 +2,6 @@
 // (against an exhaustive search over the decoder's states), decodes to exactly
 // the picture's cells and nothing else, and the tool around it reports faults
 // the way the build needs.
-#include "tools/pack/packer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "tests/art/screen_probe.h"
 #include "tests/support/system.h"
 #include "tools/pack/decode.h"
+#include "tools/pack/packer.h"
 #include "tools/pack/source_reader.h"
 
 namespace {
@@ -27,7 +26,8 @@ PictureCell& cell_of(Picture& picture, int row, int column) {
 
 int row_length(const Picture& picture, int row) {
     int length = 0;
-    while (length < kPictureColumns && picture.cells[static_cast<size_t>(row * kPictureColumns + length)].written)
+    while (length < kPictureColumns &&
+           picture.cells[static_cast<size_t>(row * kPictureColumns + length)].written)
         ++length;
     return length;
 }
@@ -96,39 +96,44 @@ private:
             } else if (b == 0x18) {
                 if (column == length_[row] && row + 1 < kPictureRows) go(cost, 1, row + 1, 0, a);
             } else if (b == 0x19) {
-                for (int n = 1; n <= 256 && run_fits(row, column, a, 0x20, n); ++n) go(cost, 2, row, column + n, a);
+                for (int n = 1; n <= 256 && run_fits(row, column, a, 0x20, n); ++n)
+                    go(cost, 2, row, column + n, a);
             } else if (b == 0x1A && column < length_[row]) {
                 const uint8_t ch = cell(row, column).ch;
-                for (int n = 1; n <= 256 && run_fits(row, column, a, ch, n); ++n) go(cost, 3, row, column + n, a);
+                for (int n = 1; n <= 256 && run_fits(row, column, a, ch, n); ++n)
+                    go(cost, 3, row, column + n, a);
             } else if (b == 0x1B) {
                 go(cost, 1, row, column, a ^ 0x80);
             }
         }
-        if (column < length_[row] && cell(row, column).ch >= 0x20 && run_fits(row, column, a, cell(row, column).ch, 1))
+        if (column < length_[row] && cell(row, column).ch >= 0x20 &&
+            run_fits(row, column, a, cell(row, column).ch, 1))
             go(cost, 1, row, column + 1, a);
     }
 
     const Picture& picture_;
     int length_[kPictureRows] = {};
     int last_row_ = -1;
-    std::vector<int> best_;                 // the cost of each state reached, or -1
-    std::vector<std::vector<int>> queue_;   // states to visit, by cost
+    std::vector<int> best_;                // the cost of each state reached, or -1
+    std::vector<std::vector<int>> queue_;  // states to visit, by cost
 };
 
 int exhaustive_minimum(const Picture& picture) { return ExhaustiveSearch(picture).minimum(); }
 
 struct RowCells {
-    int row;                            // 1-based
-    std::string chars;                  // the written prefix
-    std::vector<uint8_t> attributes;    // one per character, or one for all
+    int row;                          // 1-based
+    std::string chars;                // the written prefix
+    std::vector<uint8_t> attributes;  // one per character, or one for all
 };
 
 Picture picture_of(const std::vector<RowCells>& rows) {
     Picture picture;
     for (const RowCells& cells : rows) {
         for (size_t c = 0; c < cells.chars.size(); ++c) {
-            const uint8_t attribute = cells.attributes.size() == 1 ? cells.attributes[0] : cells.attributes[c];
-            cell_of(picture, cells.row - 1, static_cast<int>(c)) = {static_cast<uint8_t>(cells.chars[c]), attribute, true};
+            const uint8_t attribute =
+                cells.attributes.size() == 1 ? cells.attributes[0] : cells.attributes[c];
+            cell_of(picture, cells.row - 1, static_cast<int>(c)) = {static_cast<uint8_t>(cells.chars[c]),
+                                                                    attribute, true};
         }
     }
     return picture;
@@ -219,7 +224,8 @@ TEST(PackPicture, IsAsShortAsTheExhaustiveSearchOnChosenPictures) {
         {"rows left untouched between", {{2, "ab", {0x07}}, {5, "c", {0x07}}}},
         {"only the last row", {{25, "z", {0x07}}}},
         {"a run split by one other cell", {{1, "aaaaabaaaaa", {0x07}}}},
-        {"same character, other attribute", {{1, "aaaaaaaa", {0x07, 0x07, 0x07, 0x07, 0x87, 0x87, 0x87, 0x87}}}},
+        {"same character, other attribute",
+         {{1, "aaaaaaaa", {0x07, 0x07, 0x07, 0x07, 0x87, 0x87, 0x87, 0x87}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,7 +280,8 @@ TEST(PackDecodeToBin, AgreesWithTheReadersDecoderOnAnyCodes) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::mt19937 random(seed);
         std::vector<uint8_t> bytes(random() % 200);
-        for (uint8_t& b : bytes) b = static_cast<uint8_t>(random() % 3 == 0 ? random() % 256 : random() % 0x20 + 0x08);
+        for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>(random() % 3 == 0 ? random() % 256 : random() % 0x20 + 0x08);
         fresh_system();
         for (uint16_t offset = 0; offset < 4000; offset += 2) {
             vmem_write(offset, 0x20);
@@ -283,7 +290,8 @@ TEST(PackDecodeToBin, AgreesWithTheReadersDecoderOnAnyCodes) {
         unpack_screen(bytes.data(), 0, static_cast<uint16_t>(bytes.size()));
         const std::vector<uint8_t> bin = pack_decode_to_bin(bytes);
         ASSERT_EQ(bin.size(), 4000u);
-        for (uint16_t offset = 0; offset < 4000; ++offset) ASSERT_EQ(bin[offset], vmem_read(offset)) << offset;
+        for (uint16_t offset = 0; offset < 4000; ++offset)
+            ASSERT_EQ(bin[offset], vmem_read(offset)) << offset;
     }
 }
 
@@ -351,10 +359,12 @@ TEST_F(PackTool, ReportsAFaultAtItsPlaceAndLeavesTheOutputAsItWas) {
         {"a glyph code page 437 lacks", "bad.screen", one_row_source("ab\u20AC", "RRR"),
          "bad.screen:4:3: error: character U+20AC is not in code page 437\n"},
         {"a gap in a row", "gap.screen", one_row_source("a b", "R.R"),
-         "gap.screen:30:3: error: written cell after an untouched one: a row is written from column 1 without a "
+         "gap.screen:30:3: error: written cell after an untouched one: a row is written from column 1 "
+         "without a "
          "gap\n"},
         {"a BIN of the wrong size", "short.BIN", std::string(3998, 'x'),
-         "short.BIN: error: a BIN 80 columns wide holds whole rows of 160 bytes; this one has 3998 bytes of data (24 "
+         "short.BIN: error: a BIN 80 columns wide holds whole rows of 160 bytes; this one has 3998 bytes of "
+         "data (24 "
          "rows and 158 bytes; --width N gives another width)\n"},
     };
     for (const auto& c : cases) {

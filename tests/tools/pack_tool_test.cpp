@@ -42,8 +42,9 @@ protected:
     void TearDown() override { std::filesystem::remove_all(directory_); }
 
     PackRun pack(const std::string& arguments) const {
-        const std::string command = "cd '" + directory_.string() + "' && '" ZOQDOX_BINARY_DIR "/zoqdox-pack' " +
-                                    arguments + " > out.txt 2> errors.txt";
+        const std::string command = "cd '" + directory_.string() +
+                                    "' && '" ZOQDOX_BINARY_DIR "/zoqdox-pack' " + arguments +
+                                    " > out.txt 2> errors.txt";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(directory_ / "out.txt"),
                 read_file(directory_ / "errors.txt")};
@@ -73,8 +74,10 @@ TEST_F(PackCommand, PacksAnsiArtAndWarnsOnceOfItsICEColours) {
     const PackRun run = pack("art.ans art.pck");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors,
-              "art.ans: warning: the picture uses iCE colours (it has bright backgrounds): attribute bit 7 is a bright "
-              "background there, but the reader shows it as blink, so 3 cells will blink; --ice dim shows them on the "
+              "art.ans: warning: the picture uses iCE colours (it has bright backgrounds): attribute bit 7 "
+              "is a bright "
+              "background there, but the reader shows it as blink, so 3 cells will blink; --ice dim shows "
+              "them on the "
               "dark background instead, --ice blink keeps the blink\n");
     const std::string bytes = read_file(path("art.pck"));
     const Picture picture = pack_decode_to_picture({bytes.begin(), bytes.end()});
@@ -92,7 +95,8 @@ TEST_F(PackCommand, PacksAnsiArtAndWarnsOnceOfItsICEColours) {
 }
 
 TEST_F(PackCommand, WritesASourceThatPacksAndComesBackAsTheSameFile) {
-    write_file(path("art.ans"), "\x1B[1;31mRed\x1B[0;44m on blue\r\n\x1B[5;32mblink\x1B[0m\r\n\r\n\xDB\xB0\x01");
+    write_file(path("art.ans"),
+               "\x1B[1;31mRed\x1B[0;44m on blue\r\n\x1B[5;32mblink\x1B[0m\r\n\r\n\xDB\xB0\x01");
     ASSERT_EQ(pack("--source art.ans art.screen").status, 0);
     const std::string source = read_file(path("art.screen"));
     const PackRun packed = pack("art.screen art.pck");
@@ -109,7 +113,8 @@ TEST_F(PackCommand, WritesASourceThatPacksAndComesBackAsTheSameFile) {
 TEST_F(PackCommand, ChecksAMenuWithWarningsOrWithErrorsThatLeaveNoOutput) {
     write_file(path("menu.screen"), menu_a_row_down());
     const std::string fault =
-        "row 17, columns 30-51: no visible character where the reader expects the label of its first choice; its "
+        "row 17, columns 30-51: no visible character where the reader expects the label of its first choice; "
+        "its "
         "highlight would sit on blanks\n";
     const PackRun warned = pack("--menu menu.screen menu.pck");
     EXPECT_EQ(warned.status, 0);
@@ -140,13 +145,17 @@ TEST_F(PackCommand, RefusesALargePictureWithoutCropAndBadCommandLines) {
         std::string errors;
     } cases[] = {
         {"tall.ans out.pck", 1,
-         "tall.ans: error: the picture is 80 x 30 cells, larger than the 80 x 25 screen: --crop X,Y takes the 80 x 25 "
+         "tall.ans: error: the picture is 80 x 30 cells, larger than the 80 x 25 screen: --crop X,Y takes "
+         "the 80 x 25 "
          "window whose top-left cell is column X, row Y (counted from 0)\n"},
         {"--width 160 --crop 80,25 wide.bin out.pck", 1,
-         "wide.bin: error: --crop 80,25 lies outside the picture of 160 x 25 cells (columns 0-159, rows 0-24)\n"},
-        {"--width 0 wide.bin out.pck", 2, "zoqdox-pack: --width takes a number of columns from 1 to 65535, not \"0\"\n"},
+         "wide.bin: error: --crop 80,25 lies outside the picture of 160 x 25 cells (columns 0-159, rows "
+         "0-24)\n"},
+        {"--width 0 wide.bin out.pck", 2,
+         "zoqdox-pack: --width takes a number of columns from 1 to 65535, not \"0\"\n"},
         {"--crop 3 wide.bin out.pck", 2,
-         "zoqdox-pack: --crop takes two numbers X,Y (the column and row of the window's top-left cell, from 0), not "
+         "zoqdox-pack: --crop takes two numbers X,Y (the column and row of the window's top-left cell, from "
+         "0), not "
          "\"3\"\n"},
         {"--ice=bright wide.bin out.pck", 2, "zoqdox-pack: --ice takes blink or dim, not \"bright\"\n"},
         {"--menu=maybe wide.bin out.pck", 2, "zoqdox-pack: --menu takes warn or error, not \"maybe\"\n"},
@@ -162,7 +171,9 @@ TEST_F(PackCommand, RefusesALargePictureWithoutCropAndBadCommandLines) {
         EXPECT_EQ(run.status, c.status);
         // One line, the usage after the fault.
         std::string errors = c.errors;
-        if (c.status == 2) errors.insert(errors.size() - 1, " (usage: zoqdox-pack [OPTION]... INPUT OUTPUT; --help tells more)");
+        if (c.status == 2)
+            errors.insert(errors.size() - 1,
+                          " (usage: zoqdox-pack [OPTION]... INPUT OUTPUT; --help tells more)");
         EXPECT_EQ(run.errors, errors);
         EXPECT_FALSE(std::filesystem::exists(path("out.pck")));
     }

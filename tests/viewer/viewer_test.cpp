@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr uint8_t kContent = 0x1E;    // yellow on blue
-constexpr uint8_t kStatus = 0x70;     // black on light grey
+constexpr uint8_t kContent = 0x1E;  // yellow on blue
+constexpr uint8_t kStatus = 0x70;   // black on light grey
 
 std::string line(int n) { return "Line " + std::to_string(n); }
 
@@ -64,10 +64,11 @@ TEST(ViewerMoves, LandOnTheLinesOfTheTable) {
         {"PgDn a whole page", numbered_manual(100), key(kKeyPgDn), 22},
         {"PgDn near the end: the last full page", numbered_manual(727),
          repeat(key(kKeyDown), 700) + key(kKeyPgDn), 705},
-        {"PgDn one line short of the end", numbered_manual(100), key(kKeyEnd) + key(kKeyUp) + key(kKeyPgDn), 78},
+        {"PgDn one line short of the end", numbered_manual(100), key(kKeyEnd) + key(kKeyUp) + key(kKeyPgDn),
+         78},
         // 16-bit sums would wrap at top_line + 43 and page past the end.
-        {"PgDn near line 32767", std::string(32767, '\n'), key(kKeyEnd) + repeat(key(kKeyUp), 15) + key(kKeyPgDn),
-         32745},
+        {"PgDn near line 32767", std::string(32767, '\n'),
+         key(kKeyEnd) + repeat(key(kKeyUp), 15) + key(kKeyPgDn), 32745},
         {"PgUp from 1", numbered_manual(100), key(kKeyDown) + key(kKeyPgUp), 0},
         {"PgUp from 21", numbered_manual(100), repeat(key(kKeyDown), 21) + key(kKeyPgUp), 0},
         {"PgUp from 22", numbered_manual(100), repeat(key(kKeyDown), 22) + key(kKeyPgUp), 0},
@@ -144,7 +145,8 @@ TEST(ViewerLineSteps, MoveTwentyOneRowsAndWriteOneLine) {
         VisitHooks hooks;
         hooks.at = [&](size_t n) {
             if (n != 6) return;
-            for (int r = 4; r <= 25; ++r) plant(r, 80, static_cast<uint8_t>('A' + r - 4), static_cast<uint8_t>(0x40 + r));
+            for (int r = 4; r <= 25; ++r)
+                plant(r, 80, static_cast<uint8_t>('A' + r - 4), static_cast<uint8_t>(0x40 + r));
         };
         const Visit v = visit_viewer(numbered_manual(100), keys, hooks);
         const ScreenBytes& before = v.screen.at(6);
@@ -157,7 +159,7 @@ TEST(ViewerLineSteps, MoveTwentyOneRowsAndWriteOneLine) {
                 EXPECT_TRUE(screen_coloured(after, r, 1, 80, kContent));
             } else {
                 EXPECT_TRUE(screen_holds(after, r, 80, std::string(1, static_cast<char>('A' + r - c.dy - 4)),
-                                       static_cast<uint8_t>(0x40 + r - c.dy)));
+                                         static_cast<uint8_t>(0x40 + r - c.dy)));
                 EXPECT_EQ(row_bytes(after, r).substr(0, 79), row_bytes(before, r - c.dy).substr(0, 79));
             }
         }
@@ -176,7 +178,8 @@ TEST(ViewerScreenCopy, EscGivesBackTheScreenAsItWasOnEntry) {
         // whose highlight the menu repaints when the viewer returns.
         for (int r = 1; r <= 25; ++r)
             if (r != 17 && r != 18)
-                for (int c = 1; c <= 80; ++c) plant(r, c, static_cast<uint8_t>(random()), static_cast<uint8_t>(random()));
+                for (int c = 1; c <= 80; ++c)
+                    plant(r, c, static_cast<uint8_t>(random()), static_cast<uint8_t>(random()));
     };
     const std::string keys = key(kKeyPgDn) + key(kKeyDown) + key(kKeyEnd) + key(kKeyUp) + key(kKeyHome) + "q";
     const Visit v = visit_viewer(numbered_manual(300), keys, hooks);
@@ -262,10 +265,19 @@ TEST(ViewerSearchKey, EachVisitStartsTheDialogAfreshAndKeepsItWithinTheVisit) {
     fresh_system(numbered_manual(100));
     ScreenScript script;
     // A text found nowhere, with case matched: straight to the end report.
-    script.type("\r").press(kKeyF1).type("zq\r \r")
-        .press(kKeyF1).shot("same visit").type("\x1b\x1b")
-        .type("\r").press(kKeyF1).shot("next visit").type("\x1b\x1b")
-        .type("\x1b" "x");
+    script.type("\r")
+        .press(kKeyF1)
+        .type("zq\r \r")
+        .press(kKeyF1)
+        .shot("same visit")
+        .type("\x1b\x1b")
+        .type("\r")
+        .press(kKeyF1)
+        .shot("next visit")
+        .type("\x1b\x1b")
+        .type(
+            "\x1b"
+            "x");
     script.feed();
     ASSERT_TRUE(run_program().ended);
     const ScreenBytes& same = script.screen("same visit");

@@ -54,8 +54,8 @@ std::string key_bytes(const std::string& name) {
     static const std::map<std::string, std::string> ordinary = {
         {"Enter", "\r"}, {"Esc", "\x1b"}, {"Space", " "}, {"CtrlX", "\x18"}};
     static const std::map<std::string, KeyCode> extended = {
-        {"F1", kKeyF1}, {"F2", kKeyF2}, {"Up", kKeyUp}, {"Down", kKeyDown}, {"PgUp", kKeyPgUp},
-        {"PgDn", kKeyPgDn}, {"Home", kKeyHome}, {"End", kKeyEnd}};
+        {"F1", kKeyF1},     {"F2", kKeyF2},     {"Up", kKeyUp},     {"Down", kKeyDown},
+        {"PgUp", kKeyPgUp}, {"PgDn", kKeyPgDn}, {"Home", kKeyHome}, {"End", kKeyEnd}};
     if (const auto o = ordinary.find(name); o != ordinary.end()) return o->second;
     if (const auto e = extended.find(name); e != extended.end())
         return std::string(1, '\0') + static_cast<char>(e->second - 100);
@@ -149,7 +149,8 @@ int run(const Scenario& s, const std::filesystem::path& dir) {
         return 0;
     }
     int ok = 1;
-    for (const auto& [name, screen] : feeder.shots) ok &= write_file(dir / (name + ".golden"), golden_format(screen));
+    for (const auto& [name, screen] : feeder.shots)
+        ok &= write_file(dir / (name + ".golden"), golden_format(screen));
     ok &= write_file(dir / "final.golden", golden_format(headless_screen()));
     if (!headless_printer_stream().empty()) ok &= write_file(dir / "printer.bin", headless_printer_stream());
     return ok;

@@ -25,8 +25,10 @@ std::string file_name(const std::string& path) {
 
 std::string declaration(const std::string& name, bool zero_fill) {
     const std::string note =
-        zero_fill ? "// " + name + ": up to the first zero after the last nonzero byte; the rest is zero.\n" : "";
-    return note + "extern const unsigned char " + name + "[];\nextern const std::size_t " + name + "_length;\n";
+        zero_fill ? "// " + name + ": up to the first zero after the last nonzero byte; the rest is zero.\n"
+                  : "";
+    return note + "extern const unsigned char " + name + "[];\nextern const std::size_t " + name +
+           "_length;\n";
 }
 
 // The bytes up to and with the first zero after the last nonzero byte.
@@ -53,9 +55,10 @@ int embed_tool(int argc, char** argv) {
         return 2;
     };
     if (argc < 5) return usage();
-    std::string header = std::string(kGeneratedNote) +
-                         "// The data compiled into the reader: each array holds the bytes of one\n"
-                         "// file of the build, its _length their count.\n#pragma once\n\n#include <cstddef>\n\n";
+    std::string header =
+        std::string(kGeneratedNote) +
+        "// The data compiled into the reader: each array holds the bytes of one\n"
+        "// file of the build, its _length their count.\n#pragma once\n\n#include <cstddef>\n\n";
     std::string source = std::string(kGeneratedNote) + "#include \"" + file_name(argv[2]) + "\"\n\n";
     std::string why;
     for (int i = 3; i < argc; i += 2) {

@@ -144,7 +144,8 @@ int font_build_table(const ConsoleFont& font, const std::map<char32_t, std::vect
         const auto in_unifont = unifont.find(cp);
         if (in_unifont == unifont.end()) {
             char what[64];
-            std::snprintf(what, sizeof what, "neither font has byte %02Xh (U+%04X)", b, static_cast<unsigned>(cp));
+            std::snprintf(what, sizeof what, "neither font has byte %02Xh (U+%04X)", b,
+                          static_cast<unsigned>(cp));
             *error = what;
             return 0;
         }

@@ -30,8 +30,8 @@ void report(const std::vector<GlyphOrigin>& origins, const char* font_path, cons
         from_unifont += item;
         ++unifont_count;
     }
-    std::printf("zoqdox-font: %d glyphs from %s, 00h blank, %d from %s:%s\n", from_font, font_path, unifont_count,
-                unifont_path, from_unifont.c_str());
+    std::printf("zoqdox-font: %d glyphs from %s, 00h blank, %d from %s:%s\n", from_font, font_path,
+                unifont_count, unifont_path, from_unifont.c_str());
 }
 
 int font_tool(int argc, char** argv) {
@@ -54,7 +54,8 @@ int font_tool(int argc, char** argv) {
     if (font_parse_unifont_hex(hex, &unifont, &error) == 0) return fail(argv[2], error);
     if (font_build_table(font, unifont, &table, &origins, &error) == 0) return fail(argv[1], error);
     const std::string script = font_table_script(table);
-    if (!files_write(argv[3], script.data(), script.size(), why)) return fail(argv[3], "cannot write the file: " + why);
+    if (!files_write(argv[3], script.data(), script.size(), why))
+        return fail(argv[3], "cannot write the file: " + why);
     report(origins, argv[1], argv[2]);
     return 0;
 }

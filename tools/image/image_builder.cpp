@@ -53,7 +53,8 @@ bool convert_line(const std::string& text, int line, std::string& out, ImageDiag
             return false;
         }
         if (column > kImageMaxLineLength) {
-            fault = {line, column, "line is longer than " + std::to_string(kImageMaxLineLength) + " characters"};
+            fault = {line, column,
+                     "line is longer than " + std::to_string(kImageMaxLineLength) + " characters"};
             return false;
         }
         out += static_cast<char>(byte);

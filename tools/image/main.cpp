@@ -55,8 +55,7 @@ int image_fix_file(const char* input, const std::string& text, const char* outpu
     ManualFix fix;
     manual_fix(text, kShownFaults, fix);
     if (image_report(input, fix.errors)) {
-        std::fprintf(stderr, "%s: error: not written: --fix cannot mend the faults above\n",
-                     output);
+        std::fprintf(stderr, "%s: error: not written: --fix cannot mend the faults above\n", output);
         return 1;
     }
     std::vector<uint8_t> image;

@@ -322,24 +322,15 @@ std::string mend_count_text(MendKind kind, int count) {
     const bool one = count == 1;
     std::string n = std::to_string(count) + " ";
     switch (kind) {
-        case kMendByteOrderMark:
-            return n + (one ? "byte-order mark dropped" : "byte-order marks dropped");
-        case kMendLineEnd:
-            return n + (one ? "CR LF line end" : "CR LF line ends") + " made LF";
-        case kMendFormFeed:
-            return n + (one ? "form feed made an empty line" : "form feeds made empty lines");
-        case kMendTab:
-            return n + (one ? "tab" : "tabs") + " expanded";
-        case kMendComposed:
-            return n + (one ? "accent" : "accents") + " composed";
-        case kMendReplaced:
-            return n + (one ? "character" : "characters") + " replaced";
-        case kMendWrapped:
-            return n + (one ? "line" : "lines") + " wrapped";
-        case kMendCut:
-            return n + (one ? "word" : "words") + " cut";
-        case kMendKinds:
-            break;
+        case kMendByteOrderMark: return n + (one ? "byte-order mark dropped" : "byte-order marks dropped");
+        case kMendLineEnd: return n + (one ? "CR LF line end" : "CR LF line ends") + " made LF";
+        case kMendFormFeed: return n + (one ? "form feed made an empty line" : "form feeds made empty lines");
+        case kMendTab: return n + (one ? "tab" : "tabs") + " expanded";
+        case kMendComposed: return n + (one ? "accent" : "accents") + " composed";
+        case kMendReplaced: return n + (one ? "character" : "characters") + " replaced";
+        case kMendWrapped: return n + (one ? "line" : "lines") + " wrapped";
+        case kMendCut: return n + (one ? "word" : "words") + " cut";
+        case kMendKinds: break;
     }
     return n;
 }

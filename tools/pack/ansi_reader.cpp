@@ -172,39 +172,21 @@ bool control_sequence(AnsiState& s, char private_mark, const std::vector<int>& p
     if (private_mark != 0) return false;
     const int n = param(params, 0, 1);
     switch (final) {
-        case 'm':
-            return select_graphic_rendition(s, params.empty() ? std::vector<int>{0} : params);
-        case 'A':
-            s.row = std::max(0, s.row - n);
-            return true;
-        case 'B':
-            s.row = std::min(kMaxParameter, s.row + n);
-            return true;
-        case 'C':
-            s.column = std::min(width - 1, s.column + n);
-            return true;
-        case 'D':
-            s.column = std::max(0, s.column - n);
-            return true;
+        case 'm': return select_graphic_rendition(s, params.empty() ? std::vector<int>{0} : params);
+        case 'A': s.row = std::max(0, s.row - n); return true;
+        case 'B': s.row = std::min(kMaxParameter, s.row + n); return true;
+        case 'C': s.column = std::min(width - 1, s.column + n); return true;
+        case 'D': s.column = std::max(0, s.column - n); return true;
         case 'H':
         case 'f':
             s.row = param(params, 0, 1) - 1;
             s.column = std::min(width, param(params, 1, 1)) - 1;
             return true;
-        case 's':
-            s.saved_column = s.column, s.saved_row = s.row;
-            return true;
-        case 'u':
-            s.column = s.saved_column, s.row = s.saved_row;
-            return true;
-        case 'J':
-            erase_display(s, params.empty() ? 0 : params[0]);
-            return true;
-        case 'K':
-            erase_line(s, params.empty() ? 0 : params[0]);
-            return true;
-        default:
-            return false;
+        case 's': s.saved_column = s.column, s.saved_row = s.row; return true;
+        case 'u': s.column = s.saved_column, s.row = s.saved_row; return true;
+        case 'J': erase_display(s, params.empty() ? 0 : params[0]); return true;
+        case 'K': erase_line(s, params.empty() ? 0 : params[0]); return true;
+        default: return false;
     }
 }
 

@@ -17,4 +17,5 @@ Picture pack_decode_to_picture(const std::vector<uint8_t>& packed);
 // (07h, light grey on black, is what the reader's clear leaves). Writes past
 // the 2000th cell are dropped; a run cut off by the end of the data ends the
 // decoding.
-std::vector<uint8_t> pack_decode_to_bin(const std::vector<uint8_t>& packed, uint8_t untouched_attribute = 0x07);
+std::vector<uint8_t> pack_decode_to_bin(const std::vector<uint8_t>& packed,
+                                        uint8_t untouched_attribute = 0x07);

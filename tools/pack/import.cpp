@@ -110,17 +110,13 @@ bool read_canvas(PictureFormat format, const std::string& bytes, const ImportOpt
         return false;
     }
     switch (format) {
-        case PictureFormat::kBin:
-            return bin_read(bytes, options.width, canvas, notes, fault);
-        case PictureFormat::kAnsi:
-            return ansi_read(bytes, options.width, canvas, notes, fault);
-        case PictureFormat::kXBin:
-            return xbin_read(bytes, canvas, notes, fault);
+        case PictureFormat::kBin: return bin_read(bytes, options.width, canvas, notes, fault);
+        case PictureFormat::kAnsi: return ansi_read(bytes, options.width, canvas, notes, fault);
+        case PictureFormat::kXBin: return xbin_read(bytes, canvas, notes, fault);
         case PictureFormat::kPacked:
             canvas = canvas_of(pack_decode_to_picture(std::vector<uint8_t>(bytes.begin(), bytes.end())));
             return true;
-        case PictureFormat::kSource:
-            break;
+        case PictureFormat::kSource: break;
     }
     Picture picture;
     if (!source_read(bytes, picture, fault)) return false;

@@ -27,7 +27,8 @@ void report(const char* file, const PackDiagnostic& fault) {
 }
 
 void report_all(const char* file, const char* kind, const std::vector<std::string>& messages) {
-    for (const std::string& message : messages) std::fprintf(stderr, "%s: %s: %s\n", file, kind, message.c_str());
+    for (const std::string& message : messages)
+        std::fprintf(stderr, "%s: %s: %s\n", file, kind, message.c_str());
 }
 
 // The bytes OUTPUT gets for the picture.
@@ -52,7 +53,8 @@ int pack_tool(int argc, char** argv) {
             std::fputs(kPackUsage, stdout);
             return 0;
         }
-        std::fprintf(stderr, "zoqdox-pack: %s (usage: zoqdox-pack [OPTION]... INPUT OUTPUT; --help tells more)\n",
+        std::fprintf(stderr,
+                     "zoqdox-pack: %s (usage: zoqdox-pack [OPTION]... INPUT OUTPUT; --help tells more)\n",
                      usage_fault.c_str());
         return 2;
     }

@@ -91,8 +91,9 @@ bool pack_picture(const Picture& picture, std::vector<uint8_t>& packed, PackDiag
         int gap_column = 0;
         lengths[row] = written_prefix(picture, row, gap_column);
         if (lengths[row] < 0) {
-            fault = {0, 0, "row " + std::to_string(row + 1) + ", column " + std::to_string(gap_column + 1) +
-                               ": a written cell after an untouched one"};
+            fault = {0, 0,
+                     "row " + std::to_string(row + 1) + ", column " + std::to_string(gap_column + 1) +
+                         ": a written cell after an untouched one"};
             return false;
         }
         if (lengths[row] > 0) last_row = row;
@@ -105,7 +106,8 @@ bool pack_picture(const Picture& picture, std::vector<uint8_t>& packed, PackDiag
     // Unreachable for 80x25 (at most about 12 000 bytes), but the reader's
     // length is 16-bit and a wrapped length would silently cut the picture.
     if (packed.size() > kMaxPackedLength) {
-        fault = {0, 0, "the packed screen takes " + std::to_string(packed.size()) + " bytes, more than 65535"};
+        fault = {0, 0,
+                 "the packed screen takes " + std::to_string(packed.size()) + " bytes, more than 65535"};
         packed.clear();
         return false;
     }

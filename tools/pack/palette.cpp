@@ -9,9 +9,9 @@
 namespace {
 
 constexpr const char* kColourNames[16] = {
-    "black",      "blue",        "green",      "cyan",       "red",       "magenta",
-    "brown",      "light grey",  "dark grey",  "light blue", "light green", "light cyan",
-    "light red",  "light magenta", "yellow",   "white",
+    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+    "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
+    "light red", "light magenta", "yellow",    "white",
 };
 
 std::string lower(std::string text) {
@@ -57,7 +57,8 @@ int read_colour(const std::string& colour, std::string& message) {
         return -1;
     }
     if (bg > 7) {
-        message = "background \"" + bg_name + "\" is not one of the eight dark colours (blink is \"blinking\")";
+        message =
+            "background \"" + bg_name + "\" is not one of the eight dark colours (blink is \"blinking\")";
         return -1;
     }
     return fg | (bg << 4) | (blinking ? 0x80 : 0);
@@ -76,7 +77,8 @@ bool palette_read_entry(const std::string& text, int line, Palette& palette, Pac
     size_t at = text.find_first_not_of(' ');
     const auto key = static_cast<unsigned char>(text[at]);
     if (!palette_key_allowed(key)) {
-        fault = {line, static_cast<int>(at) + 1, "a colour key is a printable ASCII character other than '.' and '#'"};
+        fault = {line, static_cast<int>(at) + 1,
+                 "a colour key is a printable ASCII character other than '.' and '#'"};
         return false;
     }
     if (at + 1 >= text.size() || text[at + 1] != ' ') {
@@ -84,8 +86,8 @@ bool palette_read_entry(const std::string& text, int line, Palette& palette, Pac
         return false;
     }
     if (palette.attribute[key] >= 0) {
-        fault = {line, static_cast<int>(at) + 1, std::string("colour key '") + static_cast<char>(key) +
-                                                     "' is defined twice"};
+        fault = {line, static_cast<int>(at) + 1,
+                 std::string("colour key '") + static_cast<char>(key) + "' is defined twice"};
         return false;
     }
     std::string colour = text.substr(at + 1, text.find('#', at + 1) - at - 1);

@@ -95,7 +95,8 @@ bool read_glyph_row(const Line& line, int row, Picture& picture, PackDiagnostic&
         const char32_t cp = glyphs[c];
         const int column = static_cast<int>(c) + 1;
         if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) {
-            fault = {line.number, column, "control character " + code_point_name(cp) + " (draw its glyph instead)"};
+            fault = {line.number, column,
+                     "control character " + code_point_name(cp) + " (draw its glyph instead)"};
             return false;
         }
         const int byte = cp437_from_unicode(cp);
@@ -114,7 +115,8 @@ std::string key_name(char32_t key) {
 }
 
 // One colour row into the attributes and written marks of picture row row.
-bool read_colour_row(const Line& line, int row, const Palette& palette, Picture& picture, PackDiagnostic& fault) {
+bool read_colour_row(const Line& line, int row, const Palette& palette, Picture& picture,
+                     PackDiagnostic& fault) {
     std::vector<char32_t> keys;
     if (!row_code_points(line, keys, fault)) return false;
     bool gap = false;
@@ -246,8 +248,8 @@ bool check_untouched_blank(const Picture& picture, const std::vector<Line>& line
     for (int i = 0; i < kPictureCells; ++i) {
         const PictureCell& cell = picture.cells[static_cast<size_t>(i)];
         if (cell.written || cell.ch == 0x20) continue;
-        fault = {lines[glyph_start + static_cast<size_t>(i / kPictureColumns)].number, i % kPictureColumns + 1,
-                 "glyph in a cell the colour layer leaves untouched ('.')"};
+        fault = {lines[glyph_start + static_cast<size_t>(i / kPictureColumns)].number,
+                 i % kPictureColumns + 1, "glyph in a cell the colour layer leaves untouched ('.')"};
         return false;
     }
     return true;

@@ -54,8 +54,8 @@ int give_up(http_t*, void*) { return 0; }
 
 // A connection of its own with a timeout, never libcups' default one.
 http_t* rig_connect(double timeout) {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000,
-                                nullptr);
+    http_t* http =
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr);
     if (http != nullptr) httpSetTimeout(http, timeout, give_up, nullptr);
     return http;
 }
@@ -63,8 +63,8 @@ http_t* rig_connect(double timeout) {
 ipp_t* printer_request(ipp_op_t op, const std::string& queue) {
     ipp_t* request = ippNewRequest(op);
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queue.c_str());
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     return request;
@@ -131,14 +131,16 @@ int CupsRig::write_files(std::string* why) {
     const std::string& d = dir_;
     const std::string files = "ServerRoot " + d + "/etc\nServerBin " + d + "/bin\nRequestRoot " + d +
                               "/spool\nTempDir " + d + "/spool/tmp\nCacheDir " + d + "/cache\nStateDir " + d +
-                              "/run\nServerKeychain " + d + "/ssl\nPrintcap " + d + "/run/printcap\nErrorLog " + d +
-                              "/log/error_log\nAccessLog " + d + "/log/access_log\nPageLog " + d + "/log/page_log\n";
-    const std::string conf = "Listen " + d +
-                             "/run/cups.sock\nLogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
-                             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                             "<Policy default>\n  JobPrivateAccess default\n  JobPrivateValues default\n"
-                             "  SubscriptionPrivateAccess default\n  SubscriptionPrivateValues default\n"
-                             "  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n";
+                              "/run\nServerKeychain " + d + "/ssl\nPrintcap " + d +
+                              "/run/printcap\nErrorLog " + d + "/log/error_log\nAccessLog " + d +
+                              "/log/access_log\nPageLog " + d + "/log/page_log\n";
+    const std::string conf =
+        "Listen " + d +
+        "/run/cups.sock\nLogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+        "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+        "<Policy default>\n  JobPrivateAccess default\n  JobPrivateValues default\n"
+        "  SubscriptionPrivateAccess default\n  SubscriptionPrivateValues default\n"
+        "  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n";
     if (write_text(d + "/etc/cups-files.conf", files, 0644) == 0 ||
         write_text(d + "/etc/cupsd.conf", conf, 0644) == 0 ||
         write_text(d + "/bin/backend/capture", kBackend, 0700) == 0) {
@@ -167,8 +169,10 @@ void CupsRig::point_environment() {
 void CupsRig::restore_environment() {
     if (!env_pointed_) return;
     for (const auto& [name, value] : saved_env_) {
-        if (value == kUnset) unsetenv(name.c_str());
-        else setenv(name.c_str(), value.c_str(), 1);
+        if (value == kUnset)
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
     }
     saved_env_.clear();
     env_pointed_ = false;
@@ -254,7 +258,8 @@ int CupsRig::run_tool(const std::vector<std::string>& argv) {
 }
 
 int CupsRig::add_queue(const std::string& name, int make_default) {
-    if (run_tool({"lpadmin", "-p", name, "-E", "-v", "capture:" + output_path(name), "-m", "raw"}) == 0) return 0;
+    if (run_tool({"lpadmin", "-p", name, "-E", "-v", "capture:" + output_path(name), "-m", "raw"}) == 0)
+        return 0;
     return make_default == 0 ? 1 : run_tool({"lpadmin", "-d", name});
 }
 
@@ -264,8 +269,8 @@ int CupsRig::set_reasons(const std::string& queue, const std::vector<std::string
     ipp_t* request = printer_request(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue);
     std::vector<const char*> values;
     for (const std::string& r : reasons) values.push_back(r.c_str());
-    ippAddStrings(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons", static_cast<int>(values.size()),
-                  nullptr, values.data());
+    ippAddStrings(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons",
+                  static_cast<int>(values.size()), nullptr, values.data());
     return request_ok(request, "/admin/");
 }
 
@@ -279,9 +284,11 @@ int CupsRig::reject(const std::string& queue) {
 
 int CupsRig::printer_state(const std::string& queue) {
     ipp_t* request = printer_request(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-state");
     ipp_t* response = send_request(request, "/");
-    ipp_attribute_t* attr = response != nullptr ? ippFindAttribute(response, "printer-state", IPP_TAG_ENUM) : nullptr;
+    ipp_attribute_t* attr =
+        response != nullptr ? ippFindAttribute(response, "printer-state", IPP_TAG_ENUM) : nullptr;
     const int state = attr != nullptr ? ippGetInteger(attr, 0) : -1;
     ippDelete(response);
     return state;

@@ -88,7 +88,8 @@ std::vector<size_t> match_offsets(const std::string& line, const std::string& pa
     const std::string haystack = upper_ascii(line);
     const std::string needle = upper_ascii(pattern);
     std::vector<size_t> offsets;
-    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + needle.size()))
+    for (size_t at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + needle.size()))
         offsets.push_back(at);
     return offsets;
 }
@@ -100,7 +101,8 @@ std::vector<ScreenRun> highlighted_page(int first, const std::string& pattern) {
         const std::string line = padded(manual_lines()[static_cast<size_t>(first + r)], 80);
         size_t done = 0;
         for (size_t at : match_offsets(manual_lines()[static_cast<size_t>(first + r)], pattern)) {
-            if (at > done) runs.push_back({row, static_cast<int>(done) + 1, line.substr(done, at - done), kPage});
+            if (at > done)
+                runs.push_back({row, static_cast<int>(done) + 1, line.substr(done, at - done), kPage});
             runs.push_back({row, static_cast<int>(at) + 1, line.substr(at, pattern.size()), kMatch});
             done = at + pattern.size();
         }

@@ -1,6 +1,7 @@
 #include "tests/terminal/support/pty_session.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -8,8 +9,6 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -81,7 +80,9 @@ int remaining_ms(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
 
 bool read_exactly(int fd, void* into, size_t count, int timeout_ms) {
     auto* bytes = static_cast<char*>(into);
@@ -178,7 +179,9 @@ void note_child_changed(int) {
 
 }  // namespace
 
-PtySession::PtySession(PtyOptions options) : columns_(options.columns), rows_(options.rows) { start(options); }
+PtySession::PtySession(PtyOptions options) : columns_(options.columns), rows_(options.rows) {
+    start(options);
+}
 
 PtySession::~PtySession() {
     if (!ended_ && pid_ > 0) {
@@ -239,8 +242,8 @@ void PtySession::start(const PtyOptions& options) {
     if (shell_ == 0) {
         close(reports[0]);
         close(commands[1]);
-        run_shell(slave_, master_, reports[1], commands[0], options.in_background, directory_.c_str(), argv.data(),
-                  envp.data());
+        run_shell(slave_, master_, reports[1], commands[0], options.in_background, directory_.c_str(),
+                  argv.data(), envp.data());
     }
     close(reports[1]);
     close(commands[0]);
@@ -467,7 +470,9 @@ int PtySession::exit_status() const {
     return ended_ && WIFEXITED(wait_status_) ? WEXITSTATUS(wait_status_) : -1;
 }
 
-int PtySession::exit_signal() const { return ended_ && WIFSIGNALED(wait_status_) ? WTERMSIG(wait_status_) : 0; }
+int PtySession::exit_signal() const {
+    return ended_ && WIFSIGNALED(wait_status_) ? WTERMSIG(wait_status_) : 0;
+}
 
 termios PtySession::settings() const {
     termios now{};
@@ -498,7 +503,9 @@ std::string PtySession::screen_dump() const {
     return out;
 }
 
-ScreenRun screen_run(const TextRun& run) { return {run.row, run.column, run.text, dos_colours(run.attribute)}; }
+ScreenRun screen_run(const TextRun& run) {
+    return {run.row, run.column, run.text, dos_colours(run.attribute)};
+}
 
 std::vector<ScreenRun> screen_runs(const std::vector<TextRun>& runs) {
     std::vector<ScreenRun> out;

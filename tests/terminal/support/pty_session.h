@@ -34,8 +34,8 @@
 #include <termios.h>
 
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/text_run.h"
@@ -211,10 +211,10 @@ private:
     std::unique_ptr<Terminal> terminal_;
     int master_ = -1;
     int slave_ = -1;
-    pid_t pid_ = -1;        // the reader
-    pid_t shell_ = -1;      // the session leader that waits for it
-    int reports_ = -1;      // its reports: the reader's pid, then wait statuses
-    int commands_ = -1;     // to it: 'f' the reader to the foreground, 'b' the shell
+    pid_t pid_ = -1;     // the reader
+    pid_t shell_ = -1;   // the session leader that waits for it
+    int reports_ = -1;   // its reports: the reader's pid, then wait statuses
+    int commands_ = -1;  // to it: 'f' the reader to the foreground, 'b' the shell
     bool ended_ = false;
     bool stopped_ = false;
     int wait_status_ = 0;

@@ -8,8 +8,8 @@
 #include <ostream>
 
 struct DosColours {
-    int fg;      // 0-15; a terminal's default foreground reads as 7
-    int bg;      // 0-7 (8-15 only if the terminal was given a bright background)
+    int fg;  // 0-15; a terminal's default foreground reads as 7
+    int bg;  // 0-7 (8-15 only if the terminal was given a bright background)
     bool blink;
     bool operator==(const DosColours&) const = default;
 };

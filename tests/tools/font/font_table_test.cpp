@@ -1,6 +1,8 @@
 // The web screen's glyph table: the console font's PSF1 glyphs and Unicode
 // table, Unifont's .hex glyphs, which of them each code page 437 byte gets,
 // and the table the real fonts of the build machine give.
+#include "tools/font/font_table.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <iterator>
 
 #include "codepage/cp437.h"
-#include "tools/font/font_table.h"
 
 namespace {
 
@@ -76,7 +77,9 @@ TEST(FontTable, ReadsUnifontsNarrowGlyphsAndLeavesWideOnesOut) {
     std::string error;
     const std::string hex =
         "2580:FFFFFFFFFFFFFFFF0000000000000000\n"
-        "4E00:" + std::string(64, '0') + "\n"
+        "4E00:" +
+        std::string(64, '0') +
+        "\n"
         "263a:00007e81a58181bd9981817e00000000\n";
     ASSERT_EQ(font_parse_unifont_hex(hex, &glyphs, &error), 1) << error;
     EXPECT_EQ(glyphs.size(), 2u);
@@ -96,8 +99,8 @@ TEST(FontTable, EachByteTakesTheConsoleFontsGlyphElseUnifontsAndSaysWhich) {
     ConsoleFont font;
     std::string error;
     ASSERT_EQ(font_parse_psf1(psf1(entries), &font, &error), 1) << error;
-    std::map<char32_t, std::vector<uint8_t>> unifont = {
-        {0x263A, std::vector<uint8_t>(16, 0xA1)}, {0x2580, std::vector<uint8_t>(16, 0xA2)}};
+    std::map<char32_t, std::vector<uint8_t>> unifont = {{0x263A, std::vector<uint8_t>(16, 0xA1)},
+                                                        {0x2580, std::vector<uint8_t>(16, 0xA2)}};
     std::vector<uint8_t> table;
     std::vector<GlyphOrigin> origins;
     ASSERT_EQ(font_build_table(font, unifont, &table, &origins, &error), 1) << error;
@@ -127,7 +130,8 @@ TEST(FontTable, TheBuildMachinesFontsGiveEveryByteWithTwentySixFromUnifont) {
     ASSERT_EQ(font_parse_psf1(psf, &font, &error), 1) << error;
     std::ifstream hex_in("/usr/share/unifont/unifont.hex");
     ASSERT_TRUE(hex_in.good());
-    ASSERT_EQ(font_parse_unifont_hex({std::istreambuf_iterator<char>(hex_in), {}}, &unifont, &error), 1) << error;
+    ASSERT_EQ(font_parse_unifont_hex({std::istreambuf_iterator<char>(hex_in), {}}, &unifont, &error), 1)
+        << error;
     std::vector<uint8_t> table;
     std::vector<GlyphOrigin> origins;
     ASSERT_EQ(font_build_table(font, unifont, &table, &origins, &error), 1) << error;
@@ -142,7 +146,8 @@ TEST(FontTable, TheBuildMachinesFontsGiveEveryByteWithTwentySixFromUnifont) {
     for (int r = 0; r < 16; ++r) EXPECT_EQ(table[0xDF * 16 + r], r < 8 ? 0xFF : 0x00) << r;
     // 'A' is the console font's own glyph.
     const int a = font.glyph_of.at(U'A');
-    for (int r = 0; r < 16; ++r) EXPECT_EQ(table[0x41 * 16 + r], font.glyphs[static_cast<size_t>(a * 16 + r)]);
+    for (int r = 0; r < 16; ++r)
+        EXPECT_EQ(table[0x41 * 16 + r], font.glyphs[static_cast<size_t>(a * 16 + r)]);
 }
 
 }  // namespace

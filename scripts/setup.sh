@@ -12,7 +12,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
     cups-daemon cups-client less ansilove
     zlib1g-dev emscripten console-setup-linux unifont chromium nodejs
-    dpkg-dev file
+    dpkg-dev file clang-format clang-tidy
 )
 # npm comes with nodejs where that is not Debian's own package.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -11,6 +11,7 @@ packages=(
     libncurses-dev libcups2-dev libvterm-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     cups-daemon cups-client less ansilove
+    clang libclang-rt-14-dev strace python3
 )
 
 missing=()

@@ -218,8 +218,11 @@ void step(Run& run, Bytes& in) {
         case 7:
             run.resize(kSizes[in.below(sizeof kSizes / sizeof kSizes[0])]);
             break;
-        case 8:  // another program drew meanwhile: colours, text, a scroll region, insert mode
-            run.terminal.write("\x1b[41;33mgarbage\x1b[5;9r\x1b[2;3H\x1b[7mmore\x1b[4h");
+        case 8:
+            // Another program drew meanwhile: colours, text, and a scroll
+            // region and insert mode where the terminal has them.
+            run.terminal.write(std::string("\x1b[41;33mgarbage\x1b[2;3H\x1b[7mmore") + (has("csr") ? "\x1b[5;9r" : "") +
+                               (has("smir") ? "\x1b[4h" : ""));
             run.writer.invalidate();
             break;
         default: {

@@ -65,7 +65,10 @@ def art():
     write("unpack", "runs_and_rows", b"\x1e\x18\x1a\x4f\xdb\x19\x10\x18\x1b\x0c\x11X\x1a\x00\x01\x18\x18")
     menu_bin = pack("data/menu.screen", as_bin=True)
     write("pack", "menu_bin", b"\x01" + menu_bin)
-    sauce = b"SAUCE00" + b"zoqdox menu".ljust(121, b" ")
+    # A SAUCE record as text-art editors append it: BinaryText, 160 bytes a row.
+    sauce = (b"SAUCE00" + b"ZOQ-DoX menu".ljust(35) + b"ZOQ".ljust(20) + b"".ljust(20) + b"20261225" +
+             (4000).to_bytes(4, "little") + bytes([5, 80]) + bytes(8) + bytes([0, 0]) + bytes(22))
+    assert len(sauce) == 128
     write("pack", "menu_bin_sauce", b"\x01" + menu_bin + b"\x1a" + sauce)
     write("pack", "small_source", b"\x00palette\nR  light red on black\nx 1E\nglyphs\n" + b"AB\n" * 25 +
           b"colours\n" + b"Rx\n" * 25)

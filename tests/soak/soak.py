@@ -333,9 +333,27 @@ class Reader:
             pass
         return None
 
+    def waiting_for_input(self):
+        """True when the reader is blocked in poll with no time limit (not in
+        a message box's pause, nor in the short wait after an Esc); None when
+        that cannot be seen."""
+        try:
+            with open("/proc/%d/syscall" % self.pid) as f:
+                fields = f.read().split()
+        except OSError:
+            return None
+        if not fields or not fields[0].isdigit():
+            return None
+        number = int(fields[0])
+        if number == 7:  # poll(fds, n, timeout)
+            return int(fields[3], 16) == 0xFFFFFFFFFFFFFFFF or int(fields[3], 16) == 0xFFFFFFFF
+        if number == 271:  # ppoll(fds, n, timeout pointer, ...)
+            return int(fields[3], 16) == 0
+        return False
+
     def settle(self, seconds=10):
-        """Waits until the reader has used no CPU and written nothing for a
-        while (it is blocked waiting for input, or in a pause)."""
+        """Waits until the reader waits for input: blocked in poll with no
+        time limit, having used no CPU and written nothing for a while."""
         deadline = time.time() + seconds
         last = (self.cpu_ticks(), len(self.output))
         quiet_since = time.time()
@@ -345,7 +363,7 @@ class Reader:
             if now != last:
                 last = now
                 quiet_since = time.time()
-            elif time.time() - quiet_since >= 0.4:
+            elif time.time() - quiet_since >= 0.3 and self.waiting_for_input() is not False:
                 return True
         return False
 

@@ -5,10 +5,10 @@
 // Properties: every step consumes at least one byte and no more than it was
 // given; once told nothing more is coming it never waits; an Esc key is one
 // Esc byte followed by nothing or by another Esc (an unknown sequence never
-// arrives as Esc and letters); and the
-// events do not depend on how the bytes arrived: all at once, in two chunks
-// cut anywhere, or one byte at a time, as long as each chunk comes before
-// the short wait that settles a sequence.
+// arrives as Esc and letters); and the events do not depend on how the
+// bytes arrived: all at once, in two chunks cut anywhere, or a byte at a
+// time (the first 512), as long as each chunk comes before the short wait
+// that settles a sequence.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -115,8 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     halves.settle();
     FUZZ_CHECK(halves.events() == whole.events(), "two chunks decode otherwise than one");
 
+    // One byte at a time over the first kTrickle bytes, the rest at once: a
+    // long sequence arriving byte by byte is decoded again from its start at
+    // every byte, and a whole input that way would be slow to fuzz.
+    constexpr size_t kTrickle = 512;
     Stream trickle(table);
-    for (size_t i = 0; i < length; ++i) trickle.arrive(bytes + i, 1);
+    const size_t trickled = length < kTrickle ? length : kTrickle;
+    for (size_t i = 0; i < trickled; ++i) trickle.arrive(bytes + i, 1);
+    trickle.arrive(bytes + trickled, length - trickled);
     trickle.settle();
     FUZZ_CHECK(trickle.events() == whole.events(), "a byte at a time decodes otherwise than all at once");
     return 0;

@@ -27,7 +27,10 @@ printf '%-14s %12s %10s\n' target executions exec/s
 for target in "${targets[@]}"; do
     mkdir -p "$scratch/$target"
     log="$scratch/$target.log"
-    if build-fuzz/fuzz/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    options=()
+    # Key sequences are short: longer inputs only slow the decoder's three passes.
+    [[ "$target" == key_decoder ]] && options+=(-max_len=1024)
+    if build-fuzz/fuzz/"$target" "${options[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$findings/$target-" \
         "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
         status=ok

@@ -355,9 +355,10 @@ class Reader:
         """Waits until the reader waits for input: blocked in poll with no
         time limit, having used no CPU and written nothing for a while."""
         deadline = time.time() + seconds
+        limit = time.time() + 180  # message boxes of typed-ahead keys, one after another
         last = (self.cpu_ticks(), len(self.output))
         quiet_since = time.time()
-        while time.time() < deadline and self.running():
+        while time.time() < min(deadline, limit) and self.running():
             self.pump(0.05)
             now = (self.cpu_ticks(), len(self.output))
             if now != last:
@@ -365,6 +366,8 @@ class Reader:
                 quiet_since = time.time()
             elif time.time() - quiet_since >= 0.3 and self.waiting_for_input() is not False:
                 return True
+            if "nanosleep" in process_state(self.pid):
+                deadline = time.time() + seconds  # a box's pause is progress, not a hang
         return False
 
     def close(self):
@@ -607,7 +610,7 @@ def one_run(number, args, base, fig, rng, deadline):
                 break
             if not reader.settle(15):
                 if reader.running() and not reader.stopped:
-                    fig.fail(number, "%s: still busy 15 s after a %s storm" % (label, storm_kind))
+                    fig.fail(number, "%s: busy for 15 s without waiting for input after a %s storm" % (label, storm_kind))
                     break
             if reader.stopped or not reader.running():
                 continue

@@ -19,7 +19,7 @@
 #   platform part and codepage; its main.cpp is the composition root and may
 #   also include flow/. No other folder includes a backend's headers.
 # - tools/ includes only document/, art/, codepage/ and its own files.
-# - tests/ and bench/ include anything; nothing else includes them.
+# - tests/, bench/ and fuzz/ include anything; nothing else includes them.
 # Includes are written from the top of the tree ("screen/window.h"); a
 # relative one ("../x.h") fails, and one without a folder names a generated
 # or neighbouring file and is not a folder edge.
@@ -48,7 +48,8 @@ unit_of() {
 }
 
 known() {
-    [[ -n "${layer[$1]:-}" || "$1" == tools || "$1" == tests || "$1" == bench || "$1" == platform/* ]]
+    [[ -n "${layer[$1]:-}" || "$1" == tools || "$1" == tests || "$1" == bench || "$1" == fuzz ||
+       "$1" == platform/* ]]
 }
 
 # Sets why to empty when from_file (in unit from) may include a header of
@@ -56,14 +57,14 @@ known() {
 refusal() {
     local from="$1" to="$2" from_file="$3"
     why=""
-    [[ "$from" == "$to" || "$from" == tests || "$from" == bench ]] && return 0
-    if [[ "$to" == tests || "$to" == bench ]]; then
-        why="only tests/ and bench/ use $to/"
+    [[ "$from" == "$to" || "$from" == tests || "$from" == bench || "$from" == fuzz ]] && return 0
+    if [[ "$to" == tests || "$to" == bench || "$to" == fuzz ]]; then
+        why="only tests/, bench/ and fuzz/ use $to/"
     elif [[ "$from" == tools ]]; then
         [[ "$to" == document || "$to" == art || "$to" == codepage ]] ||
             why="tools/ uses only document/, art/, codepage/"
     elif [[ "$to" == tools ]]; then
-        why="only tools/, tests/ and bench/ use tools/"
+        why="only tools/, tests/, bench/ and fuzz/ use tools/"
     elif [[ "$to" == platform/* ]]; then
         why="$to/ is a backend: only its own files use its headers"
     elif [[ "$from" == platform/* ]]; then

@@ -13,6 +13,7 @@ packages=(
     cups-daemon cups-client less ansilove
     zlib1g-dev emscripten console-setup-linux unifont chromium nodejs
     dpkg-dev file clang-format clang-tidy
+    clang libclang-rt-14-dev strace python3
 )
 # npm comes with nodejs where that is not Debian's own package.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

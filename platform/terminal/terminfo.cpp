@@ -176,6 +176,8 @@ int terminfo_use_entry(const char* term_name) {
     return 1;
 }
 
+void terminfo_read_entry_in_use() { read_entry(); }
+
 const TerminfoEntry& terminfo_entry() { return entry; }
 
 const char* terminfo_string(const char* name) {

@@ -71,6 +71,9 @@ const char* terminfo_refusal();
 // has no terminal of its own (the tests); returns 1, or 0 when terminfo has
 // no such entry.
 int terminfo_use_entry(const char* term_name);
+// Reads again the entry terminfo has in use, for code that keeps several
+// entries loaded and switches between them itself (set_curterm).
+void terminfo_read_entry_in_use();
 // The entry read last.
 const TerminfoEntry& terminfo_entry();
 // A string capability of the entry in use, as terminfo stores it (delays

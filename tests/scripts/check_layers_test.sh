@@ -38,6 +38,7 @@ art/unpack.cpp|#include "../flow/entry.h"|a relative include
 platform/terminal/session.cpp|#include "flow/entry.h"|its main.cpp also flow/
 viewer/viewer.cpp|#include "platform/headless/headless.h"|only its own files use its headers
 tools/pack/main.cpp|#include "screen/cells.h"|tools/ uses only document/, art/, codepage/
+screen/window.cpp|#include "fuzz/check.h"|only tests/, bench/ and fuzz/ use fuzz/
 CASES
 
 # A downward include planted the same way passes: the check tells them apart.

@@ -376,9 +376,10 @@ void FrameWriter::emit_row(int row, const uint32_t* want, std::string* out) {
 
 // A clear starts every whole screen, after which the terminal may have been
 // left in any mode: insert mode, on, would push each write's row on to the
-// right.
+// right, and a scroll region would confine the line moves of later scrolls.
 void FrameWriter::clear(std::string* out) {
     *out += t_->insert_off;
+    if (!t_->csr.empty()) t_->csr.append(out, 0, rows_ - 1);
     set_look(default_look(), out);
     if (!t_->clear.empty()) {
         *out += t_->clear;

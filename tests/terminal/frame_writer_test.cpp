@@ -453,6 +453,45 @@ TEST(FrameWriter, AFullRedrawTurnsInsertModeOff) {
     }
 }
 
+// A scroll region another program left behind would confine the delete and
+// insert of lines that move rows later: a whole screen puts it back to the
+// whole terminal first.
+TEST(FrameWriter, AFullRedrawGivesTheScrollRegionTheWholeTerminal) {
+    for (const char* term : {"xterm-256color", "linux", "screen"}) {
+        SCOPED_TRACE(term);
+        ASSERT_EQ(terminfo_use_entry(term), 1);
+        FrameWriter writer;
+        writer.load(25, 80);
+        Page page = blank_page();
+        Changes random(23);
+        for (int r = 0; r < kScreenRows; ++r) text_row(&page, r, &random);
+        Emulator terminal(25, 80);
+        std::string bytes;
+        writer.frame(page.data(), -1, -1, &bytes);
+        terminal.write(bytes);
+        for (const bool resize : {false, true}) {
+            SCOPED_TRACE(resize ? "after a change of size" : "after the terminal was given away");
+            terminal.write("\x1b[5;9r");  // another program's scroll region
+            if (resize) {
+                writer.set_size(25, 80);
+            } else {
+                writer.invalidate();
+            }
+            bytes.clear();
+            writer.frame(page.data(), -1, -1, &bytes);
+            terminal.write(bytes);
+            // Rows 4-25 up one, as the viewer's Down moves them, and a new
+            // bottom row.
+            move_rows(&page, &writer, 3, 24, -1);
+            text_row(&page, 24, &random);
+            bytes.clear();
+            writer.frame(page.data(), -1, -1, &bytes);
+            terminal.write(bytes);
+            ASSERT_EQ(difference(terminal, page, 25, 80, writer.colour_mode()), "");
+        }
+    }
+}
+
 // libvterm never scrolls for a write at its bottom-right cell; terminals
 // without the pending wrap do, so that cell is written with automatic
 // margins off, or written one cell to the left and pushed in by inserting

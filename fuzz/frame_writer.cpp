@@ -13,7 +13,6 @@
 // frame of the same page sends nothing.
 #include "platform/terminal/frame_writer.h"
 
-#include <curses.h>
 #include <vterm.h>
 
 #include <cstdint>
@@ -25,7 +24,9 @@
 #include "fuzz/terminfo_entries.h"
 #include "platform/platform.h"
 #include "platform/terminal/colours.h"
+#include "platform/terminal/terminfo.h"
 #include "tests/terminal/support/vterm_cells.h"
+#include "tests/terminal/support/vterm_screen.h"
 
 namespace {
 
@@ -39,45 +40,9 @@ const Size kSizes[] = {{25, 80}, {30, 100}, {26, 81}, {25, 81}, {40, 82}, {26, 8
 
 constexpr int kRowBytes = kScreenColumns * 2;
 
-bool has(const char* name) {
-    const char* value = tigetstr(name);
-    return value != nullptr && value != reinterpret_cast<const char*>(-1);
-}
+bool has(const char* name) { return terminfo_string(name) != nullptr; }
 
-struct Emulator {
-    VTerm* vt;
-    VTermScreen* screen;
-    bool cursor_visible = true;
-
-    Emulator(int rows, int columns) : vt(vterm_new(rows, columns)) {
-        vterm_set_utf8(vt, 1);
-        screen = vterm_obtain_screen(vt);
-        static VTermScreenCallbacks callbacks{};
-        callbacks.settermprop = settermprop;
-        vterm_screen_set_callbacks(screen, &callbacks, this);
-        vterm_screen_reset(screen, 1);
-    }
-    ~Emulator() { vterm_free(vt); }
-    Emulator(const Emulator&) = delete;
-    Emulator& operator=(const Emulator&) = delete;
-
-    static int settermprop(VTermProp prop, VTermValue* value, void* user) {
-        if (prop == VTERM_PROP_CURSORVISIBLE)
-            static_cast<Emulator*>(user)->cursor_visible = value->boolean != 0;
-        return 1;
-    }
-    void write(const std::string& bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
-    VTermScreenCell cell(int row, int column) const {
-        VTermScreenCell c;
-        vterm_screen_get_cell(screen, VTermPos{row, column}, &c);
-        return c;
-    }
-    VTermPos cursor() const {
-        VTermPos pos;
-        vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
-        return pos;
-    }
-};
+using Emulator = VTermScreenEmulator;
 
 // Whether the terminal's cell shows the page's character and attribute.
 bool shows(const VTermScreenCell& cell, uint8_t ch, uint8_t attribute, ColourMode mode) {

@@ -8,7 +8,6 @@
 #include "platform/shared.h"
 
 void vmem_reset_all();
-void dosfile_reset_all();
 
 namespace {
 

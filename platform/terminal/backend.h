@@ -22,7 +22,8 @@ int terminal_start();
 void terminal_service();
 // Shows the screen, then blocks until terminal input or a signal arrives.
 // While the terminal is too small the size message stays and every key is
-// dropped until it is large enough.
+// dropped until it is large enough, but a key that leaves (see size_hold.h)
+// ends the reader at once, the terminal given back, status 0.
 void terminal_wait();
 // Holds the program while the terminal is too small (see terminal_wait).
 void terminal_hold_while_too_small();
@@ -37,8 +38,12 @@ int display_fits();
 int display_rows();
 // Brings the terminal up to date with page 0: only what changed.
 void display_sync();
-// Shows the message that names the size needed and the size there is.
+// Shows the message that names the size needed, the size there is and the
+// keys that leave.
 void display_show_size_message();
+// Asks a terminal too small to grow, once, where it is known to take the
+// request (see size_hold_request).
+void display_ask_to_grow();
 // Takes the terminal's new size; the next sync redraws everything.
 void display_resize();
 

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "identity.h"
 #include "platform/platform.h"
 #include "platform/terminal/backend.h"
 #include "platform/terminal/frame_writer.h"
+#include "platform/terminal/size_hold.h"
 #include "platform/terminal/terminfo.h"
 
 namespace {
@@ -64,10 +66,16 @@ void display_show_size_message() {
     char sizes[2][160];
     std::snprintf(sizes[0], sizeof sizes[0], "%s needs %dx%d.", kIdentityTitle, kScreenColumns, kScreenRows);
     std::snprintf(sizes[1], sizeof sizes[1], "This terminal is %dx%d.", writer.columns(), writer.rows());
-    const char* const lines[] = {sizes[0], sizes[1], "Please make it larger."};
+    const char* const lines[] = {sizes[0], sizes[1], "Please make it larger.",
+                                 "Press Esc, q, Ctrl-C or Ctrl-X to leave."};
     bytes.clear();
-    writer.message(lines, 3, &bytes);
+    writer.message(lines, 4, &bytes);
     terminal_write(bytes);
+}
+
+void display_ask_to_grow() {
+    terminal_write(size_hold_request([](const char* name) -> const char* { return std::getenv(name); },
+                                     writer.rows(), writer.columns(), kScreenRows, kScreenColumns));
 }
 
 void display_resize() {

@@ -186,6 +186,16 @@ void suspend() {
     take_back();
 }
 
+// The user's way out of the size message: the terminal given back as a stop
+// gives it, a file being written dropped, status 0 (leaving was chosen).
+[[noreturn]] void leave_at_once() {
+    signals_hold_terminal_stops(1);
+    give_to_shell();
+    dosfile_reset_all();
+    std::fflush(nullptr);
+    _exit(0);
+}
+
 // The final screen where the shell's cursor stands, or, without an
 // alternate screen, left as it is with the cursor below it.
 void leave_final_screen() {
@@ -233,6 +243,7 @@ int terminal_start() {
     wait_for_foreground();
     prepare_restore_bytes();
     take_terminal();
+    display_ask_to_grow();
     session.started = true;
     return 1;
 }
@@ -256,11 +267,15 @@ void terminal_hold_while_too_small() {
         terminal_service,
         [] {
             input_pump();
+            input_settle();
+        },
+        [] { return input_key_waiting() == 1 ? input_next_key() : -1; },
+        [] {
             input_discard();
             mouse_driver_discard();
         },
     };
-    size_hold(steps);
+    if (size_hold(steps) == 1) leave_at_once();
 }
 
 void terminal_wait() {

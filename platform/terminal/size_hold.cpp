@@ -1,11 +1,59 @@
 // The wait while the terminal is too small: see size_hold.h.
 #include "platform/terminal/size_hold.h"
 
-void size_hold(const SizeHoldSteps& steps) {
+#include <cstring>
+
+namespace {
+
+constexpr int kEsc = 27;
+constexpr int kCtrlC = 3;
+constexpr int kCtrlX = 24;
+
+// 1 when a key that leaves came; the rest is dropped.
+int input_leaves(const SizeHoldSteps& steps) {
+    steps.read_input();
+    int leaves = 0;
+    for (int key = steps.next_key(); key >= 0 && leaves == 0; key = steps.next_key()) {
+        // An extended key is 0 and its scan code: the scan code is no key.
+        if (key == 0)
+            steps.next_key();
+        else
+            leaves = size_hold_leaving_key(key);
+    }
+    steps.drop_input();
+    return leaves;
+}
+
+bool starts_with(const char* text, const char* prefix) {
+    return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool set(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+}  // namespace
+
+int size_hold(const SizeHoldSteps& steps) {
     while (steps.fits() == 0) {
         steps.show_message();
         const int input_came = steps.wait();
         steps.act_on_signals();
-        if (input_came == 1 && steps.fits() == 0) steps.drop_input();
+        if (input_came == 1 && steps.fits() == 0 && input_leaves(steps) == 1) return 1;
     }
+    return 0;
+}
+
+int size_hold_leaving_key(int key) {
+    return key == kEsc || key == 'q' || key == 'Q' || key == kCtrlC || key == kCtrlX ? 1 : 0;
+}
+
+std::string size_hold_request(const char* (*env)(const char* name), int rows, int columns, int want_rows,
+                              int want_columns) {
+    if (rows >= want_rows && columns >= want_columns) return "";
+    const char* term = env("TERM");
+    if (set(env("TMUX")) || set(env("STY")) || starts_with(term, "screen") || starts_with(term, "tmux"))
+        return "";
+    if (!set(env("VTE_VERSION")) && !set(env("XTERM_VERSION"))) return "";
+    const int new_rows = rows > want_rows ? rows : want_rows;
+    const int new_columns = columns > want_columns ? columns : want_columns;
+    return "\x1b[8;" + std::to_string(new_rows) + ";" + std::to_string(new_columns) + "t";
 }

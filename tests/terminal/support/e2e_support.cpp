@@ -178,6 +178,28 @@ void expect_terminal_restored(const PtySession& reader) {
     EXPECT_EQ(reader.mouse_mode(), 0) << "mouse tracking off";
     EXPECT_TRUE(reader.cursor_visible());
     EXPECT_FALSE(reader.alternate_screen());
+    // Every mode the reader switched on (as xterm's entries say it) was
+    // switched off after it was last switched on.
+    const struct {
+        const char* name;
+        const char* on;
+        const char* off;
+    } modes[] = {
+        {"all-motion mouse", "\x1b[?1003h", "\x1b[?1003l"},
+        {"SGR mouse", "\x1b[?1006h", "\x1b[?1006l"},
+        {"bracketed paste", "\x1b[?2004h", "\x1b[?2004l"},
+        {"application cursor keys", "\x1b[?1h", "\x1b[?1l"},
+        {"keypad transmit", "\x1b=", "\x1b>"},
+        {"hidden cursor", "\x1b[?25l", "\x1b[?25h"},
+        {"alternate screen", "\x1b[?1049h", "\x1b[?1049l"},
+    };
+    const std::string& out = reader.output();
+    for (const auto& mode : modes) {
+        const size_t on = out.rfind(mode.on);
+        if (on == std::string::npos) continue;
+        const size_t off = out.rfind(mode.off);
+        EXPECT_TRUE(off != std::string::npos && off > on) << mode.name << " left on";
+    }
 }
 
 void leave_from_menu(PtySession& reader) {

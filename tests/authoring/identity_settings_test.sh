@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The identity settings are checked when the build is configured: each bad
+# The identity settings, the files the reader is built from and the
+# packer's options are checked when the build is configured: each bad
 # value stops the configuration with an error that names the setting (and,
 # for a text, the column); a title and a farewell with the characters C++
 # and roff treat as their own come out intact in identity.h and the manual
@@ -24,6 +25,12 @@ cases=(
     "ZOQDOX_PROGRAM=My Docs|ZOQDOX_PROGRAM: error: \"My Docs\" cannot name the program"
     "ZOQDOX_TITLE=|ZOQDOX_TITLE: error: the title is empty"
     "ZOQDOX_VERSION=v2|ZOQDOX_VERSION: error: \"v2\" is not a version"
+    "ZOQDOX_MANUAL=$scratch-none/manual.txt|ZOQDOX_MANUAL: error: \"$scratch-none/manual.txt\" does not exist (the manual)"
+    "ZOQDOX_MENU_ART=$src/data|ZOQDOX_MENU_ART: error: \"$src/data\" is a directory, not the menu picture"
+    "ZOQDOX_CLOSING_ART=|ZOQDOX_CLOSING_ART: error: no file given for the closing picture"
+    "ZOQDOX_MENU_ART_OPTIONS=--crop 0,5 --source|ZOQDOX_MENU_ART_OPTIONS: error: \"--source\" is not taken here"
+    "ZOQDOX_CLOSING_ART_OPTIONS=--ice=dimmed|ZOQDOX_CLOSING_ART_OPTIONS: error: \"dimmed\" is not a value of --ice"
+    "ZOQDOX_CLOSING_ART_OPTIONS=--width|ZOQDOX_CLOSING_ART_OPTIONS: error: --width needs a value"
 )
 for entry in "${cases[@]}"; do
     setting=${entry%%|*}

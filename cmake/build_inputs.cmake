@@ -1,0 +1,67 @@
+# The files the reader is built from and the packer's options for its
+# pictures, checked at configure time: a fault stops the configuration with
+# an error that names the setting, rather than a build step that cannot
+# find its input.
+
+set(ZOQDOX_MENU_ART_OPTIONS "" CACHE STRING
+    "Options for the packer on the menu picture: --crop X,Y, --ice blink|dim, --width N")
+set(ZOQDOX_CLOSING_ART_OPTIONS "" CACHE STRING
+    "Options for the packer on the closing picture: --crop X,Y, --ice blink|dim, --width N")
+
+function(zoqdox_require_file setting what)
+    set(path "${${setting}}")
+    if(path STREQUAL "")
+        message(FATAL_ERROR "${setting}: error: no file given for ${what}")
+    elseif(IS_DIRECTORY "${path}")
+        message(FATAL_ERROR "${setting}: error: \"${path}\" is a directory, not ${what}")
+    elseif(NOT EXISTS "${path}")
+        message(FATAL_ERROR "${setting}: error: \"${path}\" does not exist (${what})")
+    endif()
+endfunction()
+zoqdox_require_file(ZOQDOX_MANUAL "the manual")
+zoqdox_require_file(ZOQDOX_MENU_ART "the menu picture")
+zoqdox_require_file(ZOQDOX_CLOSING_ART "the closing picture")
+
+# The options, split as a shell splits them, into out. Only the options
+# that change how a picture is read are taken: the others choose what the
+# packer writes, which the build decides.
+function(zoqdox_art_options setting out)
+    separate_arguments(words UNIX_COMMAND "${${setting}}")
+    set(options "")
+    list(LENGTH words count)
+    set(i 0)
+    while(i LESS count)
+        list(GET words ${i} word)
+        set(value "")
+        if(word MATCHES "^(--[a-z]+)=(.*)$")
+            set(name "${CMAKE_MATCH_1}")
+            set(value "${CMAKE_MATCH_2}")
+            set(has_value TRUE)
+        else()
+            set(name "${word}")
+            set(has_value FALSE)
+        endif()
+        if(NOT name MATCHES "^--(crop|ice|width)$")
+            message(FATAL_ERROR "${setting}: error: \"${word}\" is not taken here: the options are "
+                "--crop X,Y, --ice blink|dim and --width N")
+        endif()
+        if(NOT has_value)
+            math(EXPR i "${i} + 1")
+            if(i GREATER_EQUAL count)
+                message(FATAL_ERROR "${setting}: error: ${name} needs a value")
+            endif()
+            list(GET words ${i} value)
+        endif()
+        if((name STREQUAL "--crop" AND NOT value MATCHES "^[0-9]+,[0-9]+$")
+           OR (name STREQUAL "--ice" AND NOT value MATCHES "^(blink|dim)$")
+           OR (name STREQUAL "--width" AND NOT value MATCHES "^[1-9][0-9]*$"))
+            message(FATAL_ERROR "${setting}: error: \"${value}\" is not a value of ${name}: the options "
+                "are --crop X,Y (numbers from 0), --ice blink|dim and --width N (columns)")
+        endif()
+        list(APPEND options "${name}=${value}")
+        math(EXPR i "${i} + 1")
+    endwhile()
+    set(${out} "${options}" PARENT_SCOPE)
+endfunction()
+zoqdox_art_options(ZOQDOX_MENU_ART_OPTIONS ZOQDOX_MENU_PACK_OPTIONS)
+zoqdox_art_options(ZOQDOX_CLOSING_ART_OPTIONS ZOQDOX_CLOSING_PACK_OPTIONS)

@@ -24,6 +24,7 @@ if(NODE_PATH)
 endif()
 execute_process(COMMAND ${command} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-    file(REMOVE "${SITE}/index.html" "${SITE}/${PROGRAM}.js" "${SITE}/${PROGRAM}.wasm")
+    file(REMOVE "${SITE}/index.html" "${SITE}/${PROGRAM}-loader.js" "${SITE}/${PROGRAM}.css"
+        "${SITE}/${PROGRAM}.js" "${SITE}/${PROGRAM}.wasm")
     message(FATAL_ERROR "the link failed (${result}); ${SITE} holds no page until a build succeeds")
 endif()

@@ -1,5 +1,6 @@
-// The browser suite of the web build. One suite a run (--suite NAME), each
-// with its own server and browser:
+// The browser suite of the web build. One suite a run (--suite NAME, in
+// --browser chromium or firefox), each with its own server and browser, the
+// site always served under the strict Content-Security-Policy:
 //   reading  menu, viewer keys, wheel, trackpad and pointer, closing, farewell, restart;
 //            a few cells pixel by pixel against the font table
 //   search   F1 with the matches highlighted, to the end of the search;
@@ -7,14 +8,17 @@
 //   print    F2 through the print dialog, its text against the print stream;
 //            Ctrl-X pressed with F2 stops after the first line
 //   export   the download's bytes and name against the native ASCII.DOX
-//   page     scaling, the 4:3 option, the browser's keys kept from it, and
-//            the messages when WebAssembly or the files are missing
+//   page     the fit for a table of windows and device pixel ratios, zoom,
+//            the 4:3 option, the browser's keys kept from it; hosting: a
+//            sub-path, a .wasm of any type, a restart offline, the page
+//            opened as a file, the messages when WebAssembly or files are missing
 //   idle     nothing drawn and no timer while nothing blinks; the blink of
 //            attribute bit 7 and of the cursor at the hardware's rates
+//   motion   under prefers-reduced-motion nothing blinks and no timer runs
 // Every screen is compared cell by cell (page 0 as drawn, and the page's
 // text) with the headless backend's screen for the same keys, and with
 // tests/golden where the screen does not depend on the manual. No page may
-// write an error to the console.
+// write an error to the console or break the policy.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -30,8 +34,10 @@ const { values: options } = parseArgs({
   options: {
     suite: { type: 'string' }, site: { type: 'string' }, font: { type: 'string' },
     reference: { type: 'string' }, golden: { type: 'string' }, scenarios: { type: 'string' },
+    browser: { type: 'string', default: 'chromium' },
   },
 });
+const firefox = options.browser === 'firefox';
 const { font, cp437 } = loadFontTable(options.font);
 const scenarios = readScenarios(options.scenarios);
 const program = fs.readdirSync(options.site).find((f) => f.endsWith('.wasm')).replace(/\.wasm$/, '');
@@ -42,11 +48,22 @@ const kPalette = [
   [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
 ];
 
+// Firefox takes at its start what Chromium is told per page through DevTools:
+// where downloads go, and the wish for less motion.
+const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zoqdox-download-'));
+process.on('exit', () => fs.rmSync(downloads, { recursive: true, force: true }));
+const browserPrefs = {
+  export: { 'browser.download.folderList': 2, 'browser.download.dir': downloads,
+    'browser.download.useDownloadDir': true, 'browser.download.always_ask_before_handling_new_types': false,
+    'browser.helperApps.neverAsk.saveToDisk': 'application/octet-stream' },
+  motion: { 'ui.prefersReducedMotion': 1 },
+};
+
 let server;
 let browser;
 before(async () => {
   server = await serveSite(path.resolve(options.site));
-  browser = await launchBrowser();
+  browser = await launchBrowser(options.browser, browserPrefs[options.suite] || {});
 });
 after(async () => {
   if (browser) await browser.close();
@@ -217,45 +234,116 @@ const suites = {
 
   export: () => {
     test('the export is a download of the native ASCII.DOX bytes, under the export name', async () => {
-      const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zoqdox-download-'));
-      try {
+      if (!firefox) {
         const session = await browser.target().createCDPSession();
-        await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
-        const { reader, faults } = await runScenario('export');
-        assert.deepEqual(faults, []);
-        const name = await reader.page.evaluate(() => window.zoqdox.exportName);
-        const file = path.join(folder, name);
-        for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
-        assert.deepEqual(fs.readdirSync(folder), [name]);
-        const native = fs.readFileSync(path.join(options.reference, 'export', 'ASCII.DOX'));
-        assert.ok(native.length > 0);
-        assert.ok(fs.readFileSync(file).equals(native), 'the downloaded bytes are the native file\'s');
-        noConsoleErrors(reader);
-        await reader.close();
-      } finally {
-        fs.rmSync(folder, { recursive: true, force: true });
+        await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
       }
+      const { reader, faults } = await runScenario('export');
+      assert.deepEqual(faults, []);
+      const name = await reader.page.evaluate(() => window.zoqdox.exportName);
+      const file = path.join(downloads, name);
+      for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
+      // Firefox writes a .part file first.
+      for (let i = 0; i < 100 && fs.readdirSync(downloads).length > 1; i++) await new Promise((r) => setTimeout(r, 50));
+      assert.deepEqual(fs.readdirSync(downloads), [name]);
+      const native = fs.readFileSync(path.join(options.reference, 'export', 'ASCII.DOX'));
+      assert.ok(native.length > 0);
+      assert.ok(fs.readFileSync(file).equals(native), 'the downloaded bytes are the native file\'s');
+      noConsoleErrors(reader);
+      await reader.close();
     });
   },
 
   page: () => {
-    test('the canvas scales by whole multiples, crisp, with a 4:3 option', async () => {
-      const reader = await openReader({ width: 1600, height: 1000 });
-      const size = () => reader.page.$eval('#zoqdox-screen', (c) => [c.clientWidth, c.clientHeight,
-        getComputedStyle(c).imageRendering, c.width, c.height]);
-      const [w, h, rendering, pw, ph] = await size();
-      assert.deepEqual([pw, ph], [720, 400]);
-      assert.equal(w % 720, 0);
-      assert.ok(w >= 1440, `scaled to ${w}`);
-      assert.equal(h, (w / 720) * 400);
-      assert.equal(rendering, 'pixelated');
-      await reader.page.click('#zoqdox-aspect');
-      const [w43, h43] = await size();
-      assert.equal(w43 % 720, 0);
-      assert.equal(h43, (w43 / 720) * 540);
-      await reader.page.setViewport({ width: 700, height: 500 });
-      const [small] = await size();
-      assert.equal(small, 720, 'never below one pixel a pixel');
+    // Each window as a width, a height and a device pixel ratio; the screen
+    // must lie wholly inside it, centred, at the largest whole number of
+    // device pixels per VGA pixel that fits, or fill it smoothly where even
+    // one does not fit.
+    const kWindows = [[320, 568], [360, 740], [390, 844], [844, 390], [412, 915], [768, 1024], [1024, 768],
+      [1280, 720], [1366, 768], [1536, 864], [1920, 1080], [2560, 1440]];
+    const kRatios = [1, 1.25, 1.5, 2, 3];
+
+    async function fitAt(reader, width, height, ratio, fourThree = false) {
+      await reader.page.setViewport({ width, height, deviceScaleFactor: ratio });
+      return reader.page.evaluate(async (want43) => {
+        const box = document.getElementById('zoqdox-aspect');
+        if (box.checked !== want43) box.click();
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        const canvas = document.getElementById('zoqdox-screen');
+        const r = canvas.getBoundingClientRect();
+        return { left: r.left + window.scrollX, top: r.top + window.scrollY, width: r.width, height: r.height,
+          roomWidth: document.documentElement.clientWidth, roomHeight: window.innerHeight,
+          ratio: window.devicePixelRatio, rendering: getComputedStyle(canvas).imageRendering };
+      }, fourThree);
+    }
+
+    function fitFaults(label, f, fourThree) {
+      const faults = [];
+      const near = (a, b, slack) => Math.abs(a - b) <= slack;
+      const px = 0.02;
+      const shape = fourThree ? 540 : 400;
+      if (f.left < -px || f.top < -px || f.left + f.width > f.roomWidth + px || f.top + f.height > f.roomHeight + px) {
+        faults.push(`${label}: the screen ${JSON.stringify(f)} is not inside the window`);
+      }
+      const slack = 1 / f.ratio + 0.05;  // a device pixel of snapping, and layout units
+      if (!near(f.left, f.roomWidth - f.left - f.width, slack) || !near(f.top, f.roomHeight - f.top - f.height, slack)) {
+        faults.push(`${label}: the screen at ${f.left},${f.top} is not centred`);
+      }
+      if (!near(f.height, f.width * shape / 720, 0.05)) faults.push(`${label}: ${f.width}x${f.height} is not 720:${shape}`);
+      const onePixel = 720 / f.ratio <= f.roomWidth + px && shape / f.ratio <= f.roomHeight + px;
+      if (onePixel) {
+        const whole = f.width * f.ratio / 720;
+        if (!near(whole, Math.round(whole), 0.01) || Math.round(whole) < 1) {
+          faults.push(`${label}: ${whole.toFixed(3)} device pixels per VGA pixel`);
+        }
+        const next = Math.round(whole) + 1;
+        if (720 * next / f.ratio <= f.roomWidth + px && shape * next / f.ratio <= f.roomHeight + px) {
+          faults.push(`${label}: ${next} device pixels per VGA pixel would fit, ${whole.toFixed(3)} shown`);
+        }
+        if (!near(f.left * f.ratio, Math.round(f.left * f.ratio), 0.05)) faults.push(`${label}: starts between device pixels`);
+        if (f.rendering !== 'pixelated') faults.push(`${label}: drawn ${f.rendering}, not pixelated`);
+      } else {
+        if (!near(f.width, f.roomWidth, 1) && !near(f.height, f.roomHeight, 1)) {
+          faults.push(`${label}: scaled down to ${f.width}x${f.height}, not to the window`);
+        }
+        if (f.rendering === 'pixelated') faults.push(`${label}: scaled down but pixelated`);
+      }
+      return faults;
+    }
+
+    test('every window from 320 px at device pixel ratios 1 to 3 shows the whole screen, crisp where it fits', async () => {
+      const reader = await openReader();
+      const faults = [];
+      // Chromium's emulation sends no event for a change of the ratio alone
+      // (a real move to another monitor does): each step changes the size.
+      for (const ratio of kRatios) {
+        for (const [width, height] of kWindows) {
+          faults.push(...fitFaults(`${width}x${height}@${ratio}`, await fitAt(reader, width, height, ratio), false));
+        }
+      }
+      for (const [width, height, ratio] of [[1920, 1080, 1], [1366, 768, 1.5], [390, 844, 3], [2560, 1440, 1.25]]) {
+        faults.push(...fitFaults(`4:3 ${width}x${height}@${ratio}`, await fitAt(reader, width, height, ratio, true), true));
+      }
+      assert.deepEqual(faults, []);
+      assert.deepEqual(await screenFaults(reader, readGolden(path.join(options.golden, 'menu.golden'), cp437),
+        'after the resizes'), []);
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('browser zoom never makes the screen smaller while it fits', async () => {
+      // Zoom multiplies the device pixel ratio and divides the window's CSS
+      // size: the same 1920x1080 device pixels at 100 % to 300 %.
+      const reader = await openReader();
+      let before = 0;
+      const faults = [];
+      for (const zoom of [1, 1.1, 1.25, 1.5, 1.75, 2, 2.5, 3]) {
+        const f = await fitAt(reader, Math.round(1920 / zoom), Math.round(1080 / zoom), zoom);
+        const devicePixels = f.width * f.ratio;
+        if (devicePixels < before - 0.5) faults.push(`at ${zoom * 100} % the screen is ${devicePixels} device pixels, was ${before}`);
+        before = devicePixels;
+      }
+      assert.deepEqual(faults, []);
       noConsoleErrors(reader);
       await reader.close();
     });
@@ -295,12 +383,12 @@ const suites = {
 
     const failures = [
       ['no WebAssembly', [], (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }), /WebAssembly/],
-      ['the .wasm missing', [`${program}.wasm`], null, new RegExp(`${program}\\.wasm`)],
+      ['the .wasm missing', [`${program}.wasm`], null, new RegExp(`${program}\\.wasm.*404`)],
       ['the script missing', [`${program}.js`], null, new RegExp(`${program}\\.js`)],
     ];
     for (const [label, missing, prepare, message] of failures) {
       test(`${label}: a readable message instead of the canvas`, async () => {
-        const broken = await serveSite(path.resolve(options.site), missing);
+        const broken = await serveSite(path.resolve(options.site), { missing });
         const reader = new Reader(browser, broken.url);
         await reader.open({ before: prepare });
         await reader.page.waitForSelector('#zoqdox-message:not([hidden])', { timeout: 10000 });
@@ -314,6 +402,42 @@ const suites = {
         await broken.close();
       });
     }
+
+    test('in a sub-path, with the .wasm served as any type: one download of each file; a restart fetches nothing, offline', async () => {
+      const site = await serveSite(path.resolve(options.site), { prefix: '/manuals/reader/', wasmType: 'application/octet-stream' });
+      const reader = new Reader(browser, site.url);
+      await reader.open();
+      await reader.started();
+      const menu = readGolden(path.join(options.golden, 'menu.golden'), cp437);
+      assert.deepEqual(await screenFaults(reader, menu, 'first start'), []);
+      const files = [...site.transferred.files].sort();
+      assert.deepEqual(files, ['index.html', `${program}-loader.js`, `${program}.css`, `${program}.js`, `${program}.wasm`].sort());
+      await reader.press('Esc');
+      await reader.press('x');
+      await reader.left();
+      await site.close();
+      await reader.page.click('#zoqdox-restart');
+      await reader.started();
+      assert.deepEqual(await screenFaults(reader, menu, 'started again with the server gone'), []);
+      assert.equal(site.transferred.files.length, files.length, 'nothing fetched again');
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('opened as a file: Chromium refuses the .wasm and the message says how to serve the folder; Firefox runs it', async () => {
+      const page = await browser.newPage();
+      await page.goto(`file://${path.resolve(options.site)}/index.html`);
+      await page.waitForFunction(() => !document.getElementById('zoqdox-message').hidden ||
+        (window.zoqdox && window.zoqdox.page0() !== null), { timeout: 10000 });
+      const text = await page.$eval('#zoqdox-message', (e) => (e.hidden ? null : e.textContent));
+      if (firefox) {
+        assert.equal(text, null, 'Firefox lets a file\'s page load the files beside it');
+      } else {
+        assert.match(text, /opened as a file/);
+        assert.match(text, /python3 -m http\.server 8000/);
+      }
+      await page.close();
+    });
   },
 
   idle: () => {
@@ -420,8 +544,90 @@ const suites = {
   },
 };
 
+// Less motion: Chromium is told per page, Firefox at its start (browserPrefs).
+suites.motion = () => {
+  async function stillReader() {
+    return openReader({ before: firefox ? null
+      : (p) => p.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]) });
+  }
+
+  // The cells whose pixels differ from their glyph's, sampled for a while:
+  // each sample's list, and whether any two samples differed.
+  async function offGlyph(reader, milliseconds) {
+    const screen = await reader.screen();
+    const expected = [];
+    for (let i = 0; i < 2000; i++) expected.push(expectedCell(screen[2 * i], screen[2 * i + 1]));
+    const samples = [];
+    const start = Date.now();
+    do {
+      const whole = await reader.page.evaluate(() =>
+        Array.from(document.getElementById('zoqdox-screen').getContext('2d').getImageData(0, 0, 720, 400).data));
+      const cells = [];
+      for (let i = 0; i < 2000; i++) {
+        const x0 = (i % 80) * 9;
+        const y0 = Math.floor(i / 80) * 16;
+        for (let p = 0; p < 144; p++) {
+          const at = ((y0 + Math.floor(p / 9)) * 720 + x0 + (p % 9)) * 4;
+          const want = expected[i].slice(p * 3, p * 3 + 3);
+          if (whole[at] !== want[0] || whole[at + 1] !== want[1] || whole[at + 2] !== want[2]) {
+            cells.push(i);
+            break;
+          }
+        }
+      }
+      samples.push(cells.join());
+      await new Promise((r) => setTimeout(r, 60));
+    } while (Date.now() - start < milliseconds);
+    return samples;
+  }
+
+  test('under prefers-reduced-motion the cursor is on and steady, and no timer runs', async () => {
+    const reader = await stillReader();
+    await reader.press('Enter');
+    await reader.press('F1');
+    await reader.idle();
+    const samples = await offGlyph(reader, 700);
+    assert.equal(new Set(samples).size, 1, 'the screen changed while nothing happened');
+    assert.equal(samples[0].split(',').filter((c) => c !== '').length, 1, 'one cell, the cursor\'s, drawn over its glyph');
+    assert.equal(await reader.page.evaluate(() => window.zoqdox.blinking()), false);
+    noConsoleErrors(reader);
+    await reader.close();
+  });
+
+  test('under prefers-reduced-motion blinking text shows its foreground, steadily', async () => {
+    const reader = await stillReader();
+    const result = await reader.page.evaluate(async () => {
+      const screen = window.zoqdox.renderer();
+      const ctx = document.getElementById('zoqdox-screen').getContext('2d');
+      const page = new Uint8Array(4000);
+      for (let i = 0; i < 2000; i++) {
+        page[2 * i] = 0xDB;
+        page[2 * i + 1] = 0x07;
+      }
+      page[1] = 0x8F;  // a full block, white, blinking
+      screen.present(page, 1, 1, false);
+      const seen = new Set();
+      const start = performance.now();
+      while (performance.now() - start < 1000) {
+        const d = ctx.getImageData(0, 0, 1, 1).data;
+        seen.add(`${d[0]},${d[1]},${d[2]}`);
+        await new Promise((r) => setTimeout(r, 20));
+      }
+      return { seen: Array.from(seen), timer: screen.blinking() };
+    });
+    assert.deepEqual(result, { seen: ['255,255,255'], timer: false });
+    if (!firefox) {
+      // The wish withdrawn: the cell blinks again, with its timer.
+      await reader.page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'no-preference' }]);
+      assert.equal(await reader.page.evaluate(() => window.zoqdox.blinking()), true);
+    }
+    noConsoleErrors(reader);
+    await reader.close();
+  });
+};
+
 if (!suites[options.suite]) {
-  console.error(`usage: run.mjs --suite ${Object.keys(suites).join('|')} --site DIR --font FONT.js --reference DIR --golden DIR --scenarios FILE`);
+  console.error(`usage: run.mjs --suite ${Object.keys(suites).join('|')} [--browser chromium|firefox] --site DIR --font FONT.js --reference DIR --golden DIR --scenarios FILE`);
   process.exit(2);
 }
 suites[options.suite]();

@@ -144,7 +144,7 @@ function ZoqdoxPage(elements, input, screen, layout) {
   var e = Module.zoqdoxElements;
   var screen = new ZoqdoxScreen(e.canvas, e.text);
   var input = new ZoqdoxInput(e.host, e.canvas);
-  var layout = new ZoqdoxLayout(e.host, e.canvas, e.text, e.aspect || null);
+  var layout = new ZoqdoxLayout(e.host, e.stage, e.canvas, e.text, e.aspect || null);
   Module.zoqdox = {
     screen: screen,
     input: input,

@@ -17,7 +17,9 @@
 // its 16-line font (CH = 13, CL = 14; Norton, interrupt 10h service 01h).
 //
 // Only cells that changed are drawn, and a timer runs only while something
-// blinks: a cell with bit 7, or the cursor when it is shown.
+// blinks: a cell with bit 7, or the cursor when it is shown. Where the user
+// asks for less motion (prefers-reduced-motion), nothing blinks: blinking
+// text keeps its foreground, the cursor stays on, and no timer runs.
 
 var ZOQDOX_COLUMNS = 80;
 var ZOQDOX_ROWS = 25;
@@ -68,13 +70,23 @@ function ZoqdoxScreen(canvas, textLayer) {
   var timer = null;
   var dirty = null;  // the rectangle of pixels to put, or null
   var self = this;
+  var stillQuery = typeof window.matchMedia === 'function' ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
   this.draws = 0;  // how many times pixels went to the canvas
+
+  function still() {
+    return stillQuery !== null && stillQuery.matches;
+  }
 
   function framesNow() {
     return Math.floor(performance.now() * ZOQDOX_FRAME_HZ / 1000);
   }
 
   function readPhases() {
+    if (still()) {
+      phases.cursorOn = true;
+      phases.textOn = true;
+      return;
+    }
     var frames = framesNow();
     phases.cursorOn = Math.floor(frames / ZOQDOX_CURSOR_FRAMES) % 2 === 0;
     phases.textOn = Math.floor(frames / ZOQDOX_TEXT_BLINK_FRAMES) % 2 === 0;
@@ -133,6 +145,7 @@ function ZoqdoxScreen(canvas, textLayer) {
   function schedule() {
     if (timer !== null) clearTimeout(timer);
     timer = null;
+    if (still()) return;
     var text = anyBlinkingText();
     if (!text && !cursor.visible) return;
     var period = cursor.visible ? ZOQDOX_CURSOR_FRAMES : ZOQDOX_TEXT_BLINK_FRAMES;
@@ -206,9 +219,17 @@ function ZoqdoxScreen(canvas, textLayer) {
     return rows.slice();
   };
 
+  // The preference changed: the blinking cells and the cursor as it now asks.
+  function onMotionPreference() {
+    if (timer !== null) clearTimeout(timer);
+    tick();
+  }
+  if (stillQuery !== null) stillQuery.addEventListener('change', onMotionPreference);
+
   this.stop = function () {
     if (timer !== null) clearTimeout(timer);
     timer = null;
+    if (stillQuery !== null) stillQuery.removeEventListener('change', onMotionPreference);
   };
 
   this.blinking = function () {
@@ -216,39 +237,76 @@ function ZoqdoxScreen(canvas, textLayer) {
   };
 }
 
-// Scales the canvas by whole multiples to fit the window, crisp, at the
-// 720x400 pixels' own shape or stretched to the 4:3 a monitor gave them;
-// the text layer is laid over it cell for cell, invisible but selectable.
-function ZoqdoxLayout(host, canvas, textLayer, aspectBox) {
+// Fits the screen into the stage (the window's height, the page's width),
+// centred, at the largest whole number of device pixels per VGA pixel that
+// fits, so every stroke is equally wide at any devicePixelRatio and browser
+// zoom; only where even one device pixel per VGA pixel does not fit is it
+// scaled down smoothly. The 4:3 option stretches the 400 lines to 540 and
+// keeps whole device pixels across. The box starts on a device pixel. The
+// text layer is laid over it cell for cell, invisible but selectable.
+function zoqdoxFit(roomWidth, roomHeight, ratio, fourThree) {
+  var shapeHeight = fourThree ? 540 : 400;
+  var whole = Math.floor(Math.min(roomWidth * ratio / 720, roomHeight * ratio / shapeHeight) + 1e-6);
+  var width;
+  var height;
+  if (whole >= 1) {
+    width = 720 * whole / ratio;
+    height = shapeHeight * whole / ratio;
+  } else {
+    var scale = Math.min(roomWidth / 720, roomHeight / shapeHeight);
+    width = 720 * scale;
+    height = shapeHeight * scale;
+  }
+  var snap = function (v) { return Math.max(0, Math.round(v * ratio)) / ratio; };
+  return { width: width, height: height, left: snap((roomWidth - width) / 2), top: snap((roomHeight - height) / 2),
+    crisp: whole >= 1 };
+}
+
+function ZoqdoxLayout(host, stage, canvas, textLayer, aspectBox) {
   var measure = document.createElement('canvas').getContext('2d');
+  var resolution = null;
+  // A frame later: a resize it causes is then not a loop of its own.
+  var observer = typeof ResizeObserver === 'function'
+    ? new ResizeObserver(function () { requestAnimationFrame(apply); }) : null;
+
+  // A change of devicePixelRatio alone (the window moved to another
+  // monitor) sends no resize.
+  function watchRatio() {
+    if (resolution !== null) resolution.removeEventListener('change', apply);
+    resolution = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    resolution.addEventListener('change', apply);
+  }
 
   function apply() {
-    var fourThree = aspectBox !== null && aspectBox.checked;
-    var shapeHeight = fourThree ? 540 : 400;
-    var room = host.parentElement ? host.parentElement.clientWidth : window.innerWidth;
-    var top = host.getBoundingClientRect().top + window.scrollY;
-    var scale = Math.max(1, Math.floor(Math.min(room / 720, (window.innerHeight - Math.min(top, 120)) / shapeHeight)));
-    var w = 720 * scale;
-    var h = shapeHeight * scale;
-    host.style.width = w + 'px';
-    host.style.height = h + 'px';
-    canvas.style.width = w + 'px';
-    canvas.style.height = h + 'px';
+    var ratio = window.devicePixelRatio || 1;
+    if (resolution === null || !resolution.matches) watchRatio();
+    stage.style.height = window.innerHeight + 'px';
+    var fit = zoqdoxFit(stage.clientWidth, stage.clientHeight, ratio, aspectBox !== null && aspectBox.checked);
+    host.style.left = fit.left + 'px';
+    host.style.top = fit.top + 'px';
+    host.style.width = fit.width + 'px';
+    host.style.height = fit.height + 'px';
+    canvas.style.width = fit.width + 'px';
+    canvas.style.height = fit.height + 'px';
+    canvas.classList.toggle('zoqdox-smooth', !fit.crisp);
     if (!textLayer) return;
-    var cellHeight = h / ZOQDOX_ROWS;
+    var cellHeight = fit.height / ZOQDOX_ROWS;
     var fontSize = Math.max(1, Math.round(cellHeight * 0.8));
     measure.font = fontSize + 'px monospace';
     var glyphWidth = measure.measureText('M').width;
     textLayer.style.fontSize = fontSize + 'px';
     textLayer.style.lineHeight = cellHeight + 'px';
-    textLayer.style.letterSpacing = (w / ZOQDOX_COLUMNS - glyphWidth) + 'px';
+    textLayer.style.letterSpacing = (fit.width / ZOQDOX_COLUMNS - glyphWidth) + 'px';
   }
 
   window.addEventListener('resize', apply);
+  if (observer !== null) observer.observe(stage);
   if (aspectBox) aspectBox.addEventListener('change', apply);
   apply();
   this.stop = function () {
     window.removeEventListener('resize', apply);
+    if (observer !== null) observer.disconnect();
+    if (resolution !== null) resolution.removeEventListener('change', apply);
     if (aspectBox) aspectBox.removeEventListener('change', apply);
   };
 }

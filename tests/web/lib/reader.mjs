@@ -1,12 +1,20 @@
-// The reader's page in Debian's Chromium, headless, through puppeteer-core:
-// the browser, a page with its console watched and its print dialog
-// intercepted, and the steps of scenarios.txt as browser input.
+// The reader's page in Debian's Chromium or Firefox ESR, headless, through
+// puppeteer-core (Firefox over WebDriver BiDi): the browser, a page with its
+// console and its Content-Security-Policy violations watched and its print
+// dialog intercepted, and the steps of scenarios.txt as browser input.
 import fs from 'node:fs';
 import puppeteer from 'puppeteer-core';
 
 export const kChromium = process.env.ZOQDOX_CHROMIUM || '/usr/bin/chromium';
+export const kFirefox = process.env.ZOQDOX_FIREFOX || '/usr/bin/firefox-esr';
 
-export async function launchBrowser() {
+// kind is 'chromium' or 'firefox'; prefs are Firefox preferences (what
+// Chromium sets per page through DevTools, Firefox takes at its start).
+export async function launchBrowser(kind = 'chromium', prefs = {}) {
+  if (kind === 'firefox') {
+    return puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true,
+      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.volume_scale': '0.0', ...prefs } });
+  }
   const args = ['--disable-gpu', '--no-first-run', '--no-default-browser-check', '--mute-audio'];
   // Chromium's sandbox cannot start as root (CI runs as root).
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
@@ -34,8 +42,12 @@ export class Reader {
     });
     this.page.on('pageerror', (e) => this.errors.push(`page error: ${e.message}`));
     await this.page.exposeFunction('zoqdoxTestPrinted', (text) => { this.printed.push(text); });
+    await this.page.exposeFunction('zoqdoxTestViolation', (text) => { this.errors.push(`policy: ${text}`); });
     // The print dialog: what it would print is taken instead.
     await this.page.evaluateOnNewDocument(() => {
+      document.addEventListener('securitypolicyviolation', (e) => {
+        window.zoqdoxTestViolation(`${e.violatedDirective} blocked ${e.blockedURI || 'inline'}`);
+      });
       window.print = () => {
         const pages = Array.from(document.querySelectorAll('#zoqdox-print .zoqdox-print-page'));
         window.zoqdoxTestPrinted(pages.map((p) => p.textContent));

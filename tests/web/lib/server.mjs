@@ -1,17 +1,23 @@
-// The site served on 127.0.0.1 by the test itself, from its folder; names in
-// `missing` answer 404, as a site uploaded without them would.
+// The site served on 127.0.0.1 by the test itself, from its folder, under
+// the strict Content-Security-Policy the README gives for hosting it. Names
+// in `missing` answer 404, as a site uploaded without them would; `wasmType`
+// is the type the .wasm is served as; `prefix` puts the site in a sub-path.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
-const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+export const kPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data:";
+const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm' };
 
-export async function serveSite(root, missing = []) {
+export async function serveSite(root, { missing = [], wasmType = kTypes['.wasm'], prefix = '/' } = {}) {
   const transferred = { bytes: 0, files: [] };
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.join(root, name);
-    if (missing.includes(name) || !file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const pathname = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const name = pathname.startsWith(prefix) ? pathname.slice(prefix.length) || 'index.html' : null;
+    const file = name === null ? '' : path.join(root, name);
+    if (name === null || missing.includes(name) || !file.startsWith(root) || !fs.existsSync(file) ||
+        !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end();
       return;
@@ -19,13 +25,16 @@ export async function serveSite(root, missing = []) {
     const body = fs.readFileSync(file);
     transferred.bytes += body.length;
     transferred.files.push(name);
-    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-store' });
+    const extension = path.extname(file);
+    response.writeHead(200, {
+      'Content-Type': extension === '.wasm' ? wasmType : kTypes[extension] || 'application/octet-stream',
+      'Content-Security-Policy': kPolicy, 'Cache-Control': 'no-store',
+    });
     response.end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
-    url: `http://127.0.0.1:${server.address().port}/`,
+    url: `http://127.0.0.1:${server.address().port}${prefix}`,
     transferred,
     close: () => new Promise((resolve) => {
       server.close(resolve);

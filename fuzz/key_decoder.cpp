@@ -1,6 +1,7 @@
 // The terminal input decoder under any bytes, with the key tables of several
-// real terminfo entries. Input: a byte choosing the entry, two bytes choosing
-// where the stream is cut, then the stream.
+// real terminfo entries, each outside and inside a multiplexer. Input: a
+// byte choosing the table, two bytes choosing where the stream is cut, then
+// the stream.
 //
 // Properties: every step consumes at least one byte and no more than it was
 // given; once told nothing more is coming it never waits; an Esc key is one
@@ -96,6 +97,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         terminfo_entries_use(i);
         KeyTable table;
         terminfo_key_table(&table);
+        tables.push_back(table);
+        table.escape_joins = true;  // the same terminal inside a multiplexer
         tables.push_back(std::move(table));
     }
     return 0;

@@ -254,11 +254,16 @@ Decoded decode_ordinary(const uint8_t* bytes, size_t size, bool more_may_follow)
 Decoded decode_escape(const KeyTable& table, const uint8_t* bytes, size_t size, bool more_may_follow);
 
 // Esc Esc: two Esc keys, or Alt with an escape sequence (rxvt's Alt-Up is
-// "Esc Esc [ A"), which is dropped whole.
+// "Esc Esc [ A"), which is dropped whole; but where the terminal joins a
+// held Esc with what follows, the Esc key and then the sequence. A mouse
+// report or a paste's start after Esc is never Alt-modified (Alt with the
+// mouse is a bit of the report): there the Esc is the key on any terminal.
 Decoded decode_double_escape(const KeyTable& table, const uint8_t* bytes, size_t size, bool more_may_follow) {
     const Decoded inner = decode_escape(table, bytes + 1, size - 1, more_may_follow);
     if (inner.kind == DecodeKind::kIncomplete) return inner;
-    if (inner.length > 1) return make_dropped(1 + inner.length);
+    const bool alt = inner.length > 1 && !table.escape_joins && inner.kind != DecodeKind::kMouse &&
+                     inner.kind != DecodeKind::kPasteStart;
+    if (alt) return make_dropped(1 + inner.length);
     return make_key(1, key_ordinary(kEsc));
 }
 

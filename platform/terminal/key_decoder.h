@@ -35,6 +35,10 @@ struct KeyTable {
     };
     std::vector<Entry> entries;
     std::string second_bytes;  // the byte after Esc of each entry, so a lookup reads few entries
+    // The terminal may hold a lone Esc and pass it on joined with the key
+    // that follows (GNU screen, tmux): Esc and a whole sequence after it is
+    // then the Esc key and that sequence, not Alt with it.
+    bool escape_joins = false;
 };
 // Adds a sequence that starts with Esc and has at least one more byte; other
 // strings (nullptr, single bytes) are ignored, since the ordinary-byte rules

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -237,8 +238,12 @@ int terminal_start() {
     display_start();
     KeyTable keys;
     terminfo_key_table(&keys);
+    const char* tmux = std::getenv("TMUX");
+    const char* sty = std::getenv("STY");
+    keys.escape_joins = terminal_in_multiplexer(std::getenv("TERM"), tmux, sty);
     input_start(STDIN_FILENO, std::move(keys));
     session.mouse = entry().mouse;
+    input_release_held_escape(session.mouse && sty != nullptr && sty[0] != '\0' && tmux == nullptr ? 1 : 0);
     mouse_driver_start(session.mouse ? 1 : 0);
     wait_for_foreground();
     prepare_restore_bytes();

@@ -1,6 +1,8 @@
 // The terminfo entry's key strings as entries of the decoder's table.
 #include "platform/terminal/terminfo_keys.h"
 
+#include <cstring>
+
 #include "platform/terminal/terminfo.h"
 
 namespace {
@@ -26,4 +28,10 @@ void terminfo_key_table(KeyTable* table) {
         {"kent", key_ordinary(13)},  {"kbs", key_ordinary(8)},
     };
     for (const Capability& c : capabilities) keytable_add(table, terminfo_string(c.name), c.out);
+}
+
+bool terminal_in_multiplexer(const char* term, const char* tmux, const char* sty) {
+    const auto set = [](const char* value) { return value != nullptr && value[0] != '\0'; };
+    if (set(tmux) || set(sty)) return true;
+    return term != nullptr && (std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0);
 }

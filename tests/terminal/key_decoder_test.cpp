@@ -15,10 +15,13 @@
 
 namespace {
 
+// The table as the backend builds it for a terminal of that TERM run
+// outside any multiplexer.
 KeyTable table_for(const std::string& term) {
     KeyTable table;
     EXPECT_EQ(terminfo_use_entry(term.c_str()), 1) << term;
     terminfo_key_table(&table);
+    table.escape_joins = terminal_in_multiplexer(term.c_str(), nullptr, nullptr);
     return table;
 }
 
@@ -156,6 +159,67 @@ TEST(KeyDecoder, AltModifiedKeysAreNotThePlainKeys) {
     }
 }
 
+// GNU screen (while mouse tracking is on) and tmux (within its escape
+// time) hold a lone Esc and pass it on with what follows: there Esc and a
+// whole sequence after it are the Esc key and then that sequence, whatever
+// it is. Elsewhere Esc and a key's sequence is Alt with that key, dropped
+// whole; a mouse report or a paste after Esc is never Alt-modified.
+TEST(KeyDecoder, AnEscHeldByAMultiplexerIsEscThenWhatFollows) {
+    struct Case {
+        const char* name;
+        const char* term;
+        std::string bytes;
+        std::string keys;
+        size_t mouse;
+    } cases[] = {
+        {"Esc then Down, GNU screen", "screen", "\x1b\x1b[B", "\x1b" + key(kKeyDown), 0},
+        {"Esc then Down, keypad transmit, tmux", "tmux-256color", "\x1b\x1bOB", "\x1b" + key(kKeyDown), 0},
+        {"Esc then F1, screen's own entry", "screen.xterm-256color", "\x1b\x1bOP", "\x1b" + key(kKeyF1), 0},
+        {"Esc then PgDn, tmux's older entry", "tmux", "\x1b\x1b[6~", "\x1b" + key(kKeyPgDn), 0},
+        {"Esc, Esc, then Up", "screen", "\x1b\x1b\x1b[A", "\x1b\x1b" + key(kKeyUp), 0},
+        {"Esc then an unknown key: the key dropped whole", "screen", "\x1b\x1b[99~x", "\x1bx", 0},
+        {"Esc then a status report, dropped", "screen", "\x1b\x1b[0n", "\x1b", 0},
+        {"Esc then mouse motion, tmux", "tmux-256color", "\x1b\x1b[<35;10;5M", "\x1b", 1},
+        {"Esc then an old-style report, screen", "screen", "\x1b\x1b[M#!!", "\x1b", 1},
+        {"Esc then mouse motion, any terminal", "xterm-256color", "\x1b\x1b[<35;10;5Mq", "\x1bq", 1},
+        {"Alt-Down of rxvt stays dropped", "rxvt-unicode", "\x1b\x1b[Bq", "q", 0},
+        {"Alt-F1 of xterm's SS3 form stays dropped", "xterm", "\x1b\x1bOPq", "q", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeyTable table = table_for(c.term);
+        const Stream s = decode(table, c.bytes);
+        EXPECT_EQ(s.keys, c.keys);
+        EXPECT_EQ(s.mouse.size(), c.mouse);
+    }
+}
+
+// Which terminals may join Esc with what follows: inside GNU screen or tmux,
+// told by their TERM or by the variables they set in their windows.
+TEST(KeyDecoder, MultiplexersAreKnownByTermOrTheirVariables) {
+    struct Case {
+        const char* term;
+        const char* tmux;
+        const char* sty;
+        bool joins;
+    } cases[] = {
+        {"screen", nullptr, nullptr, true},
+        {"screen.xterm-256color", nullptr, nullptr, true},
+        {"tmux-256color", nullptr, nullptr, true},
+        {"xterm-256color", "/tmp/tmux-0/default,1,0", nullptr, true},
+        {"xterm-256color", nullptr, "1234.pts-0.host", true},
+        {"xterm-256color", nullptr, nullptr, false},
+        {"rxvt-unicode", nullptr, nullptr, false},
+        {"linux", "", "", false},
+        {nullptr, nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.term ? c.term : "(unset)") << " " << (c.tmux ? c.tmux : "-")
+                                        << " " << (c.sty ? c.sty : "-"));
+        EXPECT_EQ(terminal_in_multiplexer(c.term, c.tmux, c.sty), c.joins);
+    }
+}
+
 TEST(KeyDecoder, MouseReportsCarryButtonPositionAndRelease) {
     const KeyTable table = table_for("xterm-256color");
     const Stream s = decode(table, "\x1b[<35;12;7M\x1b[<65;1;2M\x1b[<0;80;25m\x1b[M`!#");
@@ -257,6 +321,10 @@ TEST(KeyDecoder, APasteIsTypedTextWhenTextIsWantedAndDroppedOtherwise) {
         // á and ƒ are 160 and 159 in code page 437; the euro sign has none.
         {"UTF-8 as code page 437", kPasteStart + "\xc3\xa1\xc6\x92\xe2\x82\xac" + kPasteEnd, "\xa0\x9f", ""},
         {"an end without a start is dropped", kPasteEnd + "z", "z", "z"},
+        {"a paste right after Esc is still a paste", "\x1b" + kPasteStart + "ab" + kPasteEnd + "q",
+         "\x1b"
+         "abq",
+         "\x1bq"},
         {"mouse reports after it stay reports", kPasteStart + "q" + kPasteEnd + "\x1b[<35;5;5M", "q", ""},
     };
     for (const Case& c : cases) {

@@ -377,6 +377,16 @@ bool PtySession::wait_stopped(int timeout_ms) {
     return stopped_;
 }
 
+bool PtySession::wait_until(const std::function<bool(const PtySession&)>& shown, int timeout_ms) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        drain(5);
+        reap(0);
+        if (shown(*this)) return true;
+        if (ended_ || remaining_ms(deadline) == 0) return false;
+    }
+}
+
 void PtySession::send(const std::string& bytes) {
     const long now = bytes_read_by_reader();
     expected_read_ = (now >= expected_read_ ? now : expected_read_) + static_cast<long>(bytes.size());

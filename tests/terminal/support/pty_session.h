@@ -33,6 +33,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -132,6 +133,10 @@ public:
     // Until the reader has stopped (SIGTSTP and the like); after a SIGCONT
     // sent with signal(), until it has stopped again.
     bool wait_stopped(int timeout_ms = 10000);
+    // For a program that runs the reader in a process of its own (GNU
+    // screen, tmux), where wait_idle cannot tell: reads what comes until
+    // shown holds (true), or the time runs out or the program ends (false).
+    bool wait_until(const std::function<bool(const PtySession&)>& shown, int timeout_ms = 10000);
 
     // ---- Input ----
     // Writes bytes to the terminal as typed keys (mouse reports included).

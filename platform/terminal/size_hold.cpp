@@ -1,7 +1,7 @@
 // The wait while the terminal is too small: see size_hold.h.
 #include "platform/terminal/size_hold.h"
 
-#include <cstring>
+#include "platform/terminal/terminfo_keys.h"
 
 namespace {
 
@@ -22,10 +22,6 @@ int input_leaves(const SizeHoldSteps& steps) {
     }
     steps.drop_input();
     return leaves;
-}
-
-bool starts_with(const char* text, const char* prefix) {
-    return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
 bool set(const char* value) { return value != nullptr && value[0] != '\0'; }
@@ -49,9 +45,7 @@ int size_hold_leaving_key(int key) {
 std::string size_hold_request(const char* (*env)(const char* name), int rows, int columns, int want_rows,
                               int want_columns) {
     if (rows >= want_rows && columns >= want_columns) return "";
-    const char* term = env("TERM");
-    if (set(env("TMUX")) || set(env("STY")) || starts_with(term, "screen") || starts_with(term, "tmux"))
-        return "";
+    if (terminal_in_multiplexer(env("TERM"), env("TMUX"), env("STY"))) return "";
     if (!set(env("VTE_VERSION")) && !set(env("XTERM_VERSION"))) return "";
     const int new_rows = rows > want_rows ? rows : want_rows;
     const int new_columns = columns > want_columns ? columns : want_columns;

@@ -17,7 +17,10 @@ cmake -S "$src" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOQDOX_TES
     -DZOQDOX_FAREWELL="|10Happy gardening from the |14Garden Club|10!" \
     -DZOQDOX_EXPORT_NAME=GARDEN.TXT \
     -DZOQDOX_VERSION=2.1.0 \
-    -DCPACK_PACKAGE_CONTACT="Garden Club <club@example.org>" >/dev/null
+    -DCPACK_PACKAGE_CONTACT="Garden Club <club@example.org>" \
+    -DZOQDOX_DESCRIPTION="The handbook of the Garden Club: meetings, the allotments and the work of each season, to read in any terminal, search and print." \
+    -DZOQDOX_HOMEPAGE=https://garden.example.org/ \
+    -DZOQDOX_COPYRIGHT_FILE="$example/copyright" >/dev/null
 cmake --build "$out/build" -j 8
 cmake --install "$out/build" --prefix "$out/prefix" >/dev/null
 cmake --install "$out/build" --component reader --prefix "$out/reader" >/dev/null

@@ -161,7 +161,9 @@ TEST(ExampleAuthor, ScreensAreTheExampleArt) {
 }
 
 TEST(ExampleAuthor, InstallTreesHoldTheComponents) {
-    const std::set<std::string> reader = {"bin/" + kProgram, "share/man/man1/" + kProgram + ".1"};
+    const std::set<std::string> reader = {"bin/" + kProgram, "share/man/man1/" + kProgram + ".1.gz",
+                                          "share/doc/" + kProgram + "/copyright",
+                                          "share/doc/" + kProgram + "/changelog.gz"};
     EXPECT_EQ(files_under(kOut + "/reader"), reader) << "the reader component: the program and its page";
     std::set<std::string> everything = reader;
     for (const char* tool : {"zoqdox-image", "zoqdox-pack"}) {
@@ -176,11 +178,16 @@ TEST(ExampleAuthor, InstallTreesHoldTheComponents) {
 }
 
 TEST(ExampleAuthor, ManualPagesNameTheAuthorsReader) {
-    const std::string page = read_file(kOut + "/prefix/share/man/man1/" + kProgram + ".1");
+    const Command unpacked = run("gzip -dc '" + kOut + "/prefix/share/man/man1/" + kProgram + ".1.gz'");
+    ASSERT_EQ(unpacked.status, 0);
+    const std::string& page = unpacked.out;
     EXPECT_NE(page.find(".TH GARDENCLUB 1 2026-12-22 \"Garden Club Handbook 2.1.0\""), std::string::npos);
     EXPECT_NE(page.find("gardenclub \\- Garden Club Handbook, a full-screen"), std::string::npos);
     EXPECT_NE(page.find("Could not create GARDEN.TXT!"), std::string::npos);
-    for (const char* gone : {"ASCII.DOX", "ZOQ-DoX", "ZOQ\\-DoX", ".B zoqdox\n", "@ZOQDOX"})
+    // Nothing of the default build: its names, the tools the package does
+    // not hold, the menu labels of the default art, what its manual tells.
+    for (const char* gone : {"ASCII.DOX", "ZOQ-DoX", "ZOQ\\-DoX", ".B zoqdox\n", "@ZOQDOX", "zoqdox\\-image",
+                             "zoqdox\\-pack", "Create ASCII DoX", "Use our own viewer", "how to build"})
         EXPECT_EQ(page.find(gone), std::string::npos) << gone;
     const struct {
         const char* file;
@@ -285,16 +292,38 @@ TEST(ExampleAuthor, DebianPackageHoldsTheReaderWithItsLibraries) {
         EXPECT_TRUE(depends.count(package) == 1) << package << " is missing from " << field("Depends");
         ++libraries;
     }
-    // The C++ run-time and terminfo are linked in; the C library is not.
-    EXPECT_GE(libraries, 1) << "the C library at least";
+    // The C++ run-time is linked in; the C library and terminfo are not.
+    EXPECT_GE(libraries, 2) << "the C library and terminfo at least";
     EXPECT_TRUE(depends.count("libc6") == 1) << field("Depends");
+    EXPECT_TRUE(depends.count("libtinfo6") == 1) << field("Depends");
 
-    // The files: the program and its manual page, nothing of the tools.
+    // The files: the program, its manual page and the package's own
+    // documents, nothing of the tools.
     const Command contents = run("dpkg-deb -c '" + package_file + "' | awk '$1 !~ /^d/ {print $NF}'");
-    EXPECT_EQ(contents.out, "./usr/bin/gardenclub\n./usr/share/man/man1/gardenclub.1\n");
+    EXPECT_EQ(contents.out,
+              "./usr/bin/gardenclub\n./usr/share/doc/gardenclub/changelog.gz\n"
+              "./usr/share/doc/gardenclub/copyright\n./usr/share/man/man1/gardenclub.1.gz\n");
 
     // Its dependencies resolve here, without changing the machine.
     const Command simulated = run("apt-get install --simulate '" + package_file + "' 2>&1");
     EXPECT_EQ(simulated.status, 0) << simulated.out;
     EXPECT_NE(simulated.out.find("Inst gardenclub"), std::string::npos) << simulated.out;
+}
+
+TEST(ExampleAuthor, DebianPackageCarriesTheAuthorsTextsAndLintianAcceptsIt) {
+    const std::string package_file = package_path();
+    const Command description = run("dpkg-deb -f '" + package_file + "' Description");
+    EXPECT_EQ(description.out,
+              "full-screen text-mode reader of Garden Club Handbook\n"
+              " The handbook of the Garden Club: meetings, the allotments and the work of each\n"
+              " season, to read in any terminal, search and print.\n");
+    EXPECT_EQ(run("dpkg-deb -f '" + package_file + "' Homepage").out, "https://garden.example.org/\n");
+    const std::string doc = kOut + "/reader/share/doc/" + kProgram;
+    EXPECT_TRUE(read_file(doc + "/copyright") == read_file(kExample + "/copyright"));
+    const Command changelog = run("gzip -dc '" + doc + "/changelog.gz' | head -n 1");
+    EXPECT_EQ(changelog.out, "gardenclub (2.1.0) unstable; urgency=medium\n");
+
+    const Command lintian = run("lintian --fail-on error,warning '" + package_file + "'");
+    EXPECT_EQ(lintian.status, 0) << lintian.out;
+    EXPECT_EQ(lintian.out, "") << "no error, no warning";
 }

@@ -31,6 +31,9 @@ cases=(
     "ZOQDOX_MENU_ART_OPTIONS=--crop 0,5 --source|ZOQDOX_MENU_ART_OPTIONS: error: \"--source\" is not taken here"
     "ZOQDOX_CLOSING_ART_OPTIONS=--ice=dimmed|ZOQDOX_CLOSING_ART_OPTIONS: error: \"dimmed\" is not a value of --ice"
     "ZOQDOX_CLOSING_ART_OPTIONS=--width|ZOQDOX_CLOSING_ART_OPTIONS: error: --width needs a value"
+    "CPACK_PACKAGE_CONTACT=Garden Club|CPACK_PACKAGE_CONTACT: error: \"Garden Club\" is not a maintainer"
+    "ZOQDOX_HOMEPAGE=garden.example.org|ZOQDOX_HOMEPAGE: error: \"garden.example.org\" is not an http://"
+    "ZOQDOX_COPYRIGHT_FILE=$src/data|ZOQDOX_COPYRIGHT_FILE: error: \"$src/data\" is not a file"
 )
 for entry in "${cases[@]}"; do
     setting=${entry%%|*}

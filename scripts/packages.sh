@@ -20,7 +20,7 @@ test_packages=(
     # the request to grow, in a real xterm on a virtual display
     xvfb xterm
     # the soak's file trace, the packaged reader's checks
-    python3 strace dpkg-dev file
+    python3 strace dpkg-dev file lintian
     # the web build and its browser suites (chromium-sandbox: the suites
     # run as an ordinary user where user namespaces are blocked)
     emscripten nodejs console-setup-linux unifont

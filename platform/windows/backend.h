@@ -1,0 +1,52 @@
+// How the files of the Windows console backend meet. The backend owns the
+// console from console_start until the process ends: page 0 of the video
+// memory goes to a screen buffer of its own (display), console input
+// records become the DOS character stream and the mouse counters (input),
+// and every way out gives the console back as it was found (session).
+// Nothing here is seen by the system, which knows only platform/platform.h.
+#pragma once
+
+#include <windows.h>
+
+// ---- session -----------------------------------------------------------------
+// Takes the console (standard input and output, both console handles).
+// Returns 1, or 0 with a message on standard error when there is no console.
+int console_start();
+// The screen buffer the reader draws in, and the console's input.
+HANDLE console_output();
+HANDLE console_input();
+// Blocks until console input arrives or timeout_ms pass (INFINITE: no
+// limit). Returns 1 when input is waiting.
+int console_wait(DWORD timeout_ms);
+// Gives the console back (mode, active buffer, cursor, colours) and ends
+// the process with status; the final screen's rows are left in the
+// console's own buffer when final_rows is set.
+[[noreturn]] void console_leave(int status, bool final_rows);
+
+// ---- display: page 0 on the console -------------------------------------------
+void display_start();
+// 1 when the console's window has room for the 80x25 screen.
+int display_fits();
+// Brings the console up to date with page 0: the changed cells in one write.
+void display_sync();
+// The console's size changed: the next sync redraws everything.
+void display_resize();
+// Shows the message that names the size needed and the size there is.
+void display_show_size_message();
+
+// ---- input: records into keys ---------------------------------------------------
+// Reads every record waiting, without blocking: keys into the character
+// stream, mouse events into the mouse driver, a size change to the display.
+void input_pump();
+int input_key_waiting();
+int input_next_key();
+void input_discard();
+// Holds the program while the window is too small: the size message stays
+// and keys are dropped, but those that leave.
+void input_hold_while_too_small();
+
+// ---- mouse ----------------------------------------------------------------------
+void mouse_start();
+void mouse_event(const MOUSE_EVENT_RECORD& event);
+int mouse_motion_waiting();
+void mouse_discard();

@@ -13,7 +13,7 @@ namespace {
 class ExportScenario : public InTempDir {};
 
 TEST_F(ExportScenario, BoxOverTheMenuThenTheMenuAgain) {
-    fresh_system(numbered_manual(40));
+    fresh_system(scenario_manual_file("numbered40"));  // "Line 0" to "Line 39"
     ScreenScript script;
     script.press(kKeyDown).shot("menu").type("\r").shot("done").type("x").shot("back").type(
         "\x1b"

@@ -15,29 +15,9 @@
 
 namespace {
 
-// A manual of the tests' own, long enough for several pages.
-std::string scenario_manual() {
-    std::string text =
-        "                          ZOQ-DoX \xE2\x94\x82 Reader's Guide\n"
-        "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\n"
-        "\n"
-        "1. Starting\n"
-        "   The menu offers two choices. Move the bar with Up or Down, press Enter.\n"
-        "\n"
-        "2. Reading\n"
-        "   PgUp and PgDn turn a page, Home and End go to either end.\n"
-        "   The figure after \"% Read\" tells how far down the last line shown is.\n"
-        "\n"
-        "3. Searching\n"
-        "   F1 asks for a text; every match on a page is shown in red.\n"
-        "\n";
-    for (int i = 1; i <= 90; ++i)
-        text += "   Paragraph " + std::to_string(i) +
-                ": \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93 shades, \xC3\xA9t\xC3\xA9 and 100\xC2\xB0" +
-                " in code page 437.\n";
-    text += "\n                               \xE2\x96\xA0 End of guide \xE2\x96\xA0\n";
-    return text;
-}
+// A manual of the tests' own, long enough for several pages: a title with a
+// box character, numbered sections, and paragraphs of shades and accents.
+std::string scenario_manual() { return scenario_manual_file("guide"); }
 
 struct Shots {
     ScreenScript script;

@@ -17,23 +17,7 @@ namespace {
 
 // Sixty lines: the text searched for on lines 25 and 30 only (second page),
 // a near miss on line 35, and a box character beside a match.
-std::string search_manual() {
-    std::string text;
-    for (int i = 0; i < 60; ++i) {
-        std::string line = "Line " + std::to_string(i) + ": ";
-        if (i == 25) {
-            line += "a needle in the hay \xE2\x94\x82 another Needle and a NEEDLE";
-        } else if (i == 30) {
-            line += "needleneedle";
-        } else if (i == 35) {
-            line += "needl e, no match";
-        } else {
-            line += "hay and more hay";
-        }
-        text += line + "\n";
-    }
-    return text;
-}
+std::string search_manual() { return scenario_manual_file("search"); }
 
 struct SearchRun {
     ScreenScript script;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "document/document.h"
 #include "document/image_source.h"
 #include "flow/entry.h"
@@ -21,6 +24,13 @@ void load_document(const std::string& manual) {
     }
     document_use_image(image.data());
     init_document();
+}
+
+std::string scenario_manual_file(const std::string& name) {
+    const std::string path = std::string(ZOQDOX_SOURCE_DIR) + "/tests/scenarios/manuals/" + name + ".txt";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) ADD_FAILURE() << "cannot read " << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void fresh_system(const std::string& manual) {

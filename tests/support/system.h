@@ -8,6 +8,10 @@
 // built from manual (UTF-8 text, one line per line). The image stays valid
 // until the next call.
 void fresh_system(const std::string& manual = "");
+// The manual tests/scenarios/manuals/NAME.txt: the scenarios' manuals are
+// files, so that a reader built with one (the Windows console's tests) shows
+// the same golden screens.
+std::string scenario_manual_file(const std::string& name);
 // A manual of count lines "Line 0", "Line 1", ...
 std::string numbered_manual(int count);
 // Builds the image from manual and reads its header, as the entry sequence does.

@@ -1,0 +1,266 @@
+// The console driver: runs the reader in this program's console, types a
+// key script into the console's input as input records (WriteConsoleInputW)
+// and reads the screen back from the console's active buffer
+// (ReadConsoleOutputW), comparing it with golden screens. Wine's pty
+// renderer loses colours, so the cells are read from the buffer, never from
+// the terminal.
+//
+// Usage: console_driver GOLDEN_DIR SCRIPT READER [ARGUMENT...]
+//
+// SCRIPT, one step a line ('#' lines are comments):
+//   key NAME [shift|ctrl|alt]...  press and release a key (Esc, Enter, Up ...)
+//   text TEXT                     type TEXT (the rest of the line), a character a key
+//   wheel N                       N notches of the wheel, up when negative
+//   move ROW COLUMN               the mouse to a cell (0-based)
+//   shot NAME                     wait until the reader shows GOLDEN_DIR/NAME.golden
+//   exit STATUS                   wait until the reader ends, with STATUS
+//   final NAME                    this console's own buffer, after the reader, holds
+//                                 the visible cells of NAME (each row up to its last
+//                                 visible character, the rows up to the last one
+//                                 holding one): the rows the reader leaves there
+// A shot waits up to 20 s and, failing, prints both screens. Status 0 when
+// every step passed, 1 otherwise.
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codepage/cp437.h"
+#include "tests/support/golden_format.h"
+
+namespace {
+
+constexpr DWORD kShotTimeoutMs = 20000;
+constexpr DWORD kPollMs = 15;
+
+PROCESS_INFORMATION reader{};
+std::string golden_dir;
+
+struct NamedKey {
+    const char* name;
+    WORD vk;
+    WCHAR ch;
+};
+
+constexpr NamedKey kKeys[] = {
+    {"Esc", VK_ESCAPE, 0x1B}, {"Enter", VK_RETURN, '\r'}, {"Backspace", VK_BACK, 8}, {"Tab", VK_TAB, '\t'},
+    {"Space", VK_SPACE, ' '}, {"Up", VK_UP, 0},           {"Down", VK_DOWN, 0},      {"Left", VK_LEFT, 0},
+    {"Right", VK_RIGHT, 0},   {"Home", VK_HOME, 0},       {"End", VK_END, 0},        {"PgUp", VK_PRIOR, 0},
+    {"PgDn", VK_NEXT, 0},     {"Ins", VK_INSERT, 0},      {"Del", VK_DELETE, 0},     {"F1", VK_F1, 0},
+    {"F2", VK_F2, 0},         {"F3", VK_F3, 0},           {"F10", VK_F10, 0},        {"CtrlX", 'X', 0x18},
+    {"CtrlC", 'C', 0x03},     {"Shift", VK_SHIFT, 0},
+};
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "console_driver: %s\n", why.c_str());
+    std::fflush(stderr);
+    if (reader.hProcess != nullptr) TerminateProcess(reader.hProcess, 99);
+    ExitProcess(1);
+}
+
+HANDLE console_input() {
+    static HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    return input;
+}
+
+void write_records(const INPUT_RECORD* records, DWORD count) {
+    DWORD written = 0;
+    if (WriteConsoleInputW(console_input(), records, count, &written) == 0 || written != count)
+        fail("WriteConsoleInputW failed");
+}
+
+void press(WORD vk, WCHAR ch, DWORD state) {
+    INPUT_RECORD records[2]{};
+    for (int i = 0; i < 2; ++i) {
+        records[i].EventType = KEY_EVENT;
+        KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+        key.bKeyDown = i == 0 ? TRUE : FALSE;
+        key.wRepeatCount = 1;
+        key.wVirtualKeyCode = vk;
+        key.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        key.uChar.UnicodeChar = ch;
+        key.dwControlKeyState = state;
+    }
+    write_records(records, 2);
+}
+
+void mouse(COORD at, DWORD flags, DWORD buttons) {
+    INPUT_RECORD record{};
+    record.EventType = MOUSE_EVENT;
+    record.Event.MouseEvent.dwMousePosition = at;
+    record.Event.MouseEvent.dwEventFlags = flags;
+    record.Event.MouseEvent.dwButtonState = buttons;
+    write_records(&record, 1);
+}
+
+ScreenBytes read_screen(HANDLE buffer) {
+    CHAR_INFO cells[kScreenCells];
+    SMALL_RECT region{0, 0, kScreenColumns - 1, kScreenRows - 1};
+    ScreenBytes screen(kScreenBytes, 0);
+    if (ReadConsoleOutputW(buffer, cells, COORD{kScreenColumns, kScreenRows}, COORD{0, 0}, &region) == 0)
+        return {};
+    for (int i = 0; i < kScreenCells; ++i) {
+        const int byte = cp437_from_unicode(cells[i].Char.UnicodeChar);
+        screen[2 * static_cast<size_t>(i)] = static_cast<uint8_t>(byte >= 0 ? byte : '?');
+        screen[2 * static_cast<size_t>(i) + 1] = static_cast<uint8_t>(cells[i].Attributes & 0xFF);
+    }
+    return screen;
+}
+
+// The screen the reader shows now: the console's active buffer.
+ScreenBytes active_screen() {
+    HANDLE buffer = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    if (buffer == INVALID_HANDLE_VALUE) return {};
+    ScreenBytes screen = read_screen(buffer);
+    CloseHandle(buffer);
+    return screen;
+}
+
+ScreenBytes golden(const std::string& name) {
+    const std::string path = golden_dir + "/" + name + ".golden";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail("cannot read " + path);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ScreenBytes screen;
+    std::string error;
+    if (golden_parse(text, screen, error) == 0) fail(path + ": " + error);
+    return screen;
+}
+
+void shot(const std::string& name) {
+    const ScreenBytes expected = golden(name);
+    const ULONGLONG end = GetTickCount64() + kShotTimeoutMs;
+    ScreenBytes shown;
+    while (GetTickCount64() < end) {
+        shown = active_screen();
+        if (shown == expected) return;
+        Sleep(kPollMs);
+    }
+    fail("screen " + name + " never shown; the last screen:\n" +
+         (shown.empty() ? std::string("(unreadable)") : golden_format(shown)) + "expected:\n" +
+         golden_format(expected));
+}
+
+void wait_exit(DWORD status) {
+    if (WaitForSingleObject(reader.hProcess, kShotTimeoutMs) != WAIT_OBJECT_0) fail("the reader did not end");
+    DWORD code = 0;
+    GetExitCodeProcess(reader.hProcess, &code);
+    if (code != status) fail("exit status " + std::to_string(code) + ", expected " + std::to_string(status));
+}
+
+bool visible(uint8_t ch) { return ch != 0x00 && ch != 0x20 && ch != 0xFF; }
+
+// The cells of shown that the final rows of expected cover, as they are in
+// expected; the rest as shown has them. What lay under them before the
+// reader started is not the reader's.
+ScreenBytes final_cells(const ScreenBytes& shown, const ScreenBytes& expected) {
+    ScreenBytes out = shown;
+    for (int row = 0; row < kScreenRows; ++row) {
+        int length = 0;
+        for (int c = 0; c < kScreenColumns; ++c)
+            if (visible(expected[2 * static_cast<size_t>(row * kScreenColumns + c)])) length = c + 1;
+        for (int c = 0; c < length; ++c)
+            for (size_t b = 0; b < 2; ++b) {
+                const size_t i = 2 * static_cast<size_t>(row * kScreenColumns + c) + b;
+                out[i] = expected[i];
+            }
+    }
+    return out;
+}
+
+void final_screen(const std::string& name) {
+    const ScreenBytes expected = golden(name);
+    const ScreenBytes shown = read_screen(GetStdHandle(STD_OUTPUT_HANDLE));
+    if (shown.empty() || final_cells(shown, expected) != shown)
+        fail("this console after the reader is not " + name + ":\n" + golden_format(shown) + "expected:\n" +
+             golden_format(expected));
+}
+
+void key_step(std::istringstream& words) {
+    std::string name;
+    words >> name;
+    DWORD state = 0;
+    for (std::string modifier; words >> modifier;) {
+        if (modifier == "shift") state |= SHIFT_PRESSED;
+        if (modifier == "ctrl") state |= LEFT_CTRL_PRESSED;
+        if (modifier == "alt") state |= LEFT_ALT_PRESSED;
+    }
+    for (const NamedKey& key : kKeys) {
+        if (name == key.name) {
+            press(key.vk, key.ch, state);
+            return;
+        }
+    }
+    fail("no key named " + name);
+}
+
+void run_step(const std::string& line) {
+    std::istringstream words(line);
+    std::string step;
+    words >> step;
+    if (step.empty() || step[0] == '#') return;
+    if (step == "key") {
+        key_step(words);
+    } else if (step == "text") {
+        const std::string text = line.substr(line.find("text") + 5);
+        for (const char c : text) press(0, static_cast<WCHAR>(static_cast<unsigned char>(c)), 0);
+    } else if (step == "wheel") {
+        int notches = 0;
+        words >> notches;
+        for (int i = 0; i < (notches < 0 ? -notches : notches); ++i)
+            mouse(COORD{40, 12}, MOUSE_WHEELED,
+                  static_cast<DWORD>(static_cast<WORD>(notches < 0 ? 120 : -120)) << 16);
+    } else if (step == "move") {
+        int row = 0;
+        int column = 0;
+        words >> row >> column;
+        mouse(COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)}, MOUSE_MOVED, 0);
+    } else if (step == "shot") {
+        std::string name;
+        words >> name;
+        shot(name);
+    } else if (step == "exit") {
+        DWORD status = 0;
+        words >> status;
+        wait_exit(status);
+    } else if (step == "final") {
+        std::string name;
+        words >> name;
+        final_screen(name);
+    } else {
+        fail("unknown step: " + line);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: console_driver GOLDEN_DIR SCRIPT READER [ARGUMENT...]\n");
+        return 2;
+    }
+    golden_dir = argv[1];
+    std::ifstream script(argv[2]);
+    if (!script) fail(std::string("cannot read ") + argv[2]);
+    std::string command;
+    for (int i = 3; i < argc; ++i) command += std::string(i > 3 ? " " : "") + "\"" + argv[i] + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &reader) == 0)
+        fail("cannot start " + command);
+    for (std::string line; std::getline(script, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        run_step(line);
+    }
+    DWORD code = 0;
+    if (GetExitCodeProcess(reader.hProcess, &code) != 0 && code == STILL_ACTIVE)
+        fail("the reader is still running");
+    return 0;
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs the Windows build's tests under wine, in a prefix of the build tree.
+#
+#   wine_run.sh PREFIX start        creates the prefix once, starts a wine server that stays
+#   wine_run.sh PREFIX stop         ends the wine server
+#   wine_run.sh PREFIX run EXE ARG...
+#                                   runs EXE in an 80x25 pty (wine gives a console program
+#                                   a console only on a terminal), waits for it, and exits
+#                                   with its status; its standard error is shown after
+#
+# With a server of its own kept running, a run ends when its program ends,
+# instead of waiting about 3 s for wine's services to let go of the pty.
+set -euo pipefail
+export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+action="$2"
+shift 2
+case "$action" in
+start)
+    if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+        mkdir -p "$WINEPREFIX"
+        wine wineboot --init >/dev/null 2>&1
+        wineserver -w
+    fi
+    wineserver -p </dev/null >/dev/null 2>&1
+    ;;
+stop)
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    ;;
+run)
+    errors=$(mktemp)
+    trap 'rm -f "$errors"' EXIT
+    command="stty cols 80 rows 25; exec wine"
+    for word in "$@"; do command+=" $(printf '%q' "$word")"; done
+    status=0
+    script -qfec "$command 2>$(printf '%q' "$errors")" /dev/null </dev/null >/dev/null || status=$?
+    cat "$errors" >&2
+    exit "$status"
+    ;;
+*)
+    echo "usage: wine_run.sh PREFIX start|stop|run EXE [ARG...]" >&2
+    exit 2
+    ;;
+esac

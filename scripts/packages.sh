@@ -25,6 +25,8 @@ test_packages=(
     # run as an ordinary user where user namespaces are blocked)
     emscripten nodejs console-setup-linux unifont
     chromium chromium-sandbox firefox-esr
+    # the Windows build and its tests under wine (script: util-linux)
+    g++-mingw-w64-x86-64-posix wine wine64
     # fuzzing, the style checks and the linters
     clang libclang-rt-14-dev clang-format clang-tidy flake8 shellcheck
     # the README's pictures (scripts/render-screens.sh)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need besides the reader's own packages, builds the
 # reader (scripts/setup.sh), fetches the browser suite's driver from the npm
-# registry, builds everything and runs every test.
+# registry, builds everything and runs every test, then the Windows build's
+# under wine.
 # ZOQDOX_PRESET chooses the preset (default: default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,3 +26,8 @@ fi
 cmake --preset "$preset" -DZOQDOX_TESTS=ON >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"
+
+# The reader for the Windows console, cross-built, and its tests under wine.
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+ctest --preset windows

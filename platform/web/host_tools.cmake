@@ -1,6 +1,6 @@
 # The build-time tools of a cross build (WebAssembly, Windows): a native
-# build of this same tree (tools only) in host/, configured here, built before anything that
-# runs them. Each tool becomes an imported executable of its usual name, so
+# build of this same tree (tools only) in host/, configured here, built
+# before anything that runs them. Each tool becomes an imported executable of its usual name, so
 # the steps that run it read as in the native build.
 set(ZOQDOX_HOST_DIR "${CMAKE_BINARY_DIR}/host")
 set(ZOQDOX_HOST_TOOLS zoqdox-image zoqdox-pack zoqdox-embed zoqdox-font)

@@ -90,7 +90,7 @@ void display_show_size_message() {
     std::snprintf(lines[0], sizeof lines[0], "%s needs %dx%d.", kIdentityTitle, kScreenColumns, kScreenRows);
     std::snprintf(lines[1], sizeof lines[1], "This console is %dx%d.", display.columns, display.rows);
     std::snprintf(lines[2], sizeof lines[2], "Please make it larger.");
-    std::snprintf(lines[3], sizeof lines[3], "Esc, q, Ctrl-C or Ctrl-X leave.");
+    std::snprintf(lines[3], sizeof lines[3], "Press Esc, q, Ctrl-C or Ctrl-X to leave.");
     const std::string message = std::string(lines[0]) + "\n" + lines[1];
     if (message == display.message) return;
     display.message = message;

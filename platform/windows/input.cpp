@@ -12,7 +12,7 @@ namespace {
 constexpr DWORD kRecordsPerRead = 128;
 constexpr int kReadsPerPump = 16;   // a flood of input cannot hold the program
 constexpr size_t kMaxKeys = 16384;  // what a keyboard buffer may hold meanwhile
-constexpr int kLeaveStatus = 1;     // left from the size message
+constexpr int kLeaveStatus = 0;     // left from the size message, as the terminal leaves it
 
 struct Input {
     std::vector<uint8_t> keys;  // the DOS character stream, read from next_key on

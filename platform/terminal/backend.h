@@ -78,9 +78,15 @@ void input_forget_readable();
 void input_look();
 
 // ---- signals --------------------------------------------------------------------
-// Installs the handlers and keeps the terminal settings a crash must put
-// back.
+// Installs the handlers of every signal (the table in signals.cpp) and keeps
+// the terminal settings a crash must put back.
 void signals_install(int terminal_fd);
+// SIGPIPE and SIGXFSZ ignored, for the runs without the terminal too: a
+// write to a closed pipe or past the file size limit fails with its error.
+void signals_ignore_write_failures();
+// The recorded request to end (a signal whose default is to end the
+// process), taken; 0 when none was recorded.
+int signals_take_end_request();
 // The bytes a crash handler writes to put the terminal back (prepared
 // ahead: a handler may only write and set the terminal's settings).
 void signals_set_restore_bytes(const char* bytes, size_t length);

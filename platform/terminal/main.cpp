@@ -84,6 +84,7 @@ int run_option(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    signals_ignore_write_failures();
     if (argc > 1) return run_option(argc, argv);
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::fprintf(stderr, "%s: standard input and output must be a terminal\n", kIdentityProgram);

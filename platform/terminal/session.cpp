@@ -149,13 +149,11 @@ void give_to_shell() {
 // recorded: the terminal is put back when the process is in the
 // foreground, and left alone when not (it is another job's).
 void end_if_asked() {
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-        if (signals_take(sig) == 1) {
-            signals_hold_terminal_stops(1);
-            if (signals_in_foreground() == 1) give_to_shell();
-            signals_die(sig);
-        }
-    }
+    const int sig = signals_take_end_request();
+    if (sig == 0) return;
+    signals_hold_terminal_stops(1);
+    if (signals_in_foreground() == 1) give_to_shell();
+    signals_die(sig);
 }
 
 // A process in the background may not change the terminal: until the

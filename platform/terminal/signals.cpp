@@ -1,8 +1,11 @@
-// Signals. The handlers of ordinary signals only record them (a flag and a
-// byte down a pipe that wakes the wait); the backend acts on them at its next
-// wait. A crash handler has no later: it writes the prepared restore bytes,
+// Signals, all of them in one table (kSignals) with what each does. The
+// handlers of ordinary signals only record them (a flag and a byte down a
+// pipe that wakes the wait); the backend acts on them at its next wait, so a
+// request to end puts the terminal back between two frames, never inside
+// one. A crash handler has no later: it writes the prepared restore bytes,
 // puts back the terminal settings of the start and raises the signal again
-// with its default action, using only async-signal-safe calls.
+// with its default action, using only async-signal-safe calls. SIGKILL and
+// SIGSTOP cannot be caught: after SIGKILL the terminal stays as it was.
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
@@ -15,8 +18,41 @@
 
 namespace {
 
-constexpr int kRecorded[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT};
-constexpr int kCrashes[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+enum class SignalAction {
+    kRecord,  // acted on at the next wait: a resize, a stop, a continue
+    kEnd,     // the terminal put back at the next wait, then the process ends by it
+    kCrash,   // the terminal put back at once, then the process ends by it
+    kIgnore,  // the failed write reports as a failed write (EPIPE, EFBIG)
+};
+
+struct SignalRule {
+    int sig;
+    SignalAction action;
+};
+
+// Every signal the reader handles. Those whose default is to end the
+// process end it by the same signal, so its parent sees what ended it; the
+// real-time signals (also ending by default) are handled with kEnd too, in
+// signals_install. A signal that can come from the instruction running
+// (SIGTRAP, SIGSYS: a breakpoint, a forbidden system call) is a crash: the
+// program cannot go on to its next wait.
+constexpr SignalRule kSignals[] = {
+    {SIGWINCH, SignalAction::kRecord}, {SIGTSTP, SignalAction::kRecord}, {SIGCONT, SignalAction::kRecord},
+    {SIGTERM, SignalAction::kEnd},     {SIGHUP, SignalAction::kEnd},     {SIGINT, SignalAction::kEnd},
+    {SIGQUIT, SignalAction::kEnd},     {SIGUSR1, SignalAction::kEnd},    {SIGUSR2, SignalAction::kEnd},
+    {SIGALRM, SignalAction::kEnd},     {SIGVTALRM, SignalAction::kEnd},  {SIGPROF, SignalAction::kEnd},
+    {SIGXCPU, SignalAction::kEnd},     {SIGIO, SignalAction::kEnd},
+#ifdef SIGSTKFLT
+    {SIGSTKFLT, SignalAction::kEnd},
+#endif
+#ifdef SIGPWR
+    {SIGPWR, SignalAction::kEnd},
+#endif
+    {SIGSEGV, SignalAction::kCrash},   {SIGABRT, SignalAction::kCrash},  {SIGBUS, SignalAction::kCrash},
+    {SIGFPE, SignalAction::kCrash},    {SIGILL, SignalAction::kCrash},   {SIGTRAP, SignalAction::kCrash},
+    {SIGSYS, SignalAction::kCrash},    {SIGPIPE, SignalAction::kIgnore}, {SIGXFSZ, SignalAction::kIgnore},
+};
+
 constexpr size_t kRestoreCapacity = 512;
 
 struct RestoreBytes {
@@ -94,8 +130,30 @@ void signals_install(int terminal_fd) {
     stack.ss_sp = crash_stack;
     stack.ss_size = sizeof crash_stack;
     sigaltstack(&stack, nullptr);
-    for (int sig : kRecorded) set_handler(sig, record_signal, SA_RESTART);
-    for (int sig : kCrashes) set_handler(sig, crash_signal, SA_ONSTACK | SA_NODEFER | SA_RESETHAND);
+    for (const SignalRule& rule : kSignals) {
+        switch (rule.action) {
+            case SignalAction::kRecord:
+            case SignalAction::kEnd: set_handler(rule.sig, record_signal, SA_RESTART); break;
+            case SignalAction::kCrash:
+                set_handler(rule.sig, crash_signal, SA_ONSTACK | SA_NODEFER | SA_RESETHAND);
+                break;
+            case SignalAction::kIgnore: signal(rule.sig, SIG_IGN); break;
+        }
+    }
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) set_handler(sig, record_signal, SA_RESTART);
+}
+
+void signals_ignore_write_failures() {
+    for (const SignalRule& rule : kSignals)
+        if (rule.action == SignalAction::kIgnore) signal(rule.sig, SIG_IGN);
+}
+
+int signals_take_end_request() {
+    for (const SignalRule& rule : kSignals)
+        if (rule.action == SignalAction::kEnd && signals_take(rule.sig) == 1) return rule.sig;
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        if (signals_take(sig) == 1) return sig;
+    return 0;
 }
 
 void signals_set_restore_bytes(const char* bytes, size_t length) {

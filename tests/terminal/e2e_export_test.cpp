@@ -4,9 +4,11 @@
 // cannot be created, its message left on the normal screen in the console
 // colour of that moment, status 255 and the terminal as it was found.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -111,4 +113,29 @@ TEST(ExportOnTerminal, AnExportThatCannotCreateTheFileEndsWithItsMessage) {
         EXPECT_EQ(reader.cursor_column(), 1);
         expect_terminal_restored(reader);
     }
+}
+
+// Past the file size limit (ulimit -f) a write fails like any other failed
+// write: the fatal exit with its message, nothing left on disk, instead of
+// the end by SIGXFSZ with the terminal raw. The limit is the reader's only:
+// the test lowers its own around the start and raises it at once.
+TEST(ExportOnTerminal, TheFileSizeLimitEndsTheExportWithItsMessage) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_GT(export_file().size(), small.rlim_cur) << "the export must be larger than the limit";
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    PtySession reader(PtyOptions().with_text_before("$ zoqdox\r\n"));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    ASSERT_TRUE(reader.wait_idle());
+    ASSERT_TRUE(reader.press(kDown));
+    reader.send("\r");
+    ASSERT_TRUE(reader.wait_exit());
+    EXPECT_EQ(reader.exit_signal(), 0);
+    EXPECT_EQ(reader.exit_status(), 255);
+    EXPECT_EQ(reader.text(2, 1, 34), "ERROR: Could not create ASCII.DOX!");
+    expect_terminal_restored(reader);
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + reader.directory() + "')\"").c_str()), 0)
+        << "nothing left in the directory";
 }

@@ -6,6 +6,10 @@
 #include <string.h>
 #include <vterm.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "tests/support/menu_layout.h"
 #include "tests/terminal/support/e2e_support.h"
 #include "tests/terminal/support/pty_session.h"
@@ -102,4 +106,108 @@ TEST(SignalsOnTerminal, ContinuedInTheBackgroundTheReaderWaitsForTheForeground) 
     EXPECT_EQ(reader.exit_signal(), SIGTERM);
     e2e::expect_terminal_restored(reader);
     EXPECT_EQ(reader.text(1, 1, 8), "$ zoqdox");
+}
+
+namespace {
+
+// The eight states the reader waits in, each reached from the start.
+struct State {
+    const char* name;
+    bool (*reach)(PtySession& reader);
+};
+
+const State kStates[] = {
+    {"menu", [](PtySession& r) { return r.wait_idle(); }},
+    {"viewer", [](PtySession& r) { return r.wait_idle() && r.press("\r"); }},
+    {"search field", [](PtySession& r) { return r.wait_idle() && r.press("\r") && r.press(e2e::kF1); }},
+    {"case question",
+     [](PtySession& r) {
+         return r.wait_idle() && r.press("\r") && r.press(e2e::kF1) && r.press("leaving\r");
+     }},
+    {"after a match",
+     [](PtySession& r) {
+         return r.wait_idle() && r.press("\r") && r.press(e2e::kF1) && r.press("leaving\r") && r.press("\r");
+     }},
+    // The printer is not ready (no print server): its box shows for a pause.
+    {"print box",
+     [](PtySession& r) {
+         if (!r.wait_idle() || !r.press("\r")) return false;
+         r.send(e2e::kF2);
+         return e2e::wait_until(r, [&] { return e2e::shows(r, 12, 29, "  Printer not ready!  "); });
+     }},
+    {"export box", [](PtySession& r) { return r.wait_idle() && r.press(e2e::kDown) && r.press("\r"); }},
+    {"closing screen", [](PtySession& r) { return r.wait_idle() && r.press(e2e::kEsc); }},
+};
+
+PtyOptions signal_options() {
+    return PtyOptions()
+        .with_text_before("$ zoqdox\r\n")
+        .with_environment("CUPS_SERVER=/nonexistent/zoqdox-no-print-server");
+}
+
+// The terminal as found, and the last bytes the reader wrote are those that
+// leave the alternate screen (xterm-256color's rmcup): nothing came after.
+void expect_left_cleanly(const PtySession& reader) {
+    e2e::expect_terminal_restored(reader);
+    const std::string rmcup = "\x1b[?1049l\x1b[23;0;0t";
+    const std::string& out = reader.output();
+    EXPECT_TRUE(out.size() >= rmcup.size() &&
+                out.compare(out.size() - rmcup.size(), rmcup.size(), rmcup) == 0)
+        << "the last bytes: " << testing::PrintToString(out.substr(out.size() > 40 ? out.size() - 40 : 0));
+    EXPECT_EQ(reader.text(1, 1, 8), "$ zoqdox") << "the normal screen is back";
+}
+
+// From state, SIGPIPE and SIGXFSZ change nothing; a SIGTERM then ends it.
+void ignores_write_signals(const State& state) {
+    PtySession reader(signal_options());
+    ASSERT_TRUE(state.reach(reader));
+    reader.signal(SIGPIPE);
+    reader.signal(SIGXFSZ);
+    ASSERT_TRUE(reader.wait_idle()) << "ended by an ignored signal";
+    EXPECT_TRUE(reader.running());
+    reader.signal(SIGTERM);
+    ASSERT_TRUE(reader.wait_exit());
+    EXPECT_EQ(reader.exit_signal(), SIGTERM);
+    expect_left_cleanly(reader);
+}
+
+void ends_by(const State& state, int sig) {
+    PtySession reader(signal_options());
+    ASSERT_TRUE(state.reach(reader));
+    reader.signal(sig);
+    ASSERT_TRUE(reader.wait_exit());
+    EXPECT_EQ(reader.exit_signal(), sig);
+    expect_left_cleanly(reader);
+}
+
+}  // namespace
+
+// Every signal whose default ends the process ends the reader by that
+// signal, from every state, the terminal put back first; SIGPIPE and
+// SIGXFSZ end nothing (a failed write is reported as a failed write).
+TEST(SignalsOnTerminal, EverySignalFromEveryStateEndsCleanlyOrNotAtAll) {
+    std::vector<int> ending = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM,
+                               SIGPROF, SIGXCPU, SIGIO,  SIGSYS,  SIGTRAP, SIGSEGV, SIGRTMIN, SIGRTMAX};
+#ifdef SIGSTKFLT
+    ending.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+    ending.push_back(SIGPWR);
+#endif
+    const auto started = std::chrono::steady_clock::now();
+    for (const State& state : kStates) {
+        SCOPED_TRACE(state.name);
+        {
+            SCOPED_TRACE("SIGPIPE and SIGXFSZ, then SIGTERM");
+            ignores_write_signals(state);
+        }
+        for (const int sig : ending) {
+            if (sig == SIGTERM) continue;  // above
+            SCOPED_TRACE(testing::Message() << "signal " << sig << " (" << strsignal(sig) << ")");
+            ends_by(state, sig);
+        }
+    }
+    RecordProperty("run_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now() - started)
+                                                  .count()));
 }

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,7 +140,12 @@ void note_child_changed(int) {
         dup2(slave, STDOUT_FILENO);
         dup2(slave, STDERR_FILENO);
         if (slave > STDERR_FILENO) close(slave);
+        // Every disposition the default one, as a shell leaves them (a test
+        // runner may ignore SIGPIPE or SIGXFSZ, which exec would pass on);
+        // no core files from the signals that would write one.
         for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);

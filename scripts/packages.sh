@@ -17,6 +17,8 @@ test_packages=(
     # the benchmarks, a private print server, GNU screen and tmux
     googletest libgtest-dev libgmock-dev libssl-dev libvterm-dev libbenchmark-dev
     cups-daemon cups-client screen tmux less
+    # the terminfo entries of more terminals (mlterm's among them)
+    ncurses-term
     # the request to grow, in a real xterm on a virtual display
     xvfb xterm
     # the soak's file trace, the packaged reader's checks

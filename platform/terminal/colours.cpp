@@ -3,6 +3,8 @@
 // them.
 #include "platform/terminal/colours.h"
 
+#include <cstring>
+
 int colour_from_dos(int dos) { return (dos & 0x0A) | ((dos & 0x01) << 2) | ((dos & 0x04) >> 2); }
 
 // The swap is its own inverse.
@@ -28,4 +30,17 @@ ColourMode colour_mode_for(int colours) {
     if (colours >= 16) return ColourMode::kColours16;
     if (colours >= 8) return ColourMode::kColours8;
     return ColourMode::kMono;
+}
+
+bool colour_bright_codes_known(const char* term) {
+    static const char* const kFamilies[] = {"xterm", "screen", "tmux",  "mlterm",  "rxvt", "putty",
+                                            "kitty", "vte",    "gnome", "konsole", "st"};
+    if (term == nullptr) return false;
+    for (const char* family : kFamilies) {
+        const size_t n = std::strlen(family);
+        // The family's name, or a variant of it ("xterm-color", "screen.xterm-new").
+        if (std::strncmp(term, family, n) == 0 && (term[n] == '\0' || term[n] == '-' || term[n] == '.'))
+            return true;
+    }
+    return false;
 }

@@ -2,7 +2,7 @@
 // in bit 0 and red in bit 2; the terminal's (ANSI) numbers the other way
 // round, so the two bits swap (1 blue <-> 4, 3 cyan <-> 6 brown). Bit 3 of
 // the foreground is "bright": a colour 8-15 on a terminal of 16 colours or
-// more, bold on one of 8. Bits 4-6 are the background, bit 7 blink.
+// more (or of 8 known to take the bright codes), bold on one of 8. Bits 4-6 are the background, bit 7 blink.
 #pragma once
 
 #include <cstdint>
@@ -37,3 +37,12 @@ CellColours colour_for_attribute(uint8_t attribute, ColourMode mode);
 // The mode of a terminal of this many colours that can set them by number
 // (colour pairs play no part: colours are set one by one).
 ColourMode colour_mode_for(int colours);
+// Whether the terminal TERM names (nullptr: unset) is known to take the
+// bright codes (SGR 90-97) even where its entry says 8 colours: there a
+// bright foreground is a colour 8-15, not bold, which some of them (kitty,
+// mlterm, VTE) draw only as a heavier font of the dark colour. Known: the
+// families of xterm (and the terminals that answer to its entry), GNU
+// screen and tmux (which pass the codes on as their outer terminal takes
+// them), mlterm, rxvt, PuTTY, kitty, VTE, Konsole and st; not the Linux
+// console, whose bold is the bright colour.
+bool colour_bright_codes_known(const char* term);

@@ -88,17 +88,26 @@ void read_moves(TerminfoEntry* e) {
 
 // setaf/setab number colours as ANSI does; the older setf/setb as DOS does,
 // so their numbers go through the swap.
-void read_colours(TerminfoEntry* e) {
+// An entry of 8 ANSI colours whose terminal is known to take the bright
+// codes gets colours 8-15 as those codes.
+void read_colours(TerminfoEntry* e, const char* term) {
     const std::string setaf = text("setaf"), setab = text("setab");
     const std::string setf = text("setf"), setb = text("setb");
     const bool ansi = !setaf.empty() && !setab.empty();
     const bool dos = !ansi && !setf.empty() && !setb.empty();
-    e->colour_mode = ansi || dos ? colour_mode_for(number("colors")) : ColourMode::kMono;
+    const int colours = number("colors");
+    const bool bright_codes = ansi && colours >= 8 && colours < 16 && colour_bright_codes_known(term);
+    e->colour_mode = ansi || dos ? colour_mode_for(bright_codes ? 16 : colours) : ColourMode::kMono;
     if (e->colour_mode == ColourMode::kMono) return;
     e->ncv = number("ncv");
     const int count = e->colour_mode == ColourMode::kColours16 ? 16 : 8;
-    for (int c = 0; c < count; ++c)
-        e->foreground[c] = with_parameters(ansi ? setaf : setf, ansi ? c : colour_to_dos(c));
+    for (int c = 0; c < count; ++c) {
+        if (bright_codes && c >= 8) {
+            e->foreground[c] = std::string("\x1b[9") + static_cast<char>('0' + c - 8) + "m";
+        } else {
+            e->foreground[c] = with_parameters(ansi ? setaf : setf, ansi ? c : colour_to_dos(c));
+        }
+    }
     for (int c = 0; c < 8; ++c)
         e->background[c] = with_parameters(ansi ? setab : setb, ansi ? c : colour_to_dos(c));
 }
@@ -148,10 +157,10 @@ void read_modes(TerminfoEntry* e) {
     e->default_columns = number("cols");
 }
 
-void read_entry() {
+void read_entry(const char* term) {
     entry = TerminfoEntry{};
     read_moves(&entry);
-    read_colours(&entry);
+    read_colours(&entry, term);
     read_attributes(&entry);
     read_modes(&entry);
 }
@@ -164,7 +173,7 @@ const char* terminfo_refusal() {
     int error = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
         return "the terminal type (TERM) is not known to terminfo";
-    read_entry();
+    read_entry(termname());
     return !entry.cup.empty() ? nullptr : "this terminal type cannot place its cursor";
 }
 
@@ -172,11 +181,11 @@ int terminfo_use_entry(const char* term_name) {
     int error = 0;
     if (cur_term != nullptr) del_curterm(cur_term);
     if (setupterm(term_name, STDERR_FILENO, &error) != OK) return 0;
-    read_entry();
+    read_entry(termname());
     return 1;
 }
 
-void terminfo_read_entry_in_use() { read_entry(); }
+void terminfo_read_entry_in_use() { read_entry(termname()); }
 
 const TerminfoEntry& terminfo_entry() { return entry; }
 

@@ -79,3 +79,19 @@ TEST(TerminalColours, WithoutColoursBackgroundsBecomeReverseAndUnderline) {
         EXPECT_EQ(got.hidden, c.expected.hidden);
     }
 }
+
+TEST(TerminalColours, TerminalsKnownToTakeTheBrightCodes) {
+    struct Case {
+        const char* term;
+        bool known;
+    } cases[] = {
+        {"xterm", true},       {"xterm-color", true}, {"screen", true}, {"screen.xterm-new", true},
+        {"tmux", true},        {"mlterm", true},      {"rxvt", true},   {"putty", true},
+        {"st-256color", true}, {"linux", false},      {"vt100", false}, {"ansi", false},
+        {"xtermlike", false},  {"stterm", false},     {"", false},      {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term != nullptr ? c.term : "(unset)");
+        EXPECT_EQ(colour_bright_codes_known(c.term), c.known);
+    }
+}

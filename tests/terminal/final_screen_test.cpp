@@ -70,10 +70,11 @@ TEST(FinalScreen, EveryGlyphAndAttributeReadsBackOnRealTerminals) {
     struct Case {
         const char* term;
         ColourMode mode;
-    } cases[] = {{"xterm-256color", ColourMode::kColours16},
-                 {"xterm", ColourMode::kColours8},
+    } cases[] = {// xterm's and screen's entries of 8 colours: the bright ones through the bright codes
+                 {"xterm-256color", ColourMode::kColours16},
+                 {"xterm", ColourMode::kColours16},
                  {"linux", ColourMode::kColours8},
-                 {"screen", ColourMode::kColours8}};
+                 {"screen", ColourMode::kColours16}};
     const Page page = every_glyph_and_attribute();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term);

@@ -725,6 +725,47 @@ TEST(FrameWriter, SixteenColoursWithFewPairsAreShownAsSixteen) {
     EXPECT_EQ(bytes.find(tigetstr("bold")), std::string::npos) << bytes;
 }
 
+// A bright foreground on an entry of 8 colours: the bright codes (SGR
+// 90-97) where the terminal is known to take them, whose bold may be only a
+// heavier font (kitty, mlterm, screen or xterm's entry in kitty: dark grey
+// would be black); bold where nothing better is known, as on the Linux
+// console, which shows bold as the bright colour.
+TEST(FrameWriter, BrightColoursOnEightColourEntries) {
+    struct Case {
+        const char* term;
+        const char* source;  // a terminfo source to compile, or nullptr
+        uint8_t attribute;
+        const char* foreground;
+        bool bold;
+    } cases[] = {
+        {"xterm", nullptr, 0x08, "\x1b[90m", false},
+        {"xterm", nullptr, 0x0E, "\x1b[93m", false},
+        {"screen", nullptr, 0x08, "\x1b[90m", false},
+        {"screen", nullptr, 0x1F, "\x1b[97m", false},
+        {"mlterm", nullptr, 0x08, "\x1b[90m", false},
+        {"tmux", nullptr, 0x09, "\x1b[94m", false},
+        {"xterm-256color", nullptr, 0x08, "\x1b[90m", false},
+        {"linux", nullptr, 0x08, "\x1b[30m", true},
+        {"zoqdox-8-colours", "zoqdox-8-colours|8 colours of a terminal not known,\n\tuse=xterm,\n", 0x08,
+         "\x1b[30m", true},
+        {"xterm", nullptr, 0x07, "\x1b[37m", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.term << " attribute " << int{c.attribute});
+        if (c.source != nullptr) {
+            ASSERT_EQ(use_compiled_entry(c.term, c.source), 1);
+        } else {
+            ASSERT_EQ(terminfo_use_entry(c.term), 1);
+        }
+        const std::string bytes = frame_of(c.attribute);
+        const size_t text = bytes.find("xxxxxxxxxx");
+        const size_t foreground = bytes.find(c.foreground);
+        EXPECT_NE(foreground, std::string::npos) << bytes;
+        EXPECT_LT(foreground, text) << bytes;
+        EXPECT_EQ(bytes.find(tigetstr("bold")) < text, c.bold) << bytes;
+    }
+}
+
 TEST(ParameterString, ExpandsAsTiparmDoes) {
     for (const char* term : kTerminals) {
         SCOPED_TRACE(term);

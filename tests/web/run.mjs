@@ -15,6 +15,8 @@
 //   idle     nothing drawn and no timer while nothing blinks; the blink of
 //            attribute bit 7 and of the cursor at the hardware's rates
 //   motion   under prefers-reduced-motion nothing blinks and no timer runs
+//   access   the meaning layer for assistive technology in each screen,
+//            axe-core's rules, and (Chromium) the accessibility tree
 // Every screen is compared cell by cell (page 0 as drawn, and the page's
 // text) with the headless backend's screen for the same keys, and with
 // tests/golden where the screen does not depend on the manual. No page may
@@ -542,6 +544,157 @@ const suites = {
       await reader.close();
     });
   },
+};
+
+// Assistive technology: the meaning layer in each state, and axe-core.
+const kAxe = fs.readFileSync(new URL('./node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
+const kArt = /[\u2500-\u259F]/;
+
+suites.access = () => {
+  async function axeViolations(reader, label) {
+    const found = await reader.page.evaluate(async (source) => {
+      if (!window.axe) (0, eval)(source);  // eslint-disable-line no-eval
+      const result = await window.axe.run(document);
+      return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    }, kAxe);
+    return found.map((v) => `${label}: ${v}`);
+  }
+
+  // The meaning layer as data: roles, names, states and texts.
+  function meaning(reader) {
+    return reader.page.evaluate(() => {
+      const q = (s) => Array.from(document.querySelectorAll(s));
+      const reader = document.getElementById('zoqdox-reader');
+      const active = reader.getAttribute('aria-activedescendant');
+      return {
+        textHidden: document.getElementById('zoqdox-text').getAttribute('aria-hidden'),
+        options: q('#zoqdox-meaning [role=option]').map((o) => [o.textContent, o.getAttribute('aria-selected')]),
+        active: active ? document.getElementById(active).textContent : null,
+        status: q('#zoqdox-status p').map((p) => p.textContent),
+        marks: q('#zoqdox-status mark').map((m) => m.textContent),
+        dialog: q('#zoqdox-meaning [role=dialog]').length,
+        field: q('#zoqdox-field').map((f) => [f.value, f.labels.length ? f.labels[0].textContent : null]),
+        radios: q('#zoqdox-meaning [role=radio]').map((o) => [o.textContent, o.getAttribute('aria-checked')]),
+        alert: document.getElementById('zoqdox-alert').textContent,
+      };
+    });
+  }
+
+  test('the menu, the viewer, the search dialog, the matches and the alerts in the screen\'s words; axe finds nothing', async () => {
+    const reader = await openReader();
+    const faults = [];
+    let m = await meaning(reader);
+    assert.equal(m.textHidden, 'true', 'the 80x25 mirror is hidden from assistive technology');
+    assert.deepEqual(m.options, [['Use our own viewer', 'true'], ['Create ASCII DoX', 'false']]);
+    assert.equal(m.active, 'Use our own viewer');
+    faults.push(...await axeViolations(reader, 'menu'));
+    await reader.press('Down');
+    await reader.idle();
+    m = await meaning(reader);
+    assert.deepEqual(m.options, [['Use our own viewer', 'false'], ['Create ASCII DoX', 'true']]);
+    assert.equal(m.active, 'Create ASCII DoX');
+    await reader.press('Up');
+    await reader.press('Enter');
+    await reader.idle();
+    m = await meaning(reader);
+    assert.deepEqual(m.options, []);
+    assert.equal(m.active, null);
+    const viewer = screenRows(reference('reading', 'viewer'), cp437);
+    assert.ok(m.status.length > 3, 'the page\'s lines');
+    assert.match(m.status[m.status.length - 1], new RegExp(`^% Read ${/% Read\s+(\d+)/.exec(viewer[1])[1]}$`));
+    // The content rows in their words: frames and art gone, spaces collapsed.
+    const words = viewer.slice(3).map((row) => row.replace(/[\u2500-\u259F\u25A0]/g, ' ').replace(/\s+/g, ' ').trim())
+      .filter((row) => row !== '');
+    assert.deepEqual(m.status.slice(0, -1), words);
+    faults.push(...await axeViolations(reader, 'viewer'));
+    await reader.press('PgDn');
+    await reader.idle();
+    const paged = await meaning(reader);
+    assert.notDeepEqual(paged.status, m.status, 'a new announcement for a new page');
+    await reader.press('Home');
+    await reader.press('F1');
+    await reader.idle();
+    m = await meaning(reader);
+    assert.equal(m.dialog, 1);
+    assert.deepEqual(m.field, [['', 'Enter text string to search for:']]);
+    assert.deepEqual(m.status, [], 'the page behind the dialog is not announced with it');
+    faults.push(...await axeViolations(reader, 'search dialog'));
+    await reader.page.keyboard.type('cups');
+    await reader.press('Enter');
+    await reader.idle();
+    m = await meaning(reader);
+    assert.deepEqual(m.field, [['cups', 'Enter text string to search for:']]);
+    assert.deepEqual(m.radios, [['yes', 'false'], ['no', 'true']]);
+    faults.push(...await axeViolations(reader, 'case question'));
+    await reader.press('Enter');
+    await reader.idle();
+    m = await meaning(reader);
+    assert.ok(m.marks.length > 0 && m.marks.every((t) => t.toLowerCase() === 'cups'), `marks ${JSON.stringify(m.marks)}`);
+    faults.push(...await axeViolations(reader, 'matches'));
+    // The box stays for a pause, gone when the reader next waits for a key:
+    // every text the alert took is kept.
+    await reader.page.evaluate(() => {
+      const alert = document.getElementById('zoqdox-alert');
+      window.zoqdoxTestAlerts = [];
+      new MutationObserver(() => window.zoqdoxTestAlerts.push(alert.textContent))
+        .observe(alert, { childList: true, characterData: true, subtree: true });
+    });
+    for (let i = 0; i < 3; i++) {
+      await reader.press('Space');
+      await reader.idle();
+    }
+    assert.deepEqual(await reader.page.evaluate(() => window.zoqdoxTestAlerts), ['End of Search!', '']);
+    assert.deepEqual(faults, []);
+    noConsoleErrors(reader);
+    await reader.close();
+  });
+
+  test('the export\'s result and "Printer not ready!" are alerts; the alert ends with its box', async () => {
+    const { reader, faults } = await runScenario('export', async (shot, r) => {
+      if (shot === 'export_done') assert.equal((await meaning(r)).alert, 'All done, ASCII.DOX Created in current dir.');
+      if (shot === 'menu_after_export') assert.equal((await meaning(r)).alert, '');
+    });
+    assert.deepEqual(faults, []);
+    await reader.close();
+    // The web printer is always ready: the box is drawn by hand.
+    const other = await openReader();
+    const alert = await other.page.evaluate(() => {
+      const page = new Uint8Array(4000);
+      for (let i = 0; i < 2000; i++) page[2 * i + 1] = 0x07;
+      Array.from('  Printer not ready!  ').forEach((ch, i) => { page[2 * (12 * 80 + 29 + i)] = ch.charCodeAt(0); });
+      window.zoqdox.renderer().present(page, 1, 1, false);
+      return document.getElementById('zoqdox-alert').textContent;
+    });
+    assert.equal(alert, 'Printer not ready!');
+    noConsoleErrors(other);
+    await other.close();
+  });
+
+  if (!firefox) {
+    test('the accessibility tree: no block art, the menu\'s current choice, the dialog\'s labelled field', async () => {
+      const reader = await openReader();
+      const names = (node, out = []) => {
+        if (node.name) out.push(node.name);
+        (node.children || []).forEach((c) => names(c, out));
+        return out;
+      };
+      const find = (node, role) => (node.role === role ? [node] : (node.children || []).flatMap((c) => find(c, role)));
+      const snapshot = () => reader.page.accessibility.snapshot({ interestingOnly: false });
+      let tree = await snapshot();
+      assert.ok(names(tree).every((n) => !kArt.test(n)), 'block art in the tree');
+      assert.deepEqual(find(tree, 'option').map((o) => [o.name, Boolean(o.selected)]),
+        [['Use our own viewer', true], ['Create ASCII DoX', false]]);
+      await reader.press('Enter');
+      await reader.press('F1');
+      await reader.idle();
+      tree = await snapshot();
+      assert.equal(find(tree, 'dialog').length, 1);
+      assert.deepEqual(find(tree, 'textbox').map((t) => t.name), ['Enter text string to search for:']);
+      assert.ok(names(tree).every((n) => !kArt.test(n)), 'block art in the tree');
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+  }
 };
 
 // Less motion: Chromium is told per page, Firefox at its start (browserPrefs).

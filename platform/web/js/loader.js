@@ -76,6 +76,7 @@
     }
     var module = {
       zoqdoxElements: { host: reader, stage: $('zoqdox-stage'), canvas: $('zoqdox-screen'), text: $('zoqdox-text'),
+        meaning: $('zoqdox-meaning'),
         aspect: $('zoqdox-aspect'), print: $('zoqdox-print'), onLeave: leave },
       instantiateWasm: function (imports, done) {
         compiled.then(function (code) {

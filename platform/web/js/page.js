@@ -142,7 +142,7 @@ function ZoqdoxPage(elements, input, screen, layout) {
 
 (function () {
   var e = Module.zoqdoxElements;
-  var screen = new ZoqdoxScreen(e.canvas, e.text);
+  var screen = new ZoqdoxScreen(e.canvas, e.text, e.meaning ? new ZoqdoxMeaning(e.host, e.meaning) : null);
   var input = new ZoqdoxInput(e.host, e.canvas);
   var layout = new ZoqdoxLayout(e.host, e.stage, e.canvas, e.text, e.aspect || null);
   Module.zoqdox = {

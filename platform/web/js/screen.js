@@ -52,7 +52,8 @@ function zoqdoxText(bytes, from, count, step) {
   return out;
 }
 
-function ZoqdoxScreen(canvas, textLayer) {
+// meaning (meaning.js), when given, is told of every change of the page.
+function ZoqdoxScreen(canvas, textLayer, meaning) {
   var width = ZOQDOX_COLUMNS * ZOQDOX_CELL_WIDTH;
   var height = ZOQDOX_ROWS * ZOQDOX_CELL_HEIGHT;
   var context = canvas.getContext('2d', { alpha: false });
@@ -181,6 +182,7 @@ function ZoqdoxScreen(canvas, textLayer) {
       any = true;
     }
     if (any && textLayer) textLayer.textContent = rows.join('\n');
+    if (any && meaning) meaning.update(shown);
   }
 
   // Brings the canvas and the text up to date with page (4000 bytes).

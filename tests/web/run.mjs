@@ -368,16 +368,16 @@ const suites = {
       await reader.close();
     });
 
-    test('the page\'s text is offered to assistive technology and the title is the reader\'s', async () => {
+    test('the screen\'s text and canvas are hidden from assistive technology; the title is the reader\'s', async () => {
       const reader = await openReader();
       const info = await reader.page.evaluate(() => ({
-        live: document.getElementById('zoqdox-text').getAttribute('aria-live'),
-        hidden: document.getElementById('zoqdox-screen').getAttribute('aria-hidden'),
+        text: document.getElementById('zoqdox-text').getAttribute('aria-hidden'),
+        canvas: document.getElementById('zoqdox-screen').getAttribute('aria-hidden'),
         title: document.title,
         heading: document.getElementById('zoqdox-title').textContent,
         focused: document.activeElement && document.activeElement.id,
       }));
-      assert.deepEqual(info, { live: 'polite', hidden: 'true', title: info.heading, heading: info.heading,
+      assert.deepEqual(info, { text: 'true', canvas: 'true', title: info.heading, heading: info.heading,
         focused: 'zoqdox-reader' });
       assert.ok(info.title.length > 0);
       await reader.close();

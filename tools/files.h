@@ -9,17 +9,24 @@
 #include <cstddef>
 #include <string>
 
-// Reads the regular file at path whole into bytes. 1, or 0 with why.
-int files_read(const char* path, std::string& bytes, std::string& why);
+// Reads the regular file at path whole into bytes. A file of more than
+// max_bytes is refused before it is read, its size and the limit named in
+// why. 1, or 0 with why.
+int files_read(const char* path, size_t max_bytes, std::string& bytes, std::string& why);
+
+// What a file of another kind that a tool is given by mistake is, told by
+// its first bytes ("a PNG picture"), or "" when it is none of them.
+std::string files_foreign_kind(const std::string& bytes);
 
 // Checks that output may take a result made from input: it does not exist,
-// or it is a regular file (not a link, directory, FIFO or device) and not
-// input itself under another name. 1, or 0 with why.
+// or it is a regular file (not a link, directory, FIFO or device) the user
+// may write and not input itself under another name. 1, or 0 with why.
 int files_check_output(const char* input, const char* output, std::string& why);
 
 // Writes size bytes to a new file beside path, then renames it over path, so
 // path holds either every byte or what it held before. Refuses a path that
-// exists and is not a regular file. 1, or 0 with why.
+// exists and is not a regular file the user may write; a file replaced keeps
+// its permission bits. 1, or 0 with why.
 int files_write(const char* path, const void* data, size_t size, std::string& why);
 
 // Reports one failure on standard error: "FILE: error: WHAT: WHY".

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "document/image_format.h"
 #include "tools/image/cp437_spelling.h"
 #include "tools/image/image_builder.h"
 #include "tools/image/manual_lint.h"
@@ -66,7 +68,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ImageLint, ReportsEveryFaultOnceInLineOrderWithItsFix) {
+TEST_F(ImageLint, ReportsWhatBlocksFirstThenEachKindWithItsFix) {
     const std::string manual = std::string("\xEF\xBB\xBF") + "Title\n" +                     // 1
                                "A \xE2\x80\x9Cquote\xE2\x80\x9D and\ta tab\n" +              // 2
                                "fine\n" +                                                    // 3
@@ -75,84 +77,162 @@ TEST_F(ImageLint, ReportsEveryFaultOnceInLineOrderWithItsFix) {
                                "\xE4\xB8\x80 a\xFF" + "b \xE2\x98\xBA\x01\n";                // 6
     write("manual.txt", manual);
     write("manual.img", "an earlier image");
-    EXPECT_EQ(run("manual.txt manual.img"), 1);
-    const std::vector<std::string> expected = {
-        "manual.txt:1:1: error: byte-order mark (U+FEFF) at the start of the file; --fix drops it",
-        "manual.txt:2:3: error: `\xE2\x80\x9C` U+201C LEFT DOUBLE QUOTATION MARK is not in code page 437; "
-        "--fix writes `\"`",
-        "manual.txt:2:9: error: `\xE2\x80\x9D` U+201D RIGHT DOUBLE QUOTATION MARK is not in code page 437; "
-        "--fix writes `\"`",
-        "manual.txt:2:14: error: tab character (U+0009): a line holds printable characters only; --fix "
-        "expands it to spaces up to the next 8-column stop (column 17)",
-        "manual.txt:4:1: error: form feed (U+000C, a page break): a line holds printable characters only; "
-        "--fix makes it an empty line",
-        "manual.txt:5:5: error: decomposed accent: `e` followed by `\xE2\x97\x8C\xCC\x81` U+0301 COMBINING "
-        "ACUTE ACCENT; --fix composes them into `\xC3\xA9` U+00E9 LATIN SMALL LETTER E WITH ACUTE",
-        "manual.txt:5:7: error: `\xE2\x80\x94` U+2014 EM DASH is not in code page 437; --fix writes `--`",
-        "manual.txt:5:81: error: line is 88 characters long, at most 80 characters fit; --fix wraps it at "
-        "spaces into 2 lines",
-        "manual.txt:6:1: error: `\xE4\xB8\x80` U+4E00 CJK UNIFIED IDEOGRAPH-4E00 is not in code page 437; "
-        "--fix has no replacement",
-        "manual.txt:6:4: error: byte FF is not UTF-8 (the manual must be UTF-8 text); --fix has no "
-        "replacement",
-        "manual.txt:6:7: error: `\xE2\x98\xBA` U+263A WHITE SMILING FACE is code page 437's 01h, a control "
-        "code in an image (below 32); --fix writes `:)`",
-        "manual.txt:6:8: error: control character U+0001: a line holds printable characters only; --fix has "
-        "no replacement",
-    };
-    EXPECT_EQ(lines_of(read("stderr")), expected);
-    EXPECT_EQ(read("manual.img"), "an earlier image");
+    for (const char* arguments : {"manual.txt manual.img", "--check manual.txt"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(run(arguments), 1);
+        const std::vector<std::string> expected = {
+            "manual.txt:6:1: error: `\xE4\xB8\x80` U+4E00 CJK UNIFIED IDEOGRAPH-4E00 is not in code page "
+            "437; "
+            "--fix has no replacement",
+            "manual.txt:6:4: error: byte FF is not UTF-8 (the manual must be UTF-8 text); --fix has no "
+            "replacement",
+            "manual.txt:6:8: error: control character U+0001: a line holds printable characters only; --fix "
+            "has no replacement",
+            "manual.txt:1:1: error: byte-order mark (U+FEFF) at the start of the file; --fix drops it",
+            "manual.txt:2:3: error: `\xE2\x80\x9C` U+201C LEFT DOUBLE QUOTATION MARK is not in code page "
+            "437; "
+            "--fix writes `\"`",
+            "manual.txt:2:9: error: `\xE2\x80\x9D` U+201D RIGHT DOUBLE QUOTATION MARK is not in code page "
+            "437; "
+            "--fix writes `\"`",
+            "manual.txt:2:14: error: tab character (U+0009): a line holds printable characters only; --fix "
+            "expands it to spaces up to the next 8-column stop (column 17)",
+            "manual.txt:4:1: error: form feed (U+000C, a page break): a line holds printable characters "
+            "only; "
+            "--fix makes it an empty line",
+            "manual.txt:5:5: error: decomposed accent: `e` followed by `\xE2\x97\x8C\xCC\x81` U+0301 "
+            "COMBINING "
+            "ACUTE ACCENT; --fix composes them into `\xC3\xA9` U+00E9 LATIN SMALL LETTER E WITH ACUTE",
+            "manual.txt:5:7: error: `\xE2\x80\x94` U+2014 EM DASH is not in code page 437; --fix writes `--`",
+            "manual.txt:5:81: error: line is 88 characters long, at most 80 characters fit; --fix wraps it "
+            "at "
+            "spaces into 2 lines",
+            "manual.txt:6:7: error: `\xE2\x98\xBA` U+263A WHITE SMILING FACE is code page 437's 01h, a "
+            "control "
+            "code in an image (below 32); --fix writes `:)`",
+        };
+        EXPECT_EQ(lines_of(read("stderr")), expected);
+        EXPECT_EQ(read("manual.img"), "an earlier image");
+    }
 }
 
-TEST_F(ImageLint, StopsAfterAHundredFaultsWithTheNumberLeft) {
-    write("manual.txt", repeat("a\tb\n", 130) + "\xE2\x80\xA6");
-    EXPECT_EQ(run("manual.txt manual.img"), 1);
+TEST_F(ImageLint, LimitsAndUnmendableFaultsComeFirstAndEachKindIsCounted) {
+    // 130 lines with a control code, 200 with a tab and a hyphen, and 4 000
+    // full lines: too large from line 3 530 of the full ones on.
+    write("manual.txt", repeat("a\x01"
+                               "b\n",
+                               130) +
+                            repeat("a\tb \xE2\x80\x90 c\n", 200) + repeat(std::string(80, 'x') + "\n", 4000));
+    EXPECT_EQ(run("--check manual.txt"), 1);
     const std::vector<std::string> lines = lines_of(read("stderr"));
-    ASSERT_EQ(lines.size(), 101u);
-    EXPECT_EQ(lines[99].rfind("manual.txt:100:2: error: tab", 0), 0u) << lines[99];
-    EXPECT_EQ(lines[100], "manual.txt: note: 31 more errors not shown (131 in all)");
+    ASSERT_EQ(lines.size(), 1u + 100 + 1 + 4 + 4) << read("stderr");
+    EXPECT_EQ(lines[0].rfind("manual.txt:3819:1: error: the image would take ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("manual.txt:1:2: error: control character U+0001", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[100].rfind("manual.txt:100:2: error: control character U+0001", 0), 0u) << lines[100];
+    EXPECT_EQ(lines[101], "manual.txt: note: 30 more errors --fix cannot mend not shown (130 in all)");
+    EXPECT_EQ(lines[102].rfind("manual.txt:131:2: error: tab character", 0), 0u) << lines[102];
+    EXPECT_EQ(lines[104].rfind("manual.txt:133:2: error: tab character", 0), 0u) << lines[104];
+    EXPECT_EQ(lines[105], "manual.txt: note: 197 more of these (tabs), 200 in all; --fix mends them");
+    EXPECT_EQ(lines[106].rfind("manual.txt:131:5: error: `\xE2\x80\x90` U+2010 HYPHEN", 0), 0u) << lines[106];
+    EXPECT_EQ(
+        lines[109],
+        "manual.txt: note: 197 more of these (`\xE2\x80\x90` U+2010 HYPHEN), 200 in all; --fix mends them");
+}
+
+TEST(ManualLint, CharactersFixCannotSpellInARowAreOneFault) {
+    const struct {
+        const char* name;
+        std::string line;
+        std::vector<std::string> faults;  // COLUMN: MESSAGE
+    } cases[] = {
+        {"a name, its words apart",
+         "By \xD0\x9F\xD1\x91\xD1\x82\xD1\x80 \xD0\x98\xD0\xBB\xD1\x8C\xD0\xB8\xD1\x87, 1840",
+         {"4: 9 characters from column 4 to 13 that --fix cannot spell (`\xD0\x9F` U+041F CYRILLIC CAPITAL "
+          "LETTER PE, `\xD1\x91` U+0451 CYRILLIC SMALL LETTER IO, `\xD1\x82` U+0442 CYRILLIC SMALL LETTER "
+          "TE, "
+          "...); --fix has no replacement"}},
+        {"two runs a word apart",
+         "\xE4\xB8\x80 and \xFF\xFE",
+         {"1: `\xE4\xB8\x80` U+4E00 CJK UNIFIED IDEOGRAPH-4E00 is not in code page 437; --fix has no "
+          "replacement",
+          "7: 2 characters from column 7 to 8 that --fix cannot spell (byte FF (not UTF-8), byte FE (not "
+          "UTF-8)); --fix has no replacement"}},
+        {"a spelt character ends a run",
+         "\x01\xE2\x80\x94\x02",
+         {"1: control character U+0001: a line holds printable characters only; --fix has no replacement",
+          "3: control character U+0002: a line holds printable characters only; --fix has no replacement"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualReport report;
+        manual_lint(c.line, ManualOptions{}, report);
+        std::vector<std::string> faults;
+        for (const ManualFault& f : report.blocking)
+            faults.push_back(std::to_string(f.column) + ": " + f.message);
+        EXPECT_EQ(faults, c.faults);
+        EXPECT_EQ(report.blocking_total, static_cast<long>(c.faults.size()));
+    }
 }
 
 TEST(ManualLint, TheImagesLimitsSayByHowMuchAndFromWhere) {
     const struct {
         const char* name;
         std::string manual;
-        std::vector<std::string> faults;  // LINE:COLUMN: MESSAGE
+        size_t image_bytes;               // 0: the default
+        std::vector<std::string> faults;  // LINE:COLUMN: MESSAGE, limits first
     } cases[] = {
         {"one byte too many",
          repeat(std::string(80, 'x') + "\n", 3529) + std::string(25, 'y'),
+         0,
          {"3530:1: the image would take 300001 bytes, 1 more than the 300000 it holds: the manual does not "
           "fit from this line on"}},
         {"far too much, from its line on",
          repeat(std::string(80, 'x') + "\n", 4000),
+         0,
          {"3530:1: the image would take 340006 bytes, 40006 more than the 300000 it holds: the manual does "
+          "not fit from this line on"}},
+        {"a larger image takes it", repeat(std::string(80, 'x') + "\n", 4000), 340006, {}},
+        {"a smaller image does not",
+         repeat(std::string(80, 'x') + "\n", 20),
+         1024,
+         {"12:1: the image would take 1706 bytes, 682 more than the 1024 it holds: the manual does "
           "not fit from this line on"}},
         {"three lines too many",
          std::string(32770, '\n'),
+         0,
          {"32768:1: the manual has 32770 lines, 3 more than the 32767 an image holds"}},
-        {"both, each at its line, with a line's own fault among them",
+        {"both, each at its line, before a line's own fault",
          repeat(std::string(4, 'x') + "\n", 32766) + "\t\n" + repeat(std::string(80, 'x') + "\n", 2000),
-         {"32767:1: tab character (U+0009): a line holds printable characters only; --fix expands it to "
-          "spaces up to the next 8-column stop (column 9)",
-          "32768:1: the manual has 34767 lines, 2000 more than the 32767 an image holds",
+         0,
+         {"32768:1: the manual has 34767 lines, 2000 more than the 32767 an image holds",
           "32827:1: the image would take 464906 bytes, 164906 more than the 300000 it holds: the manual does "
-          "not fit from this line on"}},
+          "not fit from this line on",
+          "32767:1: tab character (U+0009): a line holds printable characters only; --fix expands it to "
+          "spaces up to the next 8-column stop (column 9)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ManualReport report;
-        manual_lint(c.manual, 100, report);
+        ManualOptions options;
+        options.image_bytes = c.image_bytes;
+        manual_lint(c.manual, options, report);
         std::vector<std::string> faults;
-        for (const ManualFault& f : report.faults)
+        for (const ManualFault& f : report.limits)
             faults.push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + ": " + f.message);
+        for (const FaultGroup& g : report.groups)
+            for (const ManualFault& f : g.first)
+                faults.push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + ": " + f.message);
         EXPECT_EQ(faults, c.faults);
         EXPECT_EQ(report.total, static_cast<long>(c.faults.size()));
-        // The builder stops at the first of them.
+        // The builder stops at the first line of them.
         std::vector<uint8_t> image;
         ImageDiagnostic fault;
-        ASSERT_FALSE(image_build(c.manual, image, fault));
-        EXPECT_EQ(std::to_string(fault.line) + ":" + std::to_string(fault.column),
-                  c.faults[0].substr(0, c.faults[0].find(": ")));
+        const size_t bytes = c.image_bytes ? c.image_bytes : kDocumentImageSize;
+        EXPECT_EQ(image_build(c.manual, image, fault, bytes), c.faults.empty());
+        if (c.faults.empty()) continue;
+        int first = 1 << 30;
+        for (const std::string& f : c.faults) first = std::min(first, std::stoi(f));
+        EXPECT_EQ(fault.line, first);
     }
 }
 
@@ -221,16 +301,50 @@ TEST_F(ImageLint, FixWritesNothingWhenAFaultHasNoReplacement) {
     EXPECT_EQ(read("stdout"), "");
 }
 
-TEST_F(ImageLint, FixRefusesAMendedManualThatNoLongerFits) {
-    // 32 767 lines fit; one form feed makes a line more.
-    write("manual.txt", std::string(32766, '\n') + "\x0C" + "x\n");
-    EXPECT_EQ(run("--fix manual.txt mended.txt"), 1);
-    EXPECT_EQ(lines_of(read("stderr")),
-              (std::vector<std::string>{
-                  "manual.txt: error: once mended, the manual has 32768 lines, 1 more than the 32767 an "
-                  "image holds",
-                  "mended.txt: error: not written: --fix cannot mend the faults above"}));
-    EXPECT_FALSE(fs::exists(dir_ / "mended.txt"));
+TEST_F(ImageLint, FixRefusesAMendedManualThatNoLongerFitsNamingTheLine) {
+    const struct {
+        const char* name;
+        std::string manual;
+        const char* options;
+        std::string fault;
+    } cases[] = {
+        {"a form feed makes a line more", std::string(32766, '\n') + "\x0C" + "x\n", "",
+         "manual.txt:32767:1: error: once mended, the manual has 32768 lines, 1 more than the 32767 an image "
+         "holds: from this line on (line 32768 once mended)"},
+        // As written the manual takes 21 176 bytes; a wrap makes its lines one more.
+        {"tabs make lines longer",
+         std::string(50, 'x') + " " + std::string(49, 'x') + "\n" + repeat("\t\t\t\t\t\t\t\tx\n", 1500) +
+             repeat("x\n", 10),
+         "--image-bytes 100000",
+         "manual.txt:1428:1: error: once mended, the image would take 105175 bytes, 5175 more than the "
+         "100000 it holds: the manual does not fit from this line on (line 1429 once mended)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("manual.txt", c.manual);
+        EXPECT_EQ(run(std::string("--fix ") + c.options + " manual.txt mended.txt"), 1);
+        EXPECT_EQ(lines_of(read("stderr")),
+                  (std::vector<std::string>{
+                      c.fault, "mended.txt: error: not written: --fix cannot mend the faults above"}));
+        EXPECT_FALSE(fs::exists(dir_ / "mended.txt"));
+    }
+}
+
+TEST_F(ImageLint, ReplaceUnknownWritesItsCharacterForWhatCannotBeSpelt) {
+    write("manual.txt", "Ivan \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD and \xE4\xB8\x80 \xE2\x80\x94 done\n");
+    EXPECT_EQ(run("--fix --replace-unknown=? manual.txt mended.txt"), 0) << read("stderr");
+    EXPECT_EQ(read("mended.txt"), "Ivan ???? and ? -- done\n");
+    EXPECT_EQ(read("stdout"), "mended.txt: 1 character replaced, 5 characters without a spelling replaced\n");
+    EXPECT_EQ(run("--fix --replace-unknown=\xE2\x96\xA0 manual.txt mended.txt"), 0) << read("stderr");
+    EXPECT_EQ(read("mended.txt"),
+              "Ivan \xE2\x96\xA0\xE2\x96\xA0\xE2\x96\xA0\xE2\x96\xA0 and \xE2\x96\xA0 -- done\n");
+    for (const char* refused : {"--replace-unknown=\xE4\xB8\x80", "--replace-unknown=ab",
+                                "--replace-unknown=", "--replace-unknown=\x01"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(run(std::string("--fix ") + refused + " manual.txt other.txt"), 2);
+        EXPECT_FALSE(fs::exists(dir_ / "other.txt"));
+    }
+    EXPECT_EQ(run("--replace-unknown=? manual.txt manual.img"), 2) << "only with --fix";
 }
 
 TEST(SpellingFind, GivesTheClosestCodePage437SpellingWhateverTheLocale) {

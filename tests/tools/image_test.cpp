@@ -132,9 +132,8 @@ TEST(ImageFormat, AcceptsTheEdgesOfWhatFits) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> image = built(c.manual);
         ManualReport report;
-        manual_lint(c.manual, 1, report);
-        EXPECT_EQ(report.total, 0) << report.faults[0].line << ":" << report.faults[0].column << ": "
-                                   << report.faults[0].message;
+        manual_lint(c.manual, ManualOptions{}, report);
+        EXPECT_EQ(report.total, 0);
         ASSERT_EQ(image.size(), kImageBytes);
         EXPECT_EQ(u32_at(image, 0), c.table);
         EXPECT_EQ(image[4] | image[5] << 8, c.lines);

@@ -250,6 +250,10 @@ TEST(AnsiRead, HonoursEachEscapeOfTheEditors) {
          {{"A", ""}, {{0x07, 0x47}, {0x47}}}},
         {"erase to the start of the picture", "AB\r\nCD\x1B[2;1H\x1B[1J", 80, {{"", " D"}, {{0x07}, {0x07}}}},
         {"erase all, and home", "AB\r\nCD\x1B[2JX", 80, {{"X"}, {{0x07}}}},
+        {"the latest erase of a cell wins, a character drawn after it stays",
+         "ABCD\x1B[44m\x1B[1J\x1B[DX\x1B[41m\x1B[K\x1B[1;2H\x1B[42m\x1B[1K",
+         80,
+         {{"   X"}, {{0x27, 0x27, 0x17, 0x17, 0x47}}}},
         {"the wrap after column 80", full_row + "y", 80, {{full_row, "y"}, {{0x07}, {0x07}}}},
         {"a full row, then CR LF: one row more",
          full_row + "\r\nz",
@@ -555,25 +559,38 @@ TEST(PictureImport, TakesTheWindowThatCropGivesAndRefusesALargerPictureWithoutIt
     EXPECT_EQ(fault.message, "--width is for a BIN or ANSI art; this picture gives its own width");
 }
 
-TEST(PictureImport, WarnsOnceOfICEColoursUnlessTheAuthorChoseAndDimKeepsTheDarkBackground) {
+TEST(PictureImport, WarnsOnceOfBlinkOrICEColoursUnlessTheAuthorChoseAndDimKeepsTheDarkBackground) {
     // Three cells on bright backgrounds, one on a dark one.
     const std::string art = "\x1B[1;33;104mabc\x1B[0;44md";
+    const std::string blink = "\x1B[5;44mabc\x1B[25md";
+    const std::string ice_warning =
+        "the picture uses iCE colours (it has bright backgrounds): attribute bit 7 is a bright background "
+        "there, but the reader shows it as blink, so 3 cells will blink; --ice dim shows them on the dark "
+        "background instead, --ice blink keeps the blink";
+    const std::string blink_warning =
+        "the picture asks for blink (ESC [ 5 m): 3 cells will blink; --ice dim shows them steady on their "
+        "dark background, --ice blink keeps the blink";
     const struct {
         const char* name;
         std::string bytes;
         IceMode ice;
         std::vector<uint8_t> attributes;
-        size_t warnings;
+        std::vector<std::string> warnings;
     } cases[] = {
-        {"not chosen: blink, and a warning", art, IceMode::kUnset, {0x9E, 0x9E, 0x9E, 0x17}, 1},
-        {"blink chosen", art, IceMode::kBlink, {0x9E, 0x9E, 0x9E, 0x17}, 0},
-        {"dim chosen", art, IceMode::kDim, {0x1E, 0x1E, 0x1E, 0x17}, 0},
-        {"blink that means blink", "\x1B[5;44mabc\x1B[25md", IceMode::kUnset, {0x97, 0x97, 0x97, 0x17}, 0},
-        {"dim chosen for blink that means blink",
-         "\x1B[5;44mabc\x1B[25md",
-         IceMode::kDim,
-         {0x17, 0x17, 0x17, 0x17},
-         0},
+        {"not chosen: blink, and a warning", art, IceMode::kUnset, {0x9E, 0x9E, 0x9E, 0x17}, {ice_warning}},
+        {"blink chosen", art, IceMode::kBlink, {0x9E, 0x9E, 0x9E, 0x17}, {}},
+        {"dim chosen", art, IceMode::kDim, {0x1E, 0x1E, 0x1E, 0x17}, {}},
+        {"blink asked for, not chosen", blink, IceMode::kUnset, {0x97, 0x97, 0x97, 0x17}, {blink_warning}},
+        {"blink asked for and chosen", blink, IceMode::kBlink, {0x97, 0x97, 0x97, 0x17}, {}},
+        {"dim chosen for blink asked for", blink, IceMode::kDim, {0x17, 0x17, 0x17, 0x17}, {}},
+        {"blink asked for, then both",
+         blink + "\x1B[104me",
+         IceMode::kUnset,
+         {0x97, 0x97, 0x97, 0x17},
+         {"the picture uses iCE colours (it has bright backgrounds): attribute bit 7 is a bright background "
+          "there, but the reader shows it as blink, so 4 cells will blink; --ice dim shows them on the dark "
+          "background instead, --ice blink keeps the blink"}},
+        {"blink switched on, nothing drawn", "\x1B[5m\x1B[25mabc", IceMode::kUnset, {0x07, 0x07, 0x07}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -583,15 +600,9 @@ TEST(PictureImport, WarnsOnceOfICEColoursUnlessTheAuthorChoseAndDimKeepsTheDarkB
         std::vector<std::string> warnings;
         PackDiagnostic fault;
         ASSERT_TRUE(picture_import("art.ans", c.bytes, options, picture, warnings, fault)) << fault.message;
-        for (int column = 0; column < 4; ++column)
-            EXPECT_EQ(cell_of(picture, 0, column).attribute, c.attributes[static_cast<size_t>(column)])
+        for (size_t column = 0; column < c.attributes.size(); ++column)
+            EXPECT_EQ(cell_of(picture, 0, static_cast<int>(column)).attribute, c.attributes[column])
                 << column;
-        ASSERT_EQ(warnings.size(), c.warnings);
-        if (c.warnings == 1) {
-            EXPECT_EQ(warnings[0],
-                      "the picture uses iCE colours (it has bright backgrounds): attribute bit 7 is a "
-                      "bright background there, but the reader shows it as blink, so 3 cells will blink; "
-                      "--ice dim shows them on the dark background instead, --ice blink keeps the blink");
-        }
+        EXPECT_EQ(warnings, c.warnings);
     }
 }

@@ -207,3 +207,102 @@ TEST_F(ToolFiles, ASuccessReplacesTheOutputWholeAndLeavesNoTemporary) {
         EXPECT_EQ(seen.st_mode & 0777, 0666 & ~mask) << "the mode a new file gets, not a temporary's";
     }
 }
+
+TEST_F(ToolFiles, AnOutputTheUserMayNotWriteIsNotReplaced) {
+    // As root every file may be written: then the tool runs as an unprivileged
+    // user in a folder open to all, on a file it does not own.
+    const bool root = geteuid() == 0;
+    const std::string as_nobody = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    for (const Tool& tool : kTools) {
+        SCOPED_TRACE(tool.program);
+        fresh_folder(tool);
+        ASSERT_EQ(shell("echo kept >out && chmod 0444 out"), 0);
+        if (root && shell(as_nobody + "test -x '" ZOQDOX_BINARY_DIR "/" + tool.program + "'") != 0)
+            GTEST_SKIP() << "the build folder is closed to other users";
+        const auto before = folder_state(work());
+        EXPECT_EQ(run(tool, with_names("IN out", tool), as_nobody), 1);
+        EXPECT_EQ(folder_state(work()), before);
+        EXPECT_EQ(diagnostics(), "out: error: cannot write the " +
+                                     std::string(tool.input == std::string("in.txt") ? "image" : "screen") +
+                                     " here: may not be written by you (mode 0444), so it is not replaced\n");
+        struct stat seen {};
+        ASSERT_EQ(stat((work() / "out").c_str(), &seen), 0);
+        EXPECT_EQ(seen.st_mode & 07777, 0444u);
+    }
+}
+
+TEST_F(ToolFiles, AFileOfAnotherKindIsRefusedByWhatItIsWithoutItsBytes) {
+    // Each starts as the format does and holds an escape sequence, as a
+    // picture's compressed bytes may.
+    const std::string tail = std::string("\x1B[2J\x1B]0;title\x07 \xFF\xFE\x80", 16);
+    std::string bmp = "BM" + std::string("\x24\x00\x00\x00", 4) + std::string(8, '\0') + tail;
+    bmp.resize(36, '\0');
+    const struct {
+        const char* kind;
+        std::string bytes;
+    } cases[] = {
+        {"a PNG picture", "\x89PNG\r\n\x1A\n" + tail},
+        {"a JPEG picture", "\xFF\xD8\xFF\xE0" + tail},
+        {"a GIF picture", "GIF89a" + tail},
+        {"a GIF picture", "GIF87a" + tail},
+        {"a BMP picture", bmp},
+        {"a PDF document", "%PDF-1.7\n" + tail},
+        {"a gzip-compressed file", "\x1F\x8B\x08" + tail},
+    };
+    for (const Tool& tool : kTools) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(tool.program) + ": " + c.kind);
+            fresh_folder(tool);
+            std::ofstream(work() / "picture", std::ios::binary) << c.bytes;
+            const auto before = folder_state(work());
+            EXPECT_EQ(run(tool, "picture out"), 1);
+            EXPECT_EQ(run(tool, "--check picture"), 1);
+            EXPECT_EQ(folder_state(work()), before);
+            const std::string text = diagnostics();
+            EXPECT_EQ(text.rfind(std::string("picture: error: this is ") + c.kind + ", not ", 0), 0u) << text;
+            for (char ch : text) {
+                const auto byte = static_cast<unsigned char>(ch);
+                EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7F)) << "a raw byte echoed: " << text;
+            }
+        }
+    }
+    // Text that starts with "BM" is not a BMP.
+    fresh_folder(kTools[0]);
+    std::ofstream(work() / "manual.txt", std::ios::binary) << "BMX manual\n";
+    EXPECT_EQ(run(kTools[0], "--check manual.txt"), 0) << diagnostics();
+}
+
+TEST_F(ToolFiles, AnInputLargerThanTheToolTakesIsRefusedAtOnceWithItsSizeAndTheLimit) {
+    const struct {
+        const Tool& tool;
+        const char* options;
+        long size;
+        const char* message;
+    } cases[] = {
+        {kTools[0], "", 64L << 20,
+         "big: error: cannot read the file: the file is 67108864 bytes, more than the 1200000 this tool "
+         "reads\n"},
+        {kTools[0], "", 1200001,
+         "big: error: cannot read the file: the file is 1200001 bytes, more than the 1200000 this tool "
+         "reads\n"},
+        {kTools[0], "--image-bytes 2000 ", 8001,
+         "big: error: cannot read the file: the file is 8001 bytes, more than the 8000 this tool reads\n"},
+        {kTools[1], "", 4194305,
+         "big: error: cannot read the file: the file is 4194305 bytes, more than the 4194304 this tool "
+         "reads\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tool.program) + " " + std::to_string(c.size));
+        fresh_folder(c.tool);
+        ASSERT_EQ(shell("truncate -s " + std::to_string(c.size) + " big"), 0);
+        const auto before = folder_state(work());
+        EXPECT_EQ(run(c.tool, std::string(c.options) + "big out"), 1);
+        EXPECT_EQ(folder_state(work()), before);
+        EXPECT_EQ(diagnostics(), c.message);
+    }
+    // At the limit the file is read (and refused for what it holds: NULs).
+    fresh_folder(kTools[0]);
+    ASSERT_EQ(shell("truncate -s 8000 big"), 0);
+    EXPECT_EQ(run(kTools[0], "--check --image-bytes 2000 big"), 1);
+    EXPECT_EQ(diagnostics().find("this tool reads"), std::string::npos) << diagnostics();
+}

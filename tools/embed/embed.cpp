@@ -66,7 +66,7 @@ int embed_tool(int argc, char** argv) {
         if (zero_fill) ++i;
         if (i + 1 >= argc) return usage();
         std::string read;
-        if (!files_read(argv[i + 1], read, why)) {
+        if (!files_read(argv[i + 1], size_t{1} << 26, read, why)) {
             files_report(argv[i + 1], "cannot read the file", why);
             return 1;
         }

@@ -43,7 +43,7 @@ int font_tool(int argc, char** argv) {
     if (font_read_file(argv[1], &psf) == 0) return fail(argv[1], "cannot read");
     std::string hex;
     std::string why;
-    if (!files_read(argv[2], hex, why)) return fail(argv[2], "cannot read the file: " + why);
+    if (!files_read(argv[2], size_t{1} << 24, hex, why)) return fail(argv[2], "cannot read the file: " + why);
 
     ConsoleFont font;
     std::map<char32_t, std::vector<uint8_t>> unifont;

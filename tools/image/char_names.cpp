@@ -39,8 +39,10 @@ std::string char_describe(char32_t code_point) {
         case UTF8PROC_CATEGORY_ZP: break;
         case UTF8PROC_CATEGORY_MN:
         case UTF8PROC_CATEGORY_MC:
-        case UTF8PROC_CATEGORY_ME: text = "`" + char_utf8(0x25CC) + char_utf8(code_point) + "` "; break;
-        default: text = "`" + char_utf8(code_point) + "` ";
+        case UTF8PROC_CATEGORY_ME:
+            text.append("`").append(char_utf8(0x25CC)).append(char_utf8(code_point)).append("` ");
+            break;
+        default: text.append("`").append(char_utf8(code_point)).append("` ");
     }
     text += number;
     const std::string name = char_name(code_point);

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr auto kImageSize = static_cast<size_t>(kDocumentImageSize);
-
 std::string code_point_name(char32_t cp) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
@@ -64,9 +62,10 @@ bool convert_line(const std::string& text, int line, std::string& out, ImageDiag
 
 }  // namespace
 
-bool image_build(const std::string& utf8, std::vector<uint8_t>& image, ImageDiagnostic& fault) {
+bool image_build(const std::string& utf8, std::vector<uint8_t>& image, ImageDiagnostic& fault,
+                 size_t image_bytes) {
     image.clear();
-    std::vector<uint8_t> built(kImageSize, 0);
+    std::vector<uint8_t> built(image_bytes, 0);
     std::vector<uint32_t> offsets;
     size_t text_end = kImageFirstLine;
     size_t start = 0;
@@ -84,8 +83,8 @@ bool image_build(const std::string& utf8, std::vector<uint8_t>& image, ImageDiag
         std::string bytes;
         if (!convert_line(utf8.substr(start, end - start), line, bytes, fault)) return false;
         // Lines, their NULs and the table entries must all fit the image.
-        if (text_end + bytes.size() + 1 + kImageEntrySize * (offsets.size() + 1) > kImageSize) {
-            fault = {line, 1, "document does not fit the " + std::to_string(kImageSize) + "-byte image"};
+        if (text_end + bytes.size() + 1 + kImageEntrySize * (offsets.size() + 1) > image_bytes) {
+            fault = {line, 1, "document does not fit the " + std::to_string(image_bytes) + "-byte image"};
             return false;
         }
         offsets.push_back(static_cast<uint32_t>(text_end));

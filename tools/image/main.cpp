@@ -1,20 +1,139 @@
-// zoqdox-image INPUT OUTPUT: builds the document image from a UTF-8 manual.
-// zoqdox-image --fix INPUT OUTPUT: writes a mended copy of the manual that
-// the first form takes.
-// Every fault is reported, in line order, as FILE:LINE:COLUMN: error:
-// MESSAGE, saying what --fix would do about it. Nothing is written unless
-// the whole result is made; OUTPUT is then replaced whole.
+// zoqdox-image [OPTION]... INPUT OUTPUT: builds the document image from a
+// UTF-8 manual; with --fix, writes a mended copy of the manual that the
+// first form takes; with --check (and no OUTPUT), goes as far and writes
+// nothing. Faults are reported as FILE:LINE:COLUMN: error: MESSAGE, saying
+// what --fix would do about each: first what blocks (the image's limits,
+// then what --fix cannot mend), then kind by kind a count with the first few.
+// Nothing is written unless the whole result is made; OUTPUT is then
+// replaced whole.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "codepage/cp437.h"
+#include "document/image_format.h"
 #include "tools/files.h"
 #include "tools/image/image_builder.h"
 #include "tools/image/manual_lint.h"
 
 namespace {
 
-constexpr size_t kShownFaults = 100;
+const char* const kImageUsage =
+    "usage: zoqdox-image [OPTION]... INPUT OUTPUT\n"
+    "       zoqdox-image --check [OPTION]... INPUT\n"
+    "Builds the document image a ZOQ-DoX reader carries from a UTF-8 manual.\n"
+    "\n"
+    "  --fix             write OUTPUT as a mended copy of the manual (tabs\n"
+    "                    expanded, characters spelt in code page 437, long lines\n"
+    "                    wrapped) that the image builder takes\n"
+    "  --replace-unknown=CHAR  with --fix, write CHAR (a code page 437\n"
+    "                    character) for each character --fix cannot spell\n"
+    "  --check           report every fault the build (or with --fix, the fix)\n"
+    "                    would, write nothing; exit 0 when there is none\n"
+    "  --image-bytes N   the image's size in bytes (default 300000, from 1024 to\n"
+    "                    16777216); the manual may take four times as many\n"
+    "  --help            show this text\n"
+    "  --version         show the version\n"
+    "\n"
+    "Faults are reported as FILE:LINE:COLUMN: error: MESSAGE: first the image's\n"
+    "limits and what --fix cannot mend, then each kind --fix mends with its count\n"
+    "and first few. Nothing is written unless the whole result is made.\n";
+
+struct ImageOptions {
+    bool fix = false, check = false, help = false, version = false;
+    ManualOptions manual;
+    std::string input, output;
+};
+
+constexpr size_t kMinImageBytes = 1024;
+constexpr size_t kMaxImageBytes = size_t{1} << 24;
+
+bool image_value(const std::string& name, const std::string& value, ImageOptions& options,
+                 std::string& message) {
+    if (name == "--image-bytes") {
+        const bool digits =
+            !value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string::npos;
+        const size_t bytes = digits ? std::stoul(value) : 0;
+        if (bytes < kMinImageBytes || bytes > kMaxImageBytes) {
+            message = "--image-bytes takes a number of bytes from " + std::to_string(kMinImageBytes) +
+                      " to " + std::to_string(kMaxImageBytes) + ", not \"" + value + "\"";
+            return false;
+        }
+        options.manual.image_bytes = bytes;
+        return true;
+    }
+    char32_t cp = 0;
+    const int used = cp437_utf8_decode(value.data(), value.size(), &cp);
+    if (used <= 0 || static_cast<size_t>(used) != value.size() || cp < 0x20 ||
+        cp437_from_unicode(cp) < 0x20) {
+        message =
+            "--replace-unknown takes one character code page 437 shows (as UTF-8), such as ? or \xE2\x96\xA0";
+        return false;
+    }
+    options.manual.mend.replace_unknown = value;
+    return true;
+}
+
+bool image_parse(int argc, char** argv, ImageOptions& options, std::string& message) {
+    std::vector<std::string> operands;
+    bool options_end = false;
+    for (int at = 1; at < argc; ++at) {
+        std::string arg = argv[at];
+        if (options_end || arg.size() < 2 || arg[0] != '-') {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_end = true;
+            continue;
+        }
+        std::string value;
+        const size_t equals = arg.find('=');
+        const bool has_value = equals != std::string::npos;
+        if (has_value) value = arg.substr(equals + 1), arg.resize(equals);
+        if (arg == "--image-bytes" || arg == "--replace-unknown") {
+            if (!has_value) {
+                if (at + 1 >= argc) {
+                    message = arg + " needs a value";
+                    return false;
+                }
+                value = argv[++at];
+            }
+            if (!image_value(arg, value, options, message)) return false;
+            continue;
+        }
+        bool* flag = arg == "--fix"       ? &options.fix
+                     : arg == "--check"   ? &options.check
+                     : arg == "--help"    ? &options.help
+                     : arg == "--version" ? &options.version
+                                          : nullptr;
+        if (flag == nullptr) {
+            message = "unknown option " + std::string(argv[at]);
+            return false;
+        }
+        if (has_value) {
+            message = arg + " takes no value";
+            return false;
+        }
+        *flag = true;
+    }
+    if (options.help || options.version) return true;
+    if (!options.manual.mend.replace_unknown.empty() && !options.fix) {
+        message = "--replace-unknown is for --fix";
+        return false;
+    }
+    const size_t wanted = options.check ? 1 : 2;
+    if (operands.size() != wanted) {
+        message = operands.size() < wanted
+                      ? (options.check ? "INPUT is needed" : "INPUT and OUTPUT are needed")
+                      : "one operand too many: \"" + operands[wanted] + "\"";
+        return false;
+    }
+    options.input = operands[0];
+    if (!options.check) options.output = operands[1];
+    return true;
+}
 
 void image_print(const char* input, const char* kind, const ManualFault& fault) {
     if (fault.line > 0)
@@ -24,77 +143,109 @@ void image_print(const char* input, const char* kind, const ManualFault& fault) 
         std::fprintf(stderr, "%s: %s: %s\n", input, kind, fault.message.c_str());
 }
 
-// Prints the faults kept and how many more there are; 1 when there were any.
+// Prints the report in its order; 1 when there were faults.
 int image_report(const char* input, const ManualReport& report) {
-    for (const ManualFault& fault : report.faults) image_print(input, "error", fault);
-    const long left = report.total - static_cast<long>(report.faults.size());
+    for (const ManualFault& fault : report.limits) image_print(input, "error", fault);
+    for (const ManualFault& fault : report.blocking) image_print(input, "error", fault);
+    const long left = report.blocking_total - static_cast<long>(report.blocking.size());
     if (left > 0)
-        std::fprintf(stderr, "%s: note: %ld more errors not shown (%ld in all)\n", input, left, report.total);
+        std::fprintf(stderr, "%s: note: %ld more errors --fix cannot mend not shown (%ld in all)\n", input,
+                     left, report.blocking_total);
+    for (const FaultGroup& group : report.groups) {
+        for (const ManualFault& fault : group.first) image_print(input, "error", fault);
+        const long more = group.count - static_cast<long>(group.first.size());
+        if (more > 0)
+            std::fprintf(stderr, "%s: note: %ld more of these (%s), %ld in all; --fix mends them\n", input,
+                         more, manual_group_name(group).c_str(), group.count);
+    }
     return report.total > 0;
 }
 
-int image_build_file(const char* input, const std::string& text, const char* output) {
+int image_write(const char* output, const void* data, size_t size) {
+    std::string why;
+    if (files_write(output, data, size, why)) return 0;
+    files_report(output, "cannot write the file", why);
+    return 1;
+}
+
+int image_build_file(const ImageOptions& options, const std::string& text) {
+    const char* input = options.input.c_str();
     ManualReport report;
-    manual_lint(text, kShownFaults, report);
+    manual_lint(text, options.manual, report);
     if (image_report(input, report)) return 1;
     std::vector<uint8_t> image;
     ImageDiagnostic fault;
-    if (!image_build(text, image, fault)) {
+    if (!image_build(text, image, fault, manual_image_bytes(options.manual))) {
         std::fprintf(stderr, "%s:%d:%d: error: %s\n", input, fault.line, fault.column, fault.message.c_str());
         return 1;
     }
-    std::string why;
-    if (!files_write(output, image.data(), image.size(), why)) {
-        files_report(output, "cannot write the file", why);
-        return 1;
-    }
-    return 0;
+    return options.check ? 0 : image_write(options.output.c_str(), image.data(), image.size());
 }
 
-int image_fix_file(const char* input, const std::string& text, const char* output) {
+int image_fix_file(const ImageOptions& options, const std::string& text) {
+    const char* input = options.input.c_str();
+    const char* output = options.check ? input : options.output.c_str();
     ManualFix fix;
-    manual_fix(text, kShownFaults, fix);
+    manual_fix(text, options.manual, fix);
     if (image_report(input, fix.errors)) {
-        std::fprintf(stderr, "%s: error: not written: --fix cannot mend the faults above\n", output);
+        std::fprintf(stderr, "%s: error: %s: --fix cannot mend the faults above\n", output,
+                     options.check ? "would not be mended" : "not written");
         return 1;
     }
     std::vector<uint8_t> image;
     ImageDiagnostic fault;
-    if (!image_build(fix.text, image, fault)) {  // what --fix writes must be an image builder input
+    // What --fix writes must be an image builder input.
+    if (!image_build(fix.text, image, fault, manual_image_bytes(options.manual))) {
         std::fprintf(stderr, "%s: error: not written: the mended line %d is still refused at column %d: %s\n",
                      output, fault.line, fault.column, fault.message.c_str());
         return 1;
     }
-    std::string why;
-    if (!files_write(output, fix.text.data(), fix.text.size(), why)) {
-        files_report(output, "cannot write the file", why);
-        return 1;
-    }
+    if (!options.check && image_write(output, fix.text.data(), fix.text.size()) != 0) return 1;
     for (const ManualFault& cut : fix.warnings) image_print(input, "warning", cut);
-    std::printf("%s: %s\n", output, manual_fix_summary(fix).c_str());
+    std::printf("%s: %s%s\n", output, options.check ? "--fix would make: " : "",
+                manual_fix_summary(fix).c_str());
     return 0;
 }
 
 int image_tool(int argc, char** argv) {
-    const bool fixing = argc == 4 && std::strcmp(argv[1], "--fix") == 0;
-    if ((argc != 3 && !fixing) || argv[argc - 2][0] == '-' || argv[argc - 1][0] == '-') {
-        std::fprintf(stderr, "usage: zoqdox-image [--fix] INPUT OUTPUT\n");
+    ImageOptions options;
+    std::string message;
+    if (!image_parse(argc, argv, options, message)) {
+        std::fprintf(stderr,
+                     "zoqdox-image: %s (usage: zoqdox-image [OPTION]... INPUT OUTPUT; --help tells more)\n",
+                     message.c_str());
         return 2;
     }
-    const char* input = argv[argc - 2];
-    const char* output = argv[argc - 1];
+    if (options.help) {
+        std::fputs(kImageUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("zoqdox-image (ZOQ-DoX) " ZOQDOX_TOOLS_VERSION);
+        return 0;
+    }
+    const char* input = options.input.c_str();
     std::string text;
     std::string why;
-    if (!files_read(input, text, why)) {
+    if (!files_read(input, manual_max_input_bytes(manual_image_bytes(options.manual)), text, why)) {
         files_report(input, "cannot read the file", why);
         return 1;
     }
-    if (!files_check_output(input, output, why)) {
-        files_report(output, fixing ? "cannot write the mended manual here" : "cannot write the image here",
+    const std::string foreign = files_foreign_kind(text);
+    if (!foreign.empty()) {
+        std::fprintf(stderr,
+                     "%s: error: this is %s, not a manual: the manual is UTF-8 text (a gzip file is unpacked "
+                     "with gunzip, a PDF made text with pdftotext)\n",
+                     input, foreign.c_str());
+        return 1;
+    }
+    if (!options.check && !files_check_output(input, options.output.c_str(), why)) {
+        files_report(options.output.c_str(),
+                     options.fix ? "cannot write the mended manual here" : "cannot write the image here",
                      why);
         return 1;
     }
-    return fixing ? image_fix_file(input, text, output) : image_build_file(input, text, output);
+    return options.fix ? image_fix_file(options, text) : image_build_file(options, text);
 }
 
 }  // namespace

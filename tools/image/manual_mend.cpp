@@ -11,6 +11,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,16 +24,41 @@ namespace {
 constexpr int kLineWidth = 80;
 constexpr int kTabStop = 8;
 
+// One character of the line as written, or one run of bytes that is not
+// UTF-8 (its bytes found again in the line by offset): a few words, so that
+// a long line costs a few times its size.
 struct Unit {
     char32_t code_point = 0;
     int column = 0;
-    bool valid = true;  // false: a run of bytes that is not UTF-8
-    std::string bytes;  // the bytes of an invalid run
+    uint32_t offset = 0;  // of its first byte in the line
+    uint8_t length = 0;   // its bytes
+    bool valid = true;    // false: bytes that are not UTF-8
 };
 
 struct Cell {
     char32_t code_point;  // what --fix writes: a code page 437 glyph of 32 or more
     int column;           // where it came from
+};
+
+// Characters in a row that --fix cannot spell, said in one message.
+struct UnknownRun {
+    int count = 0;
+    int first_column = 0, last_column = 0;
+    std::string single;              // the one character's own message, while count is 1
+    std::vector<std::string> named;  // the first few different ones described
+};
+
+struct MendState {
+    MendState(const std::string& t, int l, const MendOptions& o, MendSink& k, MendedLine& m)
+        : text(t), line(l), options(o), sink(k), out(m) {}
+    const std::string& text;
+    int line;
+    const MendOptions& options;
+    MendSink& sink;
+    MendedLine& out;
+    std::vector<Cell> cells;
+    size_t piece_start = 0;  // the first cell after the last form feed: tab stops count from it
+    UnknownRun run;
 };
 
 std::string mend_hex(unsigned value, const char* format) {
@@ -50,27 +76,36 @@ std::string mend_spelling_text(const std::string& bytes) {
     return text + "`";
 }
 
-void mend_fault(MendedLine& out, int line, int column, std::string message, bool fixable) {
-    out.faults.push_back({line, column, std::move(message), fixable});
+// Hands a fault to the sink; message() is called only when it is kept.
+template <typename Message>
+void mend_fault(MendState& s, int column, bool fixable, MendKind kind, char32_t character, Message message) {
+    if (s.sink.count(fixable, kind, character))
+        s.sink.add({s.line, column, message(), fixable, fixable ? kind : kMendKinds, character});
 }
 
 // Splits the line into characters; a byte that starts no UTF-8 character,
 // with the continuation bytes after it, is one invalid unit.
 std::vector<Unit> mend_decode(const std::string& text) {
     std::vector<Unit> units;
+    units.reserve(text.size());
     size_t at = 0;
     while (at < text.size()) {
         Unit unit;
         unit.column = static_cast<int>(units.size()) + 1;
+        unit.offset = static_cast<uint32_t>(at);
         const int used = cp437_utf8_decode(text.data() + at, text.size() - at, &unit.code_point);
         if (used > 0) {
             at += static_cast<size_t>(used);
+            unit.length = static_cast<uint8_t>(used);
         } else {
             unit.valid = false;
-            unit.bytes += text[at++];
-            while (at < text.size() && unit.bytes.size() < 4 &&
-                   (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-                unit.bytes += text[at++];
+            ++at;
+            unit.length = 1;
+            while (at < text.size() && unit.length < 4 &&
+                   (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+                ++at;
+                ++unit.length;
+            }
         }
         units.push_back(unit);
     }
@@ -106,8 +141,9 @@ std::u32string mend_compose(const std::u32string& cluster) {
 
 // Composes each letter with the combining accents that follow it. Returns
 // the units to check, a composed letter in its letter's place.
-std::vector<Unit> mend_compose_units(const std::vector<Unit>& units, int line, MendedLine& out) {
+std::vector<Unit> mend_compose_units(const std::vector<Unit>& units, MendState& s) {
     std::vector<Unit> result;
+    result.reserve(units.size());
     for (size_t i = 0; i < units.size();) {
         size_t end = i + 1;
         if (units[i].valid)
@@ -126,12 +162,12 @@ std::vector<Unit> mend_compose_units(const std::vector<Unit>& units, int line, M
                 accents += (accents.empty() ? "" : " and ") + char_describe(units[k].code_point);
             std::string into;
             for (char32_t c : composed) into += char_utf8(c);
-            mend_fault(out, line, units[i + 1].column,
-                       "decomposed accent: `" + char_utf8(units[i].code_point) + "` followed by " + accents +
-                           "; --fix composes them into " +
-                           (composed.size() == 1 ? char_describe(composed[0]) : "`" + into + "`"),
-                       true);
-            ++out.counts[kMendComposed];
+            mend_fault(s, units[i + 1].column, true, kMendComposed, 0, [&] {
+                return "decomposed accent: `" + char_utf8(units[i].code_point) + "` followed by " + accents +
+                       "; --fix composes them into " +
+                       (composed.size() == 1 ? char_describe(composed[0]) : "`" + into + "`");
+            });
+            ++s.out.counts[kMendComposed];
         }
         // What is left of the cluster is checked like any character, at the letter's column.
         for (size_t k = 0; k < composed.size(); ++k) {
@@ -147,175 +183,246 @@ std::vector<Unit> mend_compose_units(const std::vector<Unit>& units, int line, M
 
 // A tab: spaces up to the next 8-column stop of the line --fix writes (after
 // a form feed, the stops start again: it begins a line of its own).
-void mend_tab(int column, int line, std::vector<Cell>& cells, MendedLine& out) {
-    size_t start = cells.size();
-    while (start > 0 && cells[start - 1].code_point != '\f') --start;
-    const int at = static_cast<int>(cells.size() - start);
+void mend_tab(int column, MendState& s) {
+    const int at = static_cast<int>(s.cells.size() - s.piece_start);
     const int to = (at / kTabStop + 1) * kTabStop;
-    mend_fault(out, line, column,
-               "tab character (U+0009): a line holds printable characters only; --fix expands it to "
+    mend_fault(s, column, true, kMendTab, 0, [&] {
+        return "tab character (U+0009): a line holds printable characters only; --fix expands it to "
                "spaces up to the next 8-column stop (column " +
-                   std::to_string(to + 1) + ")",
-               true);
-    ++out.counts[kMendTab];
-    for (int i = at; i < to; ++i) cells.push_back({' ', column});
+               std::to_string(to + 1) + ")";
+    });
+    ++s.out.counts[kMendTab];
+    for (int i = at; i < to; ++i) s.cells.push_back({' ', column});
+}
+
+// What --fix does with a character it cannot spell.
+std::string mend_unknown_fix(const MendState& s, bool several) {
+    if (s.options.replace_unknown.empty()) return "--fix has no replacement";
+    return "--fix writes `" + s.options.replace_unknown + "`" + (several ? " for each" : "") +
+           " (--replace-unknown)";
+}
+
+void mend_flush_run(MendState& s) {
+    UnknownRun& run = s.run;
+    if (run.count == 0) return;
+    const bool fixable = !s.options.replace_unknown.empty();
+    mend_fault(s, run.first_column, fixable, kMendUnknown, 0, [&] {
+        if (run.count == 1) return run.single + "; " + mend_unknown_fix(s, false);
+        std::string text = std::to_string(run.count) + " characters from column " +
+                           std::to_string(run.first_column) + " to " + std::to_string(run.last_column) +
+                           " that --fix cannot spell (";
+        for (size_t i = 0; i < run.named.size(); ++i) text += (i > 0 ? ", " : "") + run.named[i];
+        if (run.count > static_cast<int>(run.named.size())) text += ", ...";
+        return text + "); " + mend_unknown_fix(s, true);
+    });
+    run = UnknownRun{};
+}
+
+// A character --fix cannot spell: described (what, and short: named in a
+// run), joined to the run it continues; --replace-unknown's character
+// written for it when there is one.
+void mend_unknown(MendState& s, int column, const std::string& what, const std::string& named) {
+    UnknownRun& run = s.run;
+    if (run.count++ == 0) {
+        run.first_column = column;
+        run.single = what;
+    }
+    run.last_column = column;
+    if (run.named.size() < 3 && std::find(run.named.begin(), run.named.end(), named) == run.named.end())
+        run.named.push_back(named);
+    if (s.options.replace_unknown.empty()) return;
+    ++s.out.counts[kMendUnknown];
+    char32_t cp = 0;
+    cp437_utf8_decode(s.options.replace_unknown.data(), s.options.replace_unknown.size(), &cp);
+    s.cells.push_back({cp, column});
 }
 
 // A character the image cannot hold as it is (byte is its code page 437
 // byte, below 32, or -1): its closest spelling, if it has one.
-void mend_spelled(char32_t cp, int byte, int column, int line, std::vector<Cell>& cells, MendedLine& out) {
+void mend_spelled(char32_t cp, int byte, int column, MendState& s) {
     std::string spelling;
     const bool found = spelling_find(cp, spelling);
-    const std::string what = byte < 0 ? char_describe(cp) + " is not in code page 437"
-                                      : char_describe(cp) + " is code page 437's " +
-                                            mend_hex(static_cast<unsigned>(byte), "%02Xh") +
-                                            ", a control code in an image (below 32)";
-    mend_fault(out, line, column,
-               what + "; " + (found ? mend_spelling_text(spelling) : "--fix has no replacement"), found);
-    if (!found) return;
-    ++out.counts[kMendReplaced];
-    for (char c : spelling) cells.push_back({cp437_to_unicode(static_cast<uint8_t>(c)), column});
+    auto what = [&] {
+        return byte < 0 ? char_describe(cp) + " is not in code page 437"
+                        : char_describe(cp) + " is code page 437's " +
+                              mend_hex(static_cast<unsigned>(byte), "%02Xh") +
+                              ", a control code in an image (below 32)";
+    };
+    if (!found) {
+        mend_unknown(s, column, what(), char_describe(cp));
+        return;
+    }
+    mend_flush_run(s);
+    mend_fault(s, column, true, kMendReplaced, cp,
+               [&] { return what() + "; " + mend_spelling_text(spelling); });
+    ++s.out.counts[kMendReplaced];
+    for (char c : spelling) s.cells.push_back({cp437_to_unicode(static_cast<uint8_t>(c)), column});
 }
 
-// Checks one character and appends what --fix writes for it to cells.
-void mend_character(const Unit& unit, int line, bool first, std::vector<Cell>& cells, MendedLine& out) {
+// Checks one character and appends what --fix writes for it to the cells.
+void mend_character(const Unit& unit, bool first, MendState& s) {
     const int column = unit.column;
     if (!unit.valid) {
         std::string bytes;
-        for (char c : unit.bytes)
-            bytes += (bytes.empty() ? "" : " ") + mend_hex(static_cast<unsigned char>(c), "%02X");
-        mend_fault(out, line, column,
-                   (unit.bytes.size() == 1 ? "byte " + bytes + " is" : "bytes " + bytes + " are") +
-                       " not UTF-8 (the manual must be UTF-8 text); --fix has no replacement",
-                   false);
+        for (size_t i = unit.offset; i < unit.offset + unit.length; ++i)
+            bytes.append(bytes.empty() ? "" : " ")
+                .append(mend_hex(static_cast<unsigned char>(s.text[i]), "%02X"));
+        const std::string named = (unit.length == 1 ? "byte " : "bytes ") + bytes;
+        mend_unknown(
+            s, column,
+            named + (unit.length == 1 ? " is" : " are") + " not UTF-8 (the manual must be UTF-8 text)",
+            named + " (not UTF-8)");
         return;
     }
     const char32_t cp = unit.code_point;
     const std::string number = mend_hex(static_cast<unsigned>(cp), "U+%04X");
-    if (cp == 0xFEFF && first && column == 1) {
-        mend_fault(out, line, column, "byte-order mark (U+FEFF) at the start of the file; --fix drops it",
-                   true);
-        ++out.counts[kMendByteOrderMark];
-        return;
-    }
-    if (cp == '\t') {
-        mend_tab(column, line, cells, out);
-        return;
-    }
-    if (cp == '\f') {
-        mend_fault(
-            out, line, column,
-            "form feed (U+000C, a page break): a line holds printable characters only; --fix makes it an "
-            "empty line",
-            true);
-        ++out.counts[kMendFormFeed];
-        cells.push_back({'\f', column});
+    if (cp == ' ' && s.run.count > 0) {  // spaces between characters --fix cannot spell keep their run
+        s.cells.push_back({cp, column});
         return;
     }
     if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
-        const std::string name = char_name(cp);
-        mend_fault(out, line, column,
-                   "control character " + number + (name.empty() ? "" : " " + name) +
-                       ": a line holds printable characters only; --fix has no replacement",
-                   false);
+        if (cp != '\t' && cp != '\f') {
+            const std::string name = char_name(cp);
+            const std::string named = "control character " + number + (name.empty() ? "" : " " + name);
+            mend_unknown(s, column, named + ": a line holds printable characters only", named);
+            return;
+        }
+    }
+    const int byte = cp < 0x20 ? -1 : cp437_from_unicode(cp);
+    if (byte < 0x20 && cp >= 0x20 && cp != 0xFEFF) {
+        mend_spelled(cp, byte, column, s);
         return;
     }
-    const int byte = cp437_from_unicode(cp);
-    if (byte >= 0x20) {
-        cells.push_back({cp, column});
+    mend_flush_run(s);
+    if (cp == 0xFEFF && first && column == 1) {
+        mend_fault(s, column, true, kMendByteOrderMark, 0, [] {
+            return std::string("byte-order mark (U+FEFF) at the start of the file; --fix drops it");
+        });
+        ++s.out.counts[kMendByteOrderMark];
         return;
     }
-    mend_spelled(cp, byte, column, line, cells, out);
+    if (cp == 0xFEFF) {
+        mend_spelled(cp, byte, column, s);
+        return;
+    }
+    if (cp == '\t') {
+        mend_tab(column, s);
+        return;
+    }
+    if (cp == '\f') {
+        mend_fault(s, column, true, kMendFormFeed, 0, [] {
+            return std::string(
+                "form feed (U+000C, a page break): a line holds printable characters only; --fix makes it an "
+                "empty line");
+        });
+        ++s.out.counts[kMendFormFeed];
+        s.cells.push_back({'\f', column});
+        s.piece_start = s.cells.size();
+        return;
+    }
+    s.cells.push_back({cp, column});
 }
 
-std::string mend_text(const std::vector<Cell>& cells, size_t from, size_t to) {
-    std::string text;
-    for (size_t i = from; i < to; ++i) text += char_utf8(cells[i].code_point);
-    return text;
-}
-
-// Wraps one piece of a line (no form feed in it) at spaces into lines of at
-// most 80 characters; a continuation keeps the piece's indentation.
-void mend_wrap(const std::vector<Cell>& cells, int line, MendedLine& out) {
-    if (static_cast<int>(cells.size()) <= kLineWidth) {
-        out.lines.push_back(mend_text(cells, 0, cells.size()));
+// Wraps one piece of a line (cells from..to, no form feed in them) at spaces
+// into lines of at most 80 characters; a continuation keeps the piece's
+// indentation. The rest of the piece is never copied: it is the margin,
+// then the cells from base on.
+void mend_wrap(size_t from, size_t to, MendState& s) {
+    const std::vector<Cell>& cells = s.cells;
+    MendedLine& out = s.out;
+    auto emit = [&](auto cell_at, size_t count) {
+        std::string text;
+        for (size_t k = 0; k < count; ++k) text += char_utf8(cell_at(k).code_point);
+        out.lines.push_back(std::move(text));
+        out.widths.push_back(static_cast<int>(count));
+    };
+    const size_t length = to - from;
+    if (length <= kLineWidth) {
+        emit([&](size_t k) -> const Cell& { return cells[from + k]; }, length);
         return;
     }
     size_t indent = 0;
-    while (indent < cells.size() && cells[indent].code_point == ' ') ++indent;
+    while (indent < length && cells[from + indent].code_point == ' ') ++indent;
     if (indent > kLineWidth / 2) indent = 0;
-    const std::vector<Cell> margin(cells.begin(), cells.begin() + static_cast<long>(indent));
-    std::vector<Cell> rest = cells;
-    size_t lead = indent;  // the indentation at the start of rest
+    size_t margin = 0;  // margin cells at the start of the rest (none in the first piece)
+    size_t base = from;
+    auto at = [&](size_t k) -> const Cell& {
+        return k < margin ? cells[from + k] : cells[base + k - margin];
+    };
+    auto rest_size = [&] { return margin + (to - base); };
+    const size_t lead = indent;
     int pieces = 0;
-    std::vector<int> cut_words;
-    while (static_cast<int>(rest.size()) > kLineWidth) {
+    int cuts = 0;
+    std::string cut_text;
+    size_t word_end_cell = 0;  // where the word last cut ends, in cells
+    while (rest_size() > kLineWidth) {
         size_t space = kLineWidth;
-        while (space > lead && rest[space].code_point != ' ') --space;
+        while (space > lead && at(space).code_point != ' ') --space;
         size_t end = space;
         size_t next = space + 1;
         if (space <= lead) {  // no space after the indentation: the word is cut
             end = kLineWidth;
             next = kLineWidth;
-            size_t word_end = end;
-            while (word_end < rest.size() && rest[word_end].code_point != ' ') ++word_end;
-            const int word = static_cast<int>(word_end - lead);
-            out.cuts.push_back({line, rest[end].column,
+            const size_t cell = base + end - margin;
+            if (word_end_cell <= cell) {
+                word_end_cell = cell;
+                while (word_end_cell < to && cells[word_end_cell].code_point != ' ') ++word_end_cell;
+            }
+            const int word = static_cast<int>(margin + (word_end_cell - base) - lead);
+            out.cuts.push_back({s.line, at(end).column,
                                 "a word of " + std::to_string(word) +
                                     " characters is longer than a line; --fix cut it after column 80",
-                                true});
+                                true, kMendCut, 0});
             ++out.counts[kMendCut];
-            cut_words.push_back(word);
+            if (cuts++ < 3) cut_text += ", cutting a word of " + std::to_string(word) + " characters";
         }
-        while (end > lead && rest[end - 1].code_point == ' ') --end;
-        while (next < rest.size() && rest[next].code_point == ' ') ++next;
-        out.lines.push_back(mend_text(rest, 0, end));
+        while (end > lead && at(end - 1).code_point == ' ') --end;
+        while (next < rest_size() && at(next).code_point == ' ') ++next;
+        emit(at, end);
         ++pieces;
-        std::vector<Cell> following = margin;
-        following.insert(following.end(), rest.begin() + static_cast<long>(next), rest.end());
-        rest = std::move(following);
-        lead = indent;
+        base = base + next - margin;
+        margin = indent;
     }
-    out.lines.push_back(mend_text(rest, 0, rest.size()));
+    emit(at, rest_size());
     ++pieces;
-    std::string message = "line is " + std::to_string(cells.size()) +
-                          " characters long, at most 80 characters fit; --fix wraps it at spaces into " +
-                          std::to_string(pieces) + " lines";
-    for (int word : cut_words) message += ", cutting a word of " + std::to_string(word) + " characters";
-    mend_fault(out, line, cells[kLineWidth].column, message, true);
+    if (cuts > 3) cut_text += " and " + std::to_string(cuts - 3) + " more cuts";
+    mend_fault(s, cells[from + kLineWidth].column, true, kMendWrapped, 0, [&] {
+        return "line is " + std::to_string(length) +
+               " characters long, at most 80 characters fit; --fix wraps it at spaces into " +
+               std::to_string(pieces) + " lines" + cut_text;
+    });
     ++out.counts[kMendWrapped];
 }
 
 }  // namespace
 
-void mend_line(const std::string& raw, int line, bool had_line_feed, MendedLine& out) {
+void mend_line(const std::string& raw, int line, bool had_line_feed, const MendOptions& options,
+               MendSink& sink, MendedLine& out) {
     out = MendedLine{};
-    std::string text = raw;
-    if (had_line_feed && !text.empty() && text.back() == '\r') {
-        text.pop_back();
+    size_t size = raw.size();
+    if (had_line_feed && size > 0 && raw[size - 1] == '\r') {
+        --size;
         ++out.counts[kMendLineEnd];
     }
+    const std::string text = raw.substr(0, size);
+    MendState s(text, line, options, sink, out);
     const std::vector<Unit> units = mend_decode(text);
     out.characters = static_cast<int>(units.size());
-    std::vector<Cell> cells;
-    for (const Unit& unit : mend_compose_units(units, line, out))
-        mend_character(unit, line, line == 1, cells, out);
+    s.cells.reserve(units.size());
+    for (const Unit& unit : mend_compose_units(units, s)) mend_character(unit, line == 1, s);
+    mend_flush_run(s);
     // A form feed ends the text before it and stands as an empty line of its own.
-    std::vector<Cell> piece;
+    size_t from = 0;
     bool any = false;
-    for (const Cell& cell : cells) {
-        if (cell.code_point != '\f') {
-            piece.push_back(cell);
-            continue;
-        }
-        if (!piece.empty()) mend_wrap(piece, line, out);
+    for (size_t i = 0; i < s.cells.size(); ++i) {
+        if (s.cells[i].code_point != '\f') continue;
+        if (i > from) mend_wrap(from, i, s);
         out.lines.emplace_back();
-        piece.clear();
+        out.widths.push_back(0);
+        from = i + 1;
         any = true;
     }
-    if (!piece.empty() || !any) mend_wrap(piece, line, out);
-    std::stable_sort(out.faults.begin(), out.faults.end(),
-                     [](const ManualFault& a, const ManualFault& b) { return a.column < b.column; });
+    if (from < s.cells.size() || !any) mend_wrap(from, s.cells.size(), s);
 }
 
 std::string mend_count_text(MendKind kind, int count) {
@@ -330,6 +437,7 @@ std::string mend_count_text(MendKind kind, int count) {
         case kMendReplaced: return n + (one ? "character" : "characters") + " replaced";
         case kMendWrapped: return n + (one ? "line" : "lines") + " wrapped";
         case kMendCut: return n + (one ? "word" : "words") + " cut";
+        case kMendUnknown: return n + (one ? "character" : "characters") + " without a spelling replaced";
         case kMendKinds: break;
     }
     return n;

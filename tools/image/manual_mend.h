@@ -18,6 +18,7 @@ enum MendKind {
     kMendReplaced,       // a character written in its closest code page 437 spelling
     kMendWrapped,        // a line over 80 characters wrapped at spaces
     kMendCut,            // a word over 80 characters cut
+    kMendUnknown,        // a character without a spelling written as --replace-unknown's
     kMendKinds
 };
 
@@ -25,20 +26,37 @@ struct ManualFault {
     int line = 0;    // 1-based
     int column = 0;  // 1-based, in characters of the line as written
     std::string message;
-    bool fixable = false;  // --fix mends it
+    bool fixable = false;        // --fix mends it
+    MendKind kind = kMendKinds;  // what --fix does; kMendKinds when it cannot
+    char32_t character = 0;      // the character replaced, for kMendReplaced
+};
+
+// Where a line's faults go, in column order within each kind. The mender
+// asks first, so that a fault nobody keeps costs no message.
+struct MendSink {
+    virtual ~MendSink() = default;
+    // Counts a fault of this kind; true when its message is wanted.
+    virtual bool count(bool fixable, MendKind kind, char32_t character) = 0;
+    virtual void add(ManualFault fault) = 0;
+};
+
+struct MendOptions {
+    std::string replace_unknown;  // UTF-8 of a code page 437 character, or empty: no replacement
 };
 
 struct MendedLine {
-    std::vector<std::string> lines;   // UTF-8, what --fix writes (several after a form feed or a wrap)
-    std::vector<ManualFault> faults;  // in column order
-    std::vector<ManualFault> cuts;    // words --fix cuts: warnings of the fixer
+    std::vector<std::string> lines;  // UTF-8, what --fix writes (several after a form feed or a wrap)
+    std::vector<int> widths;         // characters of each of lines
+    std::vector<ManualFault> cuts;   // words --fix cuts: warnings of the fixer
     int counts[kMendKinds] = {};
     int characters = 0;  // characters of the line as written: its bytes in an image as it stands
 };
 
 // Mends line number `line` of the manual: its bytes up to the LF (a CR
-// before it still there, had_line_feed telling that an LF followed).
-void mend_line(const std::string& raw, int line, bool had_line_feed, MendedLine& out);
+// before it still there, had_line_feed telling that an LF followed). Time
+// and memory in proportion to the line.
+void mend_line(const std::string& raw, int line, bool had_line_feed, const MendOptions& options,
+               MendSink& sink, MendedLine& out);
 
 // The count of one kind as the fixer's summary says it ("2 tabs expanded").
 std::string mend_count_text(MendKind kind, int count);

@@ -1,5 +1,9 @@
 // A small interpreter: one cursor, one current colour, a canvas that grows
-// downwards as rows are drawn in.
+// downwards as rows are drawn in. A character goes to its cell at once; an
+// erase is only noted (its cells, its blank, when it came) and all of them
+// are settled at the end, latest first, each cell once: a file of erases
+// over a tall canvas takes time in proportion to the file and the canvas,
+// not to their product.
 #include "tools/pack/ansi_reader.h"
 
 #include <algorithm>
@@ -11,7 +15,7 @@
 namespace {
 
 constexpr int kDefaultWidth = 80;
-constexpr size_t kMaxCells = size_t{1} << 24;
+constexpr size_t kMaxCells = size_t{1} << 22;
 constexpr uint8_t kBlankAttribute = 0x07;
 constexpr int kMaxParameter = 65535;
 
@@ -29,6 +33,13 @@ struct AnsiState {
     int skipped = 0;
     std::string first_skipped;
     bool too_large = false;
+    // When each cell was last drawn in (the count of erases noted before it).
+    std::vector<uint32_t> drawn;
+    struct Erase {
+        size_t first, end;  // cells, in reading order, end excluded
+        uint8_t attribute;
+    };
+    std::vector<Erase> erases;
 
     uint8_t attribute() const {
         const uint8_t f = reverse ? static_cast<uint8_t>(bg | (fg & 0x08)) : fg;
@@ -52,6 +63,7 @@ bool reach_row(AnsiState& s, int row) {
     }
     c.cells.resize(static_cast<size_t>(row + 1) * static_cast<size_t>(c.width),
                    PictureCell{0x20, kBlankAttribute, true});
+    s.drawn.resize(c.cells.size(), 0);
     c.height = row + 1;
     return true;
 }
@@ -59,6 +71,8 @@ bool reach_row(AnsiState& s, int row) {
 void put(AnsiState& s, uint8_t ch) {
     if (!reach_row(s, s.row)) return;
     s.canvas.at(s.column, s.row) = {ch, s.attribute(), true};
+    s.drawn[static_cast<size_t>(s.row) * static_cast<size_t>(s.canvas.width) +
+            static_cast<size_t>(s.column)] = static_cast<uint32_t>(s.erases.size());
     if (++s.column == s.canvas.width) {
         s.column = 0;
         ++s.row;
@@ -68,8 +82,36 @@ void put(AnsiState& s, uint8_t ch) {
 // Blanks in the current colour over the cells from first up to end (in
 // reading order, end excluded), within the rows that exist.
 void erase(AnsiState& s, size_t first, size_t end) {
-    const PictureCell blank{0x20, s.attribute(), true};
-    for (size_t i = first; i < end && i < s.canvas.cells.size(); ++i) s.canvas.cells[i] = blank;
+    end = std::min(end, s.canvas.cells.size());
+    if (first < end) s.erases.push_back({first, end, s.attribute()});
+}
+
+// The first cell at or after i not yet settled (next[i] == i when it is not).
+size_t unsettled(std::vector<uint32_t>& next, size_t i) {
+    size_t root = i;
+    while (next[root] != root) root = next[root];
+    while (next[i] != root) {
+        const size_t up = next[i];
+        next[i] = static_cast<uint32_t>(root);
+        i = up;
+    }
+    return root;
+}
+
+// The erases, latest first: a cell's latest erase blanks it unless a
+// character was drawn in it after; either way the cell is then settled.
+void settle_erases(AnsiState& s) {
+    if (s.erases.empty()) return;
+    std::vector<PictureCell>& cells = s.canvas.cells;
+    std::vector<uint32_t> next(cells.size() + 1);
+    for (size_t i = 0; i < next.size(); ++i) next[i] = static_cast<uint32_t>(i);
+    for (size_t e = s.erases.size(); e-- > 0;) {
+        const AnsiState::Erase& erase = s.erases[e];
+        for (size_t i = unsettled(next, erase.first); i < erase.end; i = unsettled(next, i + 1)) {
+            if (s.drawn[i] <= e) cells[i] = {0x20, erase.attribute, true};
+            next[i] = static_cast<uint32_t>(i + 1);
+        }
+    }
 }
 
 void erase_display(AnsiState& s, int mode) {
@@ -121,6 +163,7 @@ bool select_graphic_rendition(AnsiState& s, const std::vector<int>& params) {
             s.bold = false, s.fg &= 0x07;
         } else if (p == 5 || p == 6) {
             s.blink = true;
+            s.notes.blink = true;
         } else if (p == 25) {
             s.blink = false;
         } else if (p == 7 || p == 27) {
@@ -291,9 +334,10 @@ bool ansi_read(const std::string& bytes, int width, Canvas& canvas, ImportNotes&
     if (s.too_large) {
         fault = {0, 0,
                  "the picture reaches row " + std::to_string(s.row + 1) + " at " + std::to_string(width) +
-                     " columns, more than the packer holds (16 777 216 cells)"};
+                     " columns, more than the packer holds (" + std::to_string(kMaxCells) + " cells)"};
         return false;
     }
+    settle_erases(s);
     drop_empty_foot(canvas);
     if (sauce_ice(sauce)) {
         notes.ice = true;

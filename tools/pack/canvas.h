@@ -26,4 +26,5 @@ struct ImportNotes {
     std::vector<std::string> warnings;
     bool ice = false;
     std::string ice_source;  // why, for the warning: "its SAUCE record says so"
+    bool blink = false;      // the picture asks for blink (ANSI's ESC [ 5 m)
 };

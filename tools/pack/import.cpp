@@ -17,7 +17,7 @@
 namespace {
 
 bool has_extension(const std::string& name, const char* extension) {
-    const std::string tail = "." + std::string(extension);
+    const std::string tail = std::string(".").append(extension);
     if (name.size() < tail.size()) return false;
     for (size_t i = 0; i < tail.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(name[name.size() - tail.size() + i])) != tail[i])
@@ -92,11 +92,17 @@ void apply_ice(Picture& picture, const ImportOptions& options, const ImportNotes
         ++blinking;
         if (options.ice == IceMode::kDim) cell.attribute &= 0x7F;
     }
-    if (options.ice != IceMode::kUnset || !notes.ice || blinking == 0) return;
+    if (options.ice != IceMode::kUnset || (!notes.ice && !notes.blink) || blinking == 0) return;
+    const std::string cells = std::to_string(blinking) + (blinking == 1 ? " cell" : " cells");
+    if (!notes.ice) {
+        warnings.push_back("the picture asks for blink (ESC [ 5 m): " + cells +
+                           " will blink; --ice dim shows them steady on their dark background, --ice blink "
+                           "keeps the blink");
+        return;
+    }
     warnings.push_back(
         "the picture uses iCE colours (" + notes.ice_source +
-        "): attribute bit 7 is a bright background there, but the reader shows it as blink, so " +
-        std::to_string(blinking) + (blinking == 1 ? " cell" : " cells") +
+        "): attribute bit 7 is a bright background there, but the reader shows it as blink, so " + cells +
         " will blink; --ice dim shows them on the dark background instead, --ice blink keeps the "
         "blink");
 }

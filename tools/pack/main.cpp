@@ -1,10 +1,10 @@
-// zoqdox-pack [OPTION]... INPUT OUTPUT: packs a picture (a screen source, a
+// zoqdox-pack [OPTION]... INPUT OUTPUT (or --check INPUT): packs a picture (a screen source, a
 // BIN, ANSI art, an XBin or a packed screen) into a PackedScreen. With --bin,
 // OUTPUT is the packed screen decoded again as a 4000-byte BIN, for a text-art
 // viewer; with --source, the picture as an editable screen source. --menu
 // checks the picture against the reader's menu layout. A fault is reported as
 // FILE:LINE:COLUMN: error: MESSAGE. Nothing is written unless the picture is
-// made; OUTPUT is then replaced whole.
+// made; OUTPUT is then replaced whole. --check goes as far and writes nothing.
 #include <cstdio>
 #include <string>
 
@@ -53,6 +53,10 @@ int pack_tool(int argc, char** argv) {
             std::fputs(kPackUsage, stdout);
             return 0;
         }
+        if (options.version) {
+            std::puts("zoqdox-pack (ZOQ-DoX) " ZOQDOX_TOOLS_VERSION);
+            return 0;
+        }
         std::fprintf(stderr,
                      "zoqdox-pack: %s (usage: zoqdox-pack [OPTION]... INPUT OUTPUT; --help tells more)\n",
                      usage_fault.c_str());
@@ -62,11 +66,19 @@ int pack_tool(int argc, char** argv) {
     const char* output = options.output_path.c_str();
     std::string text;
     std::string why;
-    if (!files_read(input, text, why)) {
+    if (!files_read(input, kPackMaxInputBytes, text, why)) {
         files_report(input, "cannot read the file", why);
         return 1;
     }
-    if (!files_check_output(input, output, why)) {
+    const std::string foreign = files_foreign_kind(text);
+    if (!foreign.empty()) {
+        std::fprintf(stderr,
+                     "%s: error: this is %s, not a picture the packer reads (a screen source, BIN, ANSI art, "
+                     "XBin or packed screen); img2txt (libcaca) turns a picture into ANSI art\n",
+                     input, foreign.c_str());
+        return 1;
+    }
+    if (!options.check && !files_check_output(input, output, why)) {
         files_report(output, "cannot write the screen here", why);
         return 1;
     }
@@ -78,10 +90,12 @@ int pack_tool(int argc, char** argv) {
         return 1;
     }
     report_all(input, "warning", warnings);
+    bool faulty = false;
     if (options.menu != MenuCheck::kNone) {
         const std::vector<std::string> menu_faults = menu_check(picture);
         report_all(input, options.menu == MenuCheck::kError ? "error" : "warning", menu_faults);
-        if (options.menu == MenuCheck::kError && !menu_faults.empty()) return 1;
+        faulty = options.menu == MenuCheck::kError && !menu_faults.empty();
+        if (faulty && !options.check) return 1;
     }
     std::vector<uint8_t> bytes;
     warnings.clear();
@@ -91,6 +105,7 @@ int pack_tool(int argc, char** argv) {
         report(input, fault);
         return 1;
     }
+    if (options.check || faulty) return faulty ? 1 : 0;
     if (!files_write(output, bytes.data(), bytes.size(), why)) {
         files_report(output, "cannot write the file", why);
         return 1;

@@ -7,10 +7,12 @@
 
 const char* const kPackUsage =
     "usage: zoqdox-pack [OPTION]... INPUT OUTPUT\n"
+    "       zoqdox-pack --check [OPTION]... INPUT\n"
     "Packs a picture into the packed screen a ZOQ-DoX reader carries.\n"
     "\n"
     "INPUT is a screen source, a BIN (.bin), ANSI art (.ans), an XBin (.xb) or a\n"
-    "packed screen (.pck); the content decides first, then the name.\n"
+    "packed screen (.pck); the content decides first, then the name. At most\n"
+    "4194304 bytes are read.\n"
     "\n"
     "  --bin             write OUTPUT as the packed screen decoded to a 4000-byte\n"
     "                    BIN, for a text-art viewer\n"
@@ -19,11 +21,14 @@ const char* const kPackUsage =
     "                    SAUCE record, else 80)\n"
     "  --crop X,Y        take the 80x25 window whose top-left cell is column X,\n"
     "                    row Y (from 0) of a larger picture\n"
-    "  --ice blink|dim   cells with attribute bit 7 (iCE bright backgrounds) blink,\n"
-    "                    or keep their dark background\n"
+    "  --ice blink|dim   cells with attribute bit 7 (blink, or iCE bright\n"
+    "                    backgrounds) blink, or keep their dark background\n"
     "  --menu[=warn|error]  check the picture against the reader's menu layout;\n"
     "                    with =error a fault stops the tool and nothing is written\n"
+    "  --check           report every fault and warning packing would, write\n"
+    "                    nothing; exit 0 when there are no errors\n"
     "  --help            show this text\n"
+    "  --version         show the version\n"
     "\n"
     "A fault is reported as FILE:LINE:COLUMN: error: MESSAGE (or FILE: error:\n"
     "MESSAGE) and nothing is written.\n";
@@ -71,12 +76,18 @@ bool take_option(const std::vector<std::string>& args, size_t& at, PackOptions& 
         value = args[++at];
         has_value = true;
     }
-    if ((name == "--bin" || name == "--source" || name == "--help") && has_value) {
+    const bool flag =
+        name == "--bin" || name == "--source" || name == "--help" || name == "--version" || name == "--check";
+    if (flag && has_value) {
         message = name + " takes no value";
         return false;
     }
-    if (name == "--help") {
-        options.help = true;
+    if (name == "--help" || name == "--version") {
+        (name == "--help" ? options.help : options.version) = true;
+        return true;
+    }
+    if (name == "--check") {
+        options.check = true;
         return true;
     }
     if (name == "--bin" || name == "--source") {
@@ -143,13 +154,17 @@ bool pack_parse_options(int argc, const char* const* argv, PackOptions& options,
             operands.push_back(args[at]);
         }
     }
-    if (options.help) return false;
-    if (operands.size() != 2) {
-        message = operands.size() < 2 ? "INPUT and OUTPUT are needed"
-                                      : "only INPUT and OUTPUT are taken, not \"" + operands[2] + "\"";
+    if (options.help || options.version) return false;
+    const size_t wanted = options.check ? 1 : 2;
+    if (operands.size() != wanted) {
+        const char* names = options.check ? "INPUT" : "INPUT and OUTPUT";
+        message = operands.size() < wanted
+                      ? std::string(names) + (options.check ? " is needed" : " are needed")
+                      : std::string("only ") + names + (options.check ? " is" : " are") + " taken, not \"" +
+                            operands[wanted] + "\"";
         return false;
     }
     options.input = operands[0];
-    options.output_path = operands[1];
+    if (!options.check) options.output_path = operands[1];
     return true;
 }

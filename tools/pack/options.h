@@ -1,6 +1,7 @@
 // The command line of zoqdox-pack: options, then INPUT and OUTPUT.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "tools/pack/import.h"
@@ -12,13 +13,19 @@ struct PackOptions {
     PackOutput output = PackOutput::kPacked;
     ImportOptions import;
     MenuCheck menu = MenuCheck::kNone;
-    bool help = false;
+    bool help = false, version = false;
+    bool check = false;  // --check: report, write nothing; no OUTPUT
     std::string input, output_path;
 };
 
 // The usage text --help prints.
 extern const char* const kPackUsage;
 
+// The largest input the packer reads: a picture beyond it could not be
+// shown in any 80x25 window an author would crop.
+constexpr size_t kPackMaxInputBytes = size_t{4} << 20;
+
 // Fills options from the arguments; returns false with message when they are
-// not a valid command line (or --help was asked for: options.help, no message).
+// not a valid command line (or --help or --version was asked for:
+// options.help or options.version, no message).
 bool pack_parse_options(int argc, const char* const* argv, PackOptions& options, std::string& message);

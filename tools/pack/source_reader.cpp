@@ -36,15 +36,26 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// A line as a message quotes it: trimmed, and cut at a character's start
-// after about 30 bytes.
+// A line as a message quotes it: trimmed, cut after about 30 bytes, and
+// only what a terminal shows as text: a control code or a byte that is not
+// UTF-8 is written as \xNN, so that a binary file cannot play escapes.
 std::string quoted(const std::string& text) {
-    std::string shown = trimmed(text);
-    if (shown.size() > 30) {
-        size_t cut = 30;
-        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
-        shown = shown.substr(0, cut) + "...";
+    const std::string line = trimmed(text);
+    std::string shown;
+    size_t at = 0;
+    while (at < line.size() && at < 30) {
+        char32_t cp = 0;
+        const int used = cp437_utf8_decode(line.data() + at, line.size() - at, &cp);
+        if (used > 0 && cp >= 0x20 && (cp < 0x7F || cp > 0x9F)) {
+            shown.append(line, at, static_cast<size_t>(used));
+            at += static_cast<size_t>(used);
+            continue;
+        }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(line[at++]));
+        shown += hex;
     }
+    if (at < line.size()) shown += "...";
     return "\"" + shown + "\"";
 }
 

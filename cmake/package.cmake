@@ -3,7 +3,7 @@
 #
 #   reader     the program (named ZOQDOX_PROGRAM), its manual page, its copyright
 #              file and changelog
-#   authoring  zoqdox-image and zoqdox-pack with their manual pages
+#   authoring  zoqdox-image and zoqdox-pack with their manual pages and zoqdox-screen(5)
 #
 # "cmake --install BUILD" installs both; "--component reader" the reader
 # alone. "cpack -G DEB" in the build directory makes a package of the reader
@@ -113,6 +113,7 @@ endif()
 install(TARGETS zoqdox-image zoqdox-pack RUNTIME DESTINATION bin COMPONENT authoring)
 install(FILES "${PROJECT_SOURCE_DIR}/man/zoqdox-image.1" "${PROJECT_SOURCE_DIR}/man/zoqdox-pack.1"
     DESTINATION share/man/man1 COMPONENT authoring)
+install(FILES "${PROJECT_SOURCE_DIR}/man/zoqdox-screen.5" DESTINATION share/man/man5 COMPONENT authoring)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME "${ZOQDOX_PROGRAM}")

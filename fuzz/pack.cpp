@@ -7,7 +7,12 @@
 // Properties: a reader that refuses says why; a picture a reader accepts
 // always packs (its rows are prefixes, so the packer has no reason to
 // refuse), within the 16-bit length; and both decoders give back exactly
-// the cells the picture writes, leaving every other cell as it was.
+// the cells the picture writes, leaving every other cell as it was; and
+// reading takes time in proportion to the input: a fixed allowance for the
+// largest canvas a reader holds, then a little per byte (a reader that
+// redoes work per escape, such as erasing a tall canvas whole each time,
+// passes it within a few thousand bytes).
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -34,6 +39,11 @@ const char* const kReaders[] = {
     "a.xb",      // 3: XBin
     "a.pck",     // 4: packed screen
 };
+
+// Generous for a sanitized build on a slow machine; libFuzzer's -timeout
+// catches what never ends.
+constexpr double kFixedSeconds = 1.0;
+constexpr double kSecondsPerByte = 50e-6;
 
 constexpr uint8_t kUntouched = 0x5A;  // a blank in this attribute: no reader's cell is like it by chance
 constexpr uint8_t kUntouchedChar = 0xFE;
@@ -95,7 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Picture picture;
     PackDiagnostic fault;
     std::vector<std::string> warnings;
-    if (!picture_import(name, file, options, picture, warnings, fault)) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool imported = picture_import(name, file, options, picture, warnings, fault);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    FUZZ_CHECK(took.count() < kFixedSeconds + kSecondsPerByte * static_cast<double>(size),
+               "reading took longer than in proportion to the input");
+    if (!imported) {
         FUZZ_CHECK(!fault.message.empty(), "a refusal without a reason");
         FUZZ_CHECK(fault.line >= 0 && fault.column >= 0, "a refusal at a negative place");
         return 0;

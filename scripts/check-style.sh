@@ -2,7 +2,8 @@
 # Fails when a C++ file of the tree differs from .clang-format, or when
 # clang-tidy (.clang-tidy) warns on the product code compiled in BUILD
 # (default: build, which must have been configured: it reads
-# compile_commands.json).
+# compile_commands.json). A GCC-only warning option in the database is not
+# clang's to know, hence -Wno-unknown-warning-option.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -22,7 +23,8 @@ for f in $(git ls-files '*.cpp' | grep -vE '^(tests|bench|fuzz)/'); do
     grep -q "\"file\": \"[^\"]*/$f\"" "$db" && product+=("$f")
 done
 if ! printf '%s\n' "${product[@]}" |
-        xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --warnings-as-errors='*' 2>/dev/null; then
+        xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --warnings-as-errors='*' \
+            --extra-arg=-Wno-unknown-warning-option 2>/dev/null; then
     echo "check-style: clang-tidy warns (see above)" >&2
     exit 1
 fi

@@ -30,7 +30,10 @@ for target in "${targets[@]}"; do
     options=()
     # Key sequences are short: longer inputs only slow the decoder's three passes.
     [[ "$target" == key_decoder ]] && options+=(-max_len=1024)
-    if build-fuzz/fuzz/"$target" "${options[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # The packer's harness checks its own time per input size; this catches a hang.
+    timeout=10
+    [[ "$target" == pack ]] && timeout=5
+    if build-fuzz/fuzz/"$target" "${options[@]}" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$findings/$target-" \
         "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
         status=ok

@@ -170,6 +170,7 @@ TEST(ExampleAuthor, InstallTreesHoldTheComponents) {
         everything.insert(std::string("bin/") + tool);
         everything.insert(std::string("share/man/man1/") + tool + ".1");
     }
+    everything.insert("share/man/man5/zoqdox-screen.5");
     EXPECT_EQ(files_under(kOut + "/prefix"), everything) << "both components";
     for (const std::string& program : {kProgram, std::string("zoqdox-image"), std::string("zoqdox-pack")}) {
         SCOPED_TRACE(program);

@@ -40,9 +40,9 @@ const char* const kReaders[] = {
     "a.pck",     // 4: packed screen
 };
 
-// Generous for a sanitized build on a slow machine; libFuzzer's -timeout
-// catches what never ends.
-constexpr double kFixedSeconds = 1.0;
+// Generous for a sanitized build on a slow machine (the largest canvas takes
+// about 0.8 s there); libFuzzer's -timeout catches what never ends.
+constexpr double kFixedSeconds = 3.0;
 constexpr double kSecondsPerByte = 50e-6;
 
 constexpr uint8_t kUntouched = 0x5A;  // a blank in this attribute: no reader's cell is like it by chance

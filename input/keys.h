@@ -11,23 +11,28 @@
 
 #include <cstdint>
 
+#include "platform/pc_keys.h"
+
 using KeyCode = int16_t;
 
 // The scan codes of the extended keys the system reads: the byte that follows
-// the 0 in the character stream, and what an extended key set lists.
-// Grouped as the keyboard groups them.
+// the 0 in the character stream, and what an extended key set lists. The
+// keyboard's own table (platform/pc_keys.h) gives them.
 // clang-format off
 enum : uint8_t {
-    kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63, kScanF6 = 64,
-    kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
-    kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanDel = 83
+    kScanF1 = pc_scan(PcKey::kF1), kScanF2 = pc_scan(PcKey::kF2), kScanF3 = pc_scan(PcKey::kF3),
+    kScanF4 = pc_scan(PcKey::kF4), kScanF5 = pc_scan(PcKey::kF5), kScanF6 = pc_scan(PcKey::kF6),
+    kScanHome = pc_scan(PcKey::kHome), kScanUp = pc_scan(PcKey::kUp), kScanPgUp = pc_scan(PcKey::kPgUp),
+    kScanLeft = pc_scan(PcKey::kLeft), kScanRight = pc_scan(PcKey::kRight), kScanEnd = pc_scan(PcKey::kEnd),
+    kScanDown = pc_scan(PcKey::kDown), kScanPgDn = pc_scan(PcKey::kPgDn), kScanDel = pc_scan(PcKey::kDel)
 };
 
 // An extended key's KeyCode is this plus its scan code.
 constexpr KeyCode kExtendedKeyBase = 100;
 
 enum : KeyCode {
-    kKeyBackspace = 8, kKeyEnter = 13, kKeyCtrlX = 24, kKeyEsc = 27, kKeySpace = 32,
+    kKeyBackspace = kPcBackspace, kKeyEnter = kPcEnter, kKeyCtrlX = pc_ctrl_letter('X'), kKeyEsc = kPcEsc,
+    kKeySpace = 32,
     kKeyF1 = kExtendedKeyBase + kScanF1, kKeyF2 = kExtendedKeyBase + kScanF2,
     kKeyF3 = kExtendedKeyBase + kScanF3, kKeyF4 = kExtendedKeyBase + kScanF4,
     kKeyF5 = kExtendedKeyBase + kScanF5, kKeyF6 = kExtendedKeyBase + kScanF6,

@@ -4,10 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/mouse_counters.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
-
-void vmem_reset_all();
 
 namespace {
 
@@ -56,7 +55,7 @@ void new_line() {
 
 void platform_shared_reset() {
     vmem_reset_all();
-    dosfile_reset_all();
+    mouse_counters_reset();
     console = Console{};
     for (int r = 1; r <= kScreenRows; ++r) blank_row(r, 1, kScreenColumns, console.attribute);
 }

@@ -87,8 +87,13 @@ void mdrv_read_motion(int16_t* horizontal, int16_t* vertical);
 void mdrv_set_sensitivity(int16_t horizontal, int16_t vertical, int16_t threshold);
 
 // ---- Printer (interrupt 17h, port 0; the printer device) -----------------------
-// Status bits: 0 time-out, 3 I/O error, 4 selected, 5 out of paper,
-// 6 acknowledge, 7 not busy.
+// The bits of the status byte.
+constexpr uint8_t kLptTimeOut = 0x01;
+constexpr uint8_t kLptIoError = 0x08;
+constexpr uint8_t kLptSelected = 0x10;
+constexpr uint8_t kLptOutOfPaper = 0x20;
+constexpr uint8_t kLptAcknowledge = 0x40;
+constexpr uint8_t kLptNotBusy = 0x80;
 uint8_t lpt_status();
 // Initialises the port and returns the status that follows.
 uint8_t lpt_initialise();

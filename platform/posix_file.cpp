@@ -23,6 +23,8 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/shared.h"
+#include "platform/text_mode.h"
 
 namespace {
 
@@ -177,11 +179,8 @@ int dosfile_stdout() {
 int dosfile_write(int handle, const char* bytes, size_t count) {
     OpenFile* f = file_of(handle);
     if (f == nullptr) return 0;
-    for (size_t i = 0; i < count && !f->failed; ++i) {
-        if (bytes[i] == '\n' && put(*f, '\r') == 0) break;
-        put(*f, bytes[i]);
-    }
-    return f->failed ? 0 : 1;
+    if (f->failed) return 0;
+    return text_mode_write(bytes, count, [f](char byte) { return put(*f, byte) == 1; });
 }
 
 int dosfile_close(int handle) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/shared.h"
 
 namespace {
 uint8_t video[65536];

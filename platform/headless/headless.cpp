@@ -6,6 +6,7 @@
 #include <deque>
 #include <set>
 
+#include "platform/mouse_counters.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
 
@@ -24,8 +25,8 @@ struct Headless {
     std::deque<std::pair<int16_t, int16_t>> motion;
     std::vector<std::string> mouse_calls;
     std::function<void(const std::string&)> on_mouse_call;
-    uint8_t printer_status = 0x90;
-    uint8_t printer_after_init = 0x90;
+    uint8_t printer_status = kLptSelected | kLptNotBusy;
+    uint8_t printer_after_init = kLptSelected | kLptNotBusy;
     std::vector<std::string> printer_calls;
     bool printer_open = false;
     std::string printer_stream;
@@ -44,6 +45,7 @@ void headless_reset() {
     for (void* block : state.live_blocks) std::free(block);
     state = Headless{};
     platform_shared_reset();
+    dosfile_reset_all();
 }
 
 void headless_feed(const std::string& bytes) {
@@ -141,11 +143,11 @@ void kbd_wait_input() {
 
 void mdrv_vector(uint16_t* segment, uint16_t* offset) {
     record_mouse_call("vector");
-    *segment = state.mouse == HeadlessMouse::None ? 0 : 0xC800;
-    *offset = state.mouse == HeadlessMouse::None ? 0 : 0x0010;
+    *segment = state.mouse == HeadlessMouse::None ? 0 : kMouseDriverSegment;
+    *offset = state.mouse == HeadlessMouse::None ? 0 : kMouseDriverOffset;
 }
 
-uint8_t mdrv_vector_byte() { return state.mouse == HeadlessMouse::BareIret ? 0xCF : 0x55; }
+uint8_t mdrv_vector_byte() { return state.mouse == HeadlessMouse::BareIret ? kBareInterruptReturn : 0x55; }
 
 uint16_t mdrv_reset() {
     record_mouse_call("reset");

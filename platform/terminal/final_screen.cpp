@@ -3,20 +3,11 @@
 #include "platform/terminal/final_screen.h"
 
 #include "codepage/cp437.h"
+#include "platform/final_rows.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminfo.h"
 
 namespace {
-
-bool visible(uint8_t ch) { return ch != 0x00 && ch != 0x20 && ch != 0xFF; }
-
-// Cells of the row up to and including its last visible character.
-int visible_length(const uint8_t* row) {
-    int length = 0;
-    for (int c = 0; c < kScreenColumns; ++c)
-        if (visible(row[2 * c])) length = c + 1;
-    return length;
-}
 
 // Resets the attributes, then sets those of the cell.
 std::string attribute_string(uint8_t attribute) {
@@ -37,16 +28,10 @@ std::string attribute_string(uint8_t attribute) {
 
 }  // namespace
 
-int final_screen_last_row(const uint8_t* page) {
-    for (int r = kScreenRows; r >= 1; --r)
-        if (visible_length(page + (r - 1) * kScreenColumns * 2) > 0) return r;
-    return 0;
-}
-
 std::string final_screen_row(const uint8_t* page, int row) {
     const TerminfoEntry& t = terminfo_entry();
     const uint8_t* cells = page + (row - 1) * kScreenColumns * 2;
-    const int length = visible_length(cells);
+    const int length = final_rows_length(page, row);
     std::string out;
     int current = -1;
     for (int c = 0; c < length; ++c) {

@@ -9,35 +9,18 @@
 #include <cstring>
 
 #include "codepage/cp437.h"
+#include "platform/pc_keys.h"
 
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 
-// Scan codes of an extended key: plain, with Shift, with Ctrl, with Alt.
-struct ScanCodes {
-    uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr ScanCodes kHome{71, 71, 119, 151}, kUp{72, 72, 141, 152}, kPgUp{73, 73, 132, 153},
-    kLeft{75, 75, 115, 155}, kRight{77, 77, 116, 157}, kEnd{79, 79, 117, 159}, kDown{80, 80, 145, 160},
-    kPgDn{81, 81, 118, 161}, kIns{82, 82, 146, 162}, kDel{83, 83, 147, 163};
-
-constexpr ScanCodes function_key(int n) {  // n = 1..12
-    if (n == 11) return {133, 135, 137, 139};
-    if (n == 12) return {134, 136, 138, 140};
-    const auto i = static_cast<uint8_t>(n - 1);
-    return {static_cast<uint8_t>(59 + i), static_cast<uint8_t>(84 + i), static_cast<uint8_t>(94 + i),
-            static_cast<uint8_t>(104 + i)};
-}
-
-// xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8).
-uint8_t scan_for(const ScanCodes& key, int modifier) {
+// xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8); Meta
+// has no PC equivalent.
+int pc_modifiers(int modifier) {
     const int bits = modifier > 1 ? modifier - 1 : 0;
-    if ((bits & 2) != 0) return key.alt;
-    if ((bits & 4) != 0) return key.ctrl;
-    if ((bits & 1) != 0) return key.shift;
-    return key.plain;
+    return ((bits & 1) != 0 ? kPcShift : 0) | ((bits & 2) != 0 ? kPcAlt : 0) |
+           ((bits & 4) != 0 ? kPcCtrl : 0);
 }
 
 Decoded make_key(size_t length, KeyOut out) { return {DecodeKind::kKey, length, out, {}}; }
@@ -50,8 +33,8 @@ Decoded cut_off(size_t have, bool more_may_follow) {
     return more_may_follow ? make_incomplete() : make_dropped(have);
 }
 
-Decoded extended(size_t length, const ScanCodes& key, int modifier) {
-    return make_key(length, key_extended(scan_for(key, modifier)));
+Decoded extended(size_t length, PcKey key, int modifier) {
+    return make_key(length, key_extended(pc_scan(key, pc_modifiers(modifier))));
 }
 
 // ---- The terminfo table -----------------------------------------------------
@@ -126,38 +109,37 @@ Decoded csi_tilde(const Csi& c) {
     if (c.params[0] == 200 && c.count == 1) return {DecodeKind::kPasteStart, c.length, {}, {}};
     switch (c.params[0]) {
         case 1:
-        case 7: return extended(c.length, kHome, modifier);
-        case 2: return extended(c.length, kIns, modifier);
-        case 3: return extended(c.length, kDel, modifier);
+        case 7: return extended(c.length, PcKey::kHome, modifier);
+        case 2: return extended(c.length, PcKey::kIns, modifier);
+        case 3: return extended(c.length, PcKey::kDel, modifier);
         case 4:
-        case 8: return extended(c.length, kEnd, modifier);
-        case 5: return extended(c.length, kPgUp, modifier);
-        case 6: return extended(c.length, kPgDn, modifier);
+        case 8: return extended(c.length, PcKey::kEnd, modifier);
+        case 5: return extended(c.length, PcKey::kPgUp, modifier);
+        case 6: return extended(c.length, PcKey::kPgDn, modifier);
         default: break;
     }
     const int n = c.params[0];
-    if (n >= 11 && n <= 15) return extended(c.length, function_key(n - 10), modifier);
-    if (n >= 17 && n <= 21) return extended(c.length, function_key(n - 11), modifier);
-    if (n == 23 || n == 24) return extended(c.length, function_key(n - 12), modifier);
+    if (n >= 11 && n <= 15) return extended(c.length, pc_function_key(n - 10), modifier);
+    if (n >= 17 && n <= 21) return extended(c.length, pc_function_key(n - 11), modifier);
+    if (n == 23 || n == 24) return extended(c.length, pc_function_key(n - 12), modifier);
     return make_dropped(c.length);
 }
 
-// The final letters shared by the CSI and SS3 forms of cursor and F1-F4 keys.
-const ScanCodes* letter_key(char final) {
-    static constexpr ScanCodes kF1 = function_key(1), kF2 = function_key(2), kF3 = function_key(3),
-                               kF4 = function_key(4);
+// The final letters shared by the CSI and SS3 forms of cursor and F1-F4
+// keys: 1 with the key in key, else 0.
+int letter_key(char final, PcKey* key) {
     switch (final) {
-        case 'A': return &kUp;
-        case 'B': return &kDown;
-        case 'C': return &kRight;
-        case 'D': return &kLeft;
-        case 'H': return &kHome;
-        case 'F': return &kEnd;
-        case 'P': return &kF1;
-        case 'Q': return &kF2;
-        case 'R': return &kF3;
-        case 'S': return &kF4;
-        default: return nullptr;
+        case 'A': *key = PcKey::kUp; return 1;
+        case 'B': *key = PcKey::kDown; return 1;
+        case 'C': *key = PcKey::kRight; return 1;
+        case 'D': *key = PcKey::kLeft; return 1;
+        case 'H': *key = PcKey::kHome; return 1;
+        case 'F': *key = PcKey::kEnd; return 1;
+        case 'P': *key = PcKey::kF1; return 1;
+        case 'Q': *key = PcKey::kF2; return 1;
+        case 'R': *key = PcKey::kF3; return 1;
+        case 'S': *key = PcKey::kF4; return 1;
+        default: return 0;
     }
 }
 
@@ -171,7 +153,7 @@ Decoded x10_mouse(const uint8_t* bytes, size_t size, bool more_may_follow) {
 Decoded decode_csi(const uint8_t* bytes, size_t size, bool more_may_follow) {
     if (size >= 3 && bytes[2] == '[') {  // the Linux console's F1-F5: "Esc [ [ A".."E"
         if (size < 4) return cut_off(size, more_may_follow);
-        if (bytes[3] >= 'A' && bytes[3] <= 'E') return extended(4, function_key(bytes[3] - 'A' + 1), 1);
+        if (bytes[3] >= 'A' && bytes[3] <= 'E') return extended(4, pc_function_key(bytes[3] - 'A' + 1), 1);
         return make_dropped(bytes[3] >= 0x20 ? 4 : 3);
     }
     Csi c;
@@ -183,14 +165,14 @@ Decoded decode_csi(const uint8_t* bytes, size_t size, bool more_may_follow) {
     if (c.marker != 0 || c.intermediate) return make_dropped(c.length);
     if (c.final == 'M' && c.count == 0) return x10_mouse(bytes, size, more_may_follow);
     if (c.final == '~') return csi_tilde(c);
-    if (c.final == 'Z') return make_key(c.length, key_extended(15));
+    if (c.final == 'Z') return make_key(c.length, key_extended(kPcScanShiftTab));
     // A key's first parameter is 1 or absent and its modifier at most 16;
     // anything else with these finals is a report (the cursor position's
     // "CSI row;col R"), not a key.
     const int modifier = c.count >= 2 ? c.params[1] : 1;
-    const ScanCodes* key = letter_key(c.final);
-    if (key != nullptr && c.params[0] <= 1 && modifier <= 16 && c.count <= 2)
-        return extended(c.length, *key, modifier);
+    PcKey key{};
+    if (letter_key(c.final, &key) == 1 && c.params[0] <= 1 && modifier <= 16 && c.count <= 2)
+        return extended(c.length, key, modifier);
     return make_dropped(c.length);
 }
 
@@ -205,8 +187,9 @@ Decoded decode_ss3(const uint8_t* bytes, size_t size, bool more_may_follow) {
     const uint8_t final = bytes[i];
     if (final < 0x40 || final > 0x7E) return make_dropped(i);
     const size_t length = i + 1;
-    if (const ScanCodes* key = letter_key(static_cast<char>(final))) return extended(length, *key, modifier);
-    if (final == 'M') return make_key(length, key_ordinary(13));  // keypad Enter
+    PcKey key{};
+    if (letter_key(static_cast<char>(final), &key) == 1) return extended(length, key, modifier);
+    if (final == 'M') return make_key(length, key_ordinary(kPcEnter));  // keypad Enter
     if (final == 'X') return make_key(length, key_ordinary('='));
     if (final >= 'j' && final <= 'y')
         return make_key(length, key_ordinary(static_cast<uint8_t>(final - 'j' + '*')));
@@ -236,15 +219,15 @@ Decoded decode_utf8(const uint8_t* bytes, size_t size, size_t skip, bool more_ma
     }
     char32_t code_point = 0;
     const int n = cp437_utf8_decode(reinterpret_cast<const char*>(bytes + skip), need, &code_point);
-    const int byte = n > 0 ? cp437_from_unicode(code_point) : -1;
-    if (skip != 0 || byte < 0x20 || byte == 0x7F) return make_dropped(skip + need);
+    const int byte = n > 0 ? pc_typed_byte(code_point) : -1;
+    if (skip != 0 || byte < 0) return make_dropped(skip + need);
     return make_key(need, key_ordinary(static_cast<uint8_t>(byte)));
 }
 
 Decoded decode_ordinary(const uint8_t* bytes, size_t size, bool more_may_follow) {
     const uint8_t b = bytes[0];
-    if (b == 0x00) return make_key(1, key_extended(3));  // Ctrl-@, as the PC gives it
-    if (b == 0x7F || b == 0x08) return make_key(1, key_ordinary(8));
+    if (b == 0x00) return make_key(1, key_extended(kPcScanCtrlAt));
+    if (b == 0x7F || b == 0x08) return make_key(1, key_ordinary(kPcBackspace));
     if (b < 0x80) return make_key(1, key_ordinary(b));
     return decode_utf8(bytes, size, 0, more_may_follow);
 }

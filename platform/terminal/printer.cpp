@@ -30,12 +30,6 @@
 
 namespace {
 
-constexpr uint8_t kTimeOut = 0x01;
-constexpr uint8_t kIoError = 0x08;
-constexpr uint8_t kSelected = 0x10;
-constexpr uint8_t kOutOfPaper = 0x20;
-constexpr uint8_t kNotBusy = 0x80;
-
 constexpr int kConnectMs = 1000;
 constexpr double kLookUpTimeout = 0.25;  // seconds
 constexpr double kJobTimeout = 2.0;
@@ -106,18 +100,18 @@ uint8_t dest_status(const cups_dest_t* dest) {
     const bool halted =
         state == IPP_PSTATE_STOPPED || (accepting != nullptr && std::strcmp(accepting, "false") == 0);
     if (paper_missing(dest_option(dest, "printer-state-reasons")) == 1)
-        return static_cast<uint8_t>(kOutOfPaper | kSelected | (halted ? kIoError : 0));
-    if (halted) return kIoError;
-    if (state == IPP_PSTATE_PROCESSING) return kSelected;
-    return kSelected | kNotBusy;
+        return static_cast<uint8_t>(kLptOutOfPaper | kLptSelected | (halted ? kLptIoError : 0));
+    if (halted) return kLptIoError;
+    if (state == IPP_PSTATE_PROCESSING) return kLptSelected;
+    return kLptSelected | kLptNotBusy;
 }
 
 // The status of the default destination asked on http (nullptr: no print
 // service); its name goes to *name when the destination exists.
 uint8_t look_up(http_t* http, std::string* name) {
-    if (http == nullptr) return kTimeOut;
+    if (http == nullptr) return kLptTimeOut;
     cups_dest_t* dest = cups->get_named_dest(http, nullptr, nullptr);
-    if (dest == nullptr) return kTimeOut;
+    if (dest == nullptr) return kLptTimeOut;
     const uint8_t status = dest_status(dest);
     if (name != nullptr) *name = dest->name;
     cups->free_dests(1, dest);
@@ -148,7 +142,7 @@ void job_end() {
 
 }  // namespace
 
-uint8_t lpt_status() { return have_cups() == 1 ? look_up_once() : kTimeOut; }
+uint8_t lpt_status() { return have_cups() == 1 ? look_up_once() : kLptTimeOut; }
 
 uint8_t lpt_initialise() { return lpt_status(); }
 
@@ -156,7 +150,7 @@ int lpt_open() {
     if (job.http != nullptr) lpt_close();
     if (have_cups() == 0) return 0;
     job.http = connect_bounded(kLookUpTimeout);
-    if (look_up(job.http, &job.destination) == kTimeOut) {
+    if (look_up(job.http, &job.destination) == kLptTimeOut) {
         job_end();
         return 0;
     }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "identity.h"
+#include "platform/final_rows.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
 #include "platform/terminal/backend.h"
@@ -199,7 +200,7 @@ void suspend() {
 // alternate screen, left as it is with the cursor below it.
 void leave_final_screen() {
     const uint8_t* page = vmem_page0();
-    const int last = final_screen_last_row(page);
+    const int last = final_rows_last(page);
     const bool in_place = entry().smcup.empty() && display_fits() == 1;
     if (in_place) display_sync();
     leave_terminal();

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/pc_keys.h"
 #include "platform/terminal/terminfo.h"
 
 namespace {
@@ -12,21 +13,26 @@ struct Capability {
     KeyOut out;
 };
 
+KeyOut pc(PcKey key) { return key_extended(pc_scan(key)); }
+
 }  // namespace
 
+// ka1, ka3, kc1, kc3: the keypad's corners, Home, PgUp, End and PgDn.
 void terminfo_key_table(KeyTable* table) {
+    // clang-format off
     const Capability capabilities[] = {
-        {"kf1", key_extended(59)},   {"kf2", key_extended(60)},   {"kf3", key_extended(61)},
-        {"kf4", key_extended(62)},   {"kf5", key_extended(63)},   {"kf6", key_extended(64)},
-        {"kf7", key_extended(65)},   {"kf8", key_extended(66)},   {"kf9", key_extended(67)},
-        {"kf10", key_extended(68)},  {"kf11", key_extended(133)}, {"kf12", key_extended(134)},
-        {"khome", key_extended(71)}, {"kcuu1", key_extended(72)}, {"kpp", key_extended(73)},
-        {"kcub1", key_extended(75)}, {"kcuf1", key_extended(77)}, {"kend", key_extended(79)},
-        {"kcud1", key_extended(80)}, {"knp", key_extended(81)},   {"kich1", key_extended(82)},
-        {"kdch1", key_extended(83)}, {"kcbt", key_extended(15)},  {"ka1", key_extended(71)},
-        {"ka3", key_extended(73)},   {"kc1", key_extended(79)},   {"kc3", key_extended(81)},
-        {"kent", key_ordinary(13)},  {"kbs", key_ordinary(8)},
+        {"kf1", pc(PcKey::kF1)},     {"kf2", pc(PcKey::kF2)},     {"kf3", pc(PcKey::kF3)},
+        {"kf4", pc(PcKey::kF4)},     {"kf5", pc(PcKey::kF5)},     {"kf6", pc(PcKey::kF6)},
+        {"kf7", pc(PcKey::kF7)},     {"kf8", pc(PcKey::kF8)},     {"kf9", pc(PcKey::kF9)},
+        {"kf10", pc(PcKey::kF10)},   {"kf11", pc(PcKey::kF11)},   {"kf12", pc(PcKey::kF12)},
+        {"khome", pc(PcKey::kHome)}, {"kcuu1", pc(PcKey::kUp)},   {"kpp", pc(PcKey::kPgUp)},
+        {"kcub1", pc(PcKey::kLeft)}, {"kcuf1", pc(PcKey::kRight)}, {"kend", pc(PcKey::kEnd)},
+        {"kcud1", pc(PcKey::kDown)}, {"knp", pc(PcKey::kPgDn)},   {"kich1", pc(PcKey::kIns)},
+        {"kdch1", pc(PcKey::kDel)},  {"kcbt", key_extended(kPcScanShiftTab)},
+        {"ka1", pc(PcKey::kHome)},   {"ka3", pc(PcKey::kPgUp)},   {"kc1", pc(PcKey::kEnd)},
+        {"kc3", pc(PcKey::kPgDn)},   {"kent", key_ordinary(kPcEnter)}, {"kbs", key_ordinary(kPcBackspace)},
     };
+    // clang-format on
     for (const Capability& c : capabilities) keytable_add(table, terminfo_string(c.name), c.out);
 }
 

@@ -1,30 +1,46 @@
-// The page's side of the web backend: functions of js/library.js that the
-// C++ half calls. The page keeps what the browser delivers (keys, wheel
-// notches, pointer rows) until the system asks, and draws page 0 when it is
-// shown a frame. Nothing here is seen by the system, which knows only
-// platform/platform.h.
+// The two sides of the web backend. The page (js/) captures the browser's
+// events and draws; everything the PC does with them is on the C++ side.
+// Nothing here is seen by the system, which knows only platform/platform.h.
 #pragma once
+
+#include <emscripten.h>
 
 #include <cstddef>
 #include <cstdint>
 
+// ---- What the page calls (exported) ------------------------------------------
+// The page's key handler writes the event's key name (UTF-8) at the start of
+// the key text and its code at kWebKeyName, each NUL-terminated, then passes
+// the modifiers held: the PC's Shift, Ctrl and Alt bits (platform/pc_keys.h)
+// and kWebMeta.
+constexpr int kWebKeyName = 64;
+constexpr int kWebKeyText = 128;
+constexpr int kWebMeta = 8;
+
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* zoqdox_web_key_text();
+// The event into the keyboard buffer. Returns the bytes it gave (1 or 2),
+// 0 for a key that is the reader's but gives nothing (the browser must not
+// act on it either), or -1 for a key the browser keeps.
+EMSCRIPTEN_KEEPALIVE int zoqdox_web_key(int modifiers);
+// The bytes the last event gave, for the browser tests.
+EMSCRIPTEN_KEEPALIVE const uint8_t* zoqdox_web_key_given();
+// The wheel turned by delta in the browser's delta mode (0 pixels, 1 lines,
+// 2 pages). Returns 1 when that completed a notch.
+EMSCRIPTEN_KEEPALIVE int zoqdox_web_wheel(double delta, int mode);
+// The pointer is over the screen's row (0-based). Returns 1 when that moved
+// it by a row since its last report.
+EMSCRIPTEN_KEEPALIVE int zoqdox_web_pointer(int row);
+// The pointer left the screen.
+EMSCRIPTEN_KEEPALIVE void zoqdox_web_pointer_left();
+
+// ---- What the page does (js/library.js) --------------------------------------
 
 // Brings the canvas and the page's text up to date with the 4000 bytes of
 // page 0: only cells that changed are drawn. cursor_visible 0 hides the
 // cursor; column and row are 1-based.
 void zoqdox_js_present(const uint8_t* page, int cursor_column, int cursor_row, int cursor_visible);
-
-// The DOS character stream the page's key handler has built.
-int zoqdox_js_key_waiting();
-int zoqdox_js_next_key();
-
-// The mouse: 1 while a wheel notch or vertical motion is waiting; the read
-// returns the vertical counter (one notch at a time, -1 or +1, before any
-// motion) and clears what it returned. Reset forgets both.
-int zoqdox_js_motion_waiting();
-int zoqdox_js_read_motion();
-void zoqdox_js_mouse_reset();
 
 // Suspends the system (Asyncify) until a key or mouse motion arrives.
 void zoqdox_js_wait_input();
@@ -35,14 +51,15 @@ void zoqdox_js_halt();
 
 void zoqdox_js_bell();
 
-// A finished print job: shown as a printable page through the print dialog.
-void zoqdox_js_print(const char* bytes, size_t count);
+// A finished print job: its pages (UTF-8, each ended by a form feed) shown
+// as a printable page through the print dialog.
+void zoqdox_js_print(const char* pages, size_t count);
 // 1 when the page can offer a file for download.
 int zoqdox_js_can_download();
 // Offers bytes as a download named name. Returns 1 when it was offered.
 int zoqdox_js_download(const char* name, const char* bytes, size_t count);
 
-// The run has ended with status: the page shows the final screen's rows
-// and a way to start again.
-void zoqdox_js_leave(const uint8_t* page, int status);
+// The run has ended with status: the page shows rows 1..rows of the final
+// page, row r (1-based) up to lengths[r - 1] cells, and a way to start again.
+void zoqdox_js_leave(const uint8_t* page, const uint8_t* lengths, int rows, int status);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/text_mode.h"
 #include "platform/web/bridge.h"
 
 namespace {
@@ -25,11 +26,6 @@ OpenFile* file_of(int handle) {
 
 }  // namespace
 
-// The shared console's reset calls this, as a process end would close files.
-void dosfile_reset_all() {
-    for (OpenFile& f : files) f = OpenFile{};
-}
-
 int dosfile_create(const char* name) {
     if (zoqdox_js_can_download() == 0) return -1;
     for (int handle = 0; handle < kMaxFiles; ++handle) {
@@ -43,11 +39,10 @@ int dosfile_create(const char* name) {
 int dosfile_write(int handle, const char* bytes, size_t count) {
     OpenFile* f = file_of(handle);
     if (f == nullptr) return 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (bytes[i] == '\n') f->bytes += '\r';
-        f->bytes += bytes[i];
-    }
-    return 1;
+    return text_mode_write(bytes, count, [f](char byte) {
+        f->bytes += byte;
+        return true;
+    });
 }
 
 int dosfile_close(int handle) {

@@ -1,29 +1,138 @@
-// The keyboard of the web backend: the DOS character stream that the page's
-// key handler builds from the browser's key events. Waits suspend the system
-// (Asyncify), so an idle reader costs the page nothing.
+// The keyboard of the web backend: the page hands each key event over (its
+// key name, its code and the modifiers held), and the PC's keyboard turns it
+// into the DOS character stream, kept here until the system reads it. Waits
+// suspend the system (Asyncify), so an idle reader costs the page nothing.
+#include <emscripten.h>
+
+#include <cstring>
+#include <deque>
+#include <initializer_list>
+
+#include "codepage/cp437.h"
+#include "platform/pc_keys.h"
 #include "platform/platform.h"
 #include "platform/web/bridge.h"
 #include "platform/web/web.h"
 
+namespace {
+
+// The browser's names of the keys with PC scan codes.
+struct BrowserKey {
+    const char* name;
+    PcKey key;
+};
+
+// clang-format off
+constexpr BrowserKey kBrowserKeys[] = {
+    {"F1", PcKey::kF1},   {"F2", PcKey::kF2},   {"F3", PcKey::kF3},   {"F4", PcKey::kF4},
+    {"F5", PcKey::kF5},   {"F6", PcKey::kF6},   {"F7", PcKey::kF7},   {"F8", PcKey::kF8},
+    {"F9", PcKey::kF9},   {"F10", PcKey::kF10}, {"F11", PcKey::kF11}, {"F12", PcKey::kF12},
+    {"Home", PcKey::kHome}, {"ArrowUp", PcKey::kUp}, {"PageUp", PcKey::kPgUp},
+    {"ArrowLeft", PcKey::kLeft}, {"ArrowRight", PcKey::kRight}, {"End", PcKey::kEnd},
+    {"ArrowDown", PcKey::kDown}, {"PageDown", PcKey::kPgDn}, {"Insert", PcKey::kIns},
+    {"Delete", PcKey::kDel},
+};
+// clang-format on
+
+constexpr int kNotOurs = -1;
+
+std::deque<uint8_t> keys;  // the keyboard buffer
+char event_text[kWebKeyText];
+uint8_t given_bytes[2];  // what the last event gave
+
+int give(std::initializer_list<uint8_t> bytes) {
+    keys.insert(keys.end(), bytes);
+    size_t at = 0;
+    for (const uint8_t b : bytes) given_bytes[at++] = b;
+    return static_cast<int>(bytes.size());
+}
+
+const BrowserKey* browser_key(const char* name) {
+    for (const BrowserKey& k : kBrowserKeys)
+        if (std::strcmp(k.name, name) == 0) return &k;
+    return nullptr;
+}
+
+// "F" and digits: a function key the PC lacks (F13 and beyond).
+bool other_function_key(const char* name) {
+    if (name[0] != 'F' || name[1] == '\0') return false;
+    for (const char* c = name + 1; *c != '\0'; ++c)
+        if (*c < '0' || *c > '9') return false;
+    return true;
+}
+
+// Ctrl and a letter: the letter the layout gives, or the key's place where
+// it gives none (a Cyrillic or Greek layout).
+int ctrl_letter(const char* name, const char* code) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (letter(name[0]) && name[1] == '\0') return give({pc_ctrl_letter(name[0])});
+    if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0')
+        return give({pc_ctrl_letter(code[3])});
+    return kNotOurs;
+}
+
+// A key that types one character: its byte, or none (the key is still the
+// reader's, so the browser does not act on it).
+int typed(const char* name) {
+    char32_t code_point = 0;
+    const size_t length = std::strlen(name);
+    const int n = cp437_utf8_decode(name, length, &code_point);
+    if (n <= 0 || static_cast<size_t>(n) != length) return kNotOurs;
+    const int byte = pc_typed_byte(code_point);
+    return byte < 0 ? 0 : give({static_cast<uint8_t>(byte)});
+}
+
+int key_event(const char* name, const char* code, int modifiers) {
+    if (const BrowserKey* k = browser_key(name)) return give({0, pc_scan(k->key, modifiers & ~kWebMeta)});
+    const bool ctrl = (modifiers & kPcCtrl) != 0;
+    const bool alt = (modifiers & kPcAlt) != 0;
+    const bool shift = (modifiers & kPcShift) != 0;
+    if ((modifiers & kWebMeta) != 0) return kNotOurs;
+    if (std::strcmp(name, "Enter") == 0) return give({kPcEnter});
+    if (std::strcmp(name, "Escape") == 0) return give({kPcEsc});
+    if (std::strcmp(name, "Backspace") == 0) return give({kPcBackspace});
+    if (std::strcmp(name, "Tab") == 0) return shift ? give({0, kPcScanShiftTab}) : give({kPcTab});
+    // Ctrl-Shift and a key are the browser's tools; Ctrl-Alt is AltGr, which types.
+    if (ctrl && !alt) return shift ? kNotOurs : ctrl_letter(name, code);
+    if (alt && !ctrl) return kNotOurs;
+    return typed(name);
+}
+
+}  // namespace
+
+char* zoqdox_web_key_text() { return event_text; }
+
+const uint8_t* zoqdox_web_key_given() { return given_bytes; }
+
+int zoqdox_web_key(int modifiers) {
+    event_text[kWebKeyName - 1] = '\0';
+    event_text[kWebKeyText - 1] = '\0';
+    const int given = key_event(event_text, event_text + kWebKeyName, modifiers);
+    if (given == kNotOurs && other_function_key(event_text)) return 0;
+    return given;
+}
+
 int kbd_read_char() {
-    while (zoqdox_js_key_waiting() == 0) {
+    while (keys.empty()) {
         web_present();
         zoqdox_js_wait_input();
     }
-    return zoqdox_js_next_key();
+    const int c = keys.front();
+    keys.pop_front();
+    return c;
 }
 
 // The printing loop asks between lines: a key can only arrive when the
 // browser's event loop has had a turn, so the answer is given after one.
 int kbd_char_waiting() {
-    if (zoqdox_js_key_waiting() == 1) return 1;
+    if (!keys.empty()) return 1;
     web_present();
     zoqdox_js_yield();
-    return zoqdox_js_key_waiting();
+    return keys.empty() ? 0 : 1;
 }
 
 void kbd_wait_input() {
-    while (zoqdox_js_key_waiting() == 0 && zoqdox_js_motion_waiting() == 0) {
+    while (keys.empty() && web_mouse_waiting() == 0) {
         web_present();
         zoqdox_js_wait_input();
     }

@@ -3,10 +3,8 @@
 #include "flow/entry.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
-#include "platform/web/bridge.h"
 
 int main() {
     platform_shared_reset();
-    zoqdox_js_mouse_reset();
     process_exit(zoqdox_main());
 }

@@ -1,37 +1,57 @@
-// The mouse driver of the web backend: always present. The page counts the
-// pointer's vertical motion over the canvas in whole rows and queues the
-// wheel's notches; a read returns one notch at a time, before any motion.
+// The mouse driver of the web backend: always present. The page reports
+// the row the pointer is over and the wheel's turns; the shared counters
+// count rows as vertical motion and queue the notches.
+#include <cmath>
+
+#include "platform/mouse_counters.h"
 #include "platform/platform.h"
 #include "platform/web/bridge.h"
+#include "platform/web/web.h"
 
 namespace {
 
-int16_t sensitivity[3] = {50, 50, 50};
+constexpr double kNotchPixels = 100;  // a wheel notch as browsers report it in pixels
+constexpr double kNotchLines = 3;
+
+double wheel = 0;  // pixels turned towards the next notch (a trackpad's small deltas add up)
 
 }  // namespace
 
-// A driver's entry (not CFh, a bare interrupt return) at a driver's segment.
-void mdrv_vector(uint16_t* segment, uint16_t* offset) {
-    *segment = 0xC800;
-    *offset = 0x0010;
+int zoqdox_web_wheel(double delta, int mode) {
+    if (!std::isfinite(delta)) return 0;
+    wheel += mode == 1 ? delta * kNotchPixels / kNotchLines : mode == 2 ? delta * kNotchPixels : delta;
+    int notched = 0;
+    while (std::fabs(wheel) >= kNotchPixels) {
+        const int step = wheel > 0 ? 1 : -1;
+        mouse_counters_notch(step);
+        wheel -= step * kNotchPixels;
+        notched = 1;
+    }
+    return notched;
 }
 
-uint8_t mdrv_vector_byte() { return 0xEB; }
+int zoqdox_web_pointer(int row) { return mouse_counters_moved(0, row); }
+
+void zoqdox_web_pointer_left() { mouse_counters_lost(); }
+
+int web_mouse_waiting() { return mouse_counters_waiting(); }
+
+void mdrv_vector(uint16_t* segment, uint16_t* offset) {
+    *segment = kMouseDriverSegment;
+    *offset = kMouseDriverOffset;
+}
+
+uint8_t mdrv_vector_byte() { return kMouseDriverEntry; }
 
 uint16_t mdrv_reset() {
-    zoqdox_js_mouse_reset();
-    sensitivity[0] = sensitivity[1] = sensitivity[2] = 50;
+    mouse_counters_discard();
+    wheel = 0;
     return 0xFFFF;
 }
 
-void mdrv_read_motion(int16_t* horizontal, int16_t* vertical) {
-    *horizontal = 0;
-    *vertical = static_cast<int16_t>(zoqdox_js_read_motion());
-}
+void mdrv_read_motion(int16_t* horizontal, int16_t* vertical) { mouse_counters_read(horizontal, vertical); }
 
 // A page has no equivalent: kept, so that it reads back as set.
 void mdrv_set_sensitivity(int16_t horizontal, int16_t vertical, int16_t threshold) {
-    sensitivity[0] = horizontal;
-    sensitivity[1] = vertical;
-    sensitivity[2] = threshold;
+    mouse_counters_set_sensitivity(horizontal, vertical, threshold);
 }

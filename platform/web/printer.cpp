@@ -1,14 +1,15 @@
 // The printer of the web backend: always ready. A job's bytes are gathered
-// and, when it ends, handed to the page, which shows them as a printable
-// text page through the browser's print dialog.
+// and, when it ends, handed to the page as the pages a printer would put
+// them on, which it shows through the browser's print dialog.
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/print_pages.h"
 #include "platform/web/bridge.h"
 
 namespace {
 
-constexpr uint8_t kReady = 0x90;  // selected, not busy
+constexpr uint8_t kReady = kLptSelected | kLptNotBusy;
 
 struct PrintJob {
     bool open = false;
@@ -39,7 +40,9 @@ int lpt_write(const char* bytes, size_t count) {
 int lpt_close() {
     if (!job.open) return 0;
     job.open = false;
-    zoqdox_js_print(job.bytes.data(), job.bytes.size());
+    std::string pages;
+    for (const std::string& page : print_pages(job.bytes.data(), job.bytes.size())) pages += page + '\f';
+    zoqdox_js_print(pages.data(), pages.size());
     job.bytes.clear();
     return 1;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/final_rows.h"
 #include "platform/platform.h"
 #include "platform/web/bridge.h"
 #include "platform/web/web.h"
@@ -28,11 +29,15 @@ void* heap_alloc(size_t size) { return std::malloc(size); }
 
 void heap_free(void* block) { std::free(block); }
 
-// The final screen goes to the page, which shows its rows and a way to
+// The final screen's rows go to the page, which shows them and a way to
 // start again; the module is then never resumed.
 void process_exit(int status) {
     web_present();
-    zoqdox_js_leave(vmem_page0(), status & 0xFF);
+    const uint8_t* page = vmem_page0();
+    uint8_t lengths[kScreenRows] = {};
+    const int rows = final_rows_last(page);
+    for (int r = 1; r <= rows; ++r) lengths[r - 1] = static_cast<uint8_t>(final_rows_length(page, r));
+    zoqdox_js_leave(page, lengths, rows, status & 0xFF);
     for (;;) zoqdox_js_halt();
 }
 

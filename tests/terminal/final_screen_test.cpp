@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "platform/final_rows.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminfo.h"
 #include "tests/terminal/support/vterm_cells.h"
@@ -94,13 +95,13 @@ TEST(FinalScreen, EveryGlyphAndAttributeReadsBackOnRealTerminals) {
 TEST(FinalScreen, RowsEndAtTheirLastVisibleCharacter) {
     ASSERT_EQ(terminfo_use_entry("xterm-256color"), 1);
     Page page = blank_page();
-    EXPECT_EQ(final_screen_last_row(page.data()), 0);
+    EXPECT_EQ(final_rows_last(page.data()), 0);
     EXPECT_EQ(final_screen_row(page.data(), 1), "");
     put(&page, 2, 3, 'a', 0x1E);
     put(&page, 2, 10, 0xFF, 0x4F);  // blanks count as nothing, whatever their colour
     put(&page, 5, 1, 0x00, 0x70);
     put(&page, 25, 1, ' ', 0x70);
-    EXPECT_EQ(final_screen_last_row(page.data()), 2);
+    EXPECT_EQ(final_rows_last(page.data()), 2);
     Emulator terminal;
     terminal.write("..........\r" + final_screen_row(page.data(), 2));
     EXPECT_EQ(vterm_cell_cp437(terminal.cell(1, 3)), 'a');
@@ -108,5 +109,5 @@ TEST(FinalScreen, RowsEndAtTheirLastVisibleCharacter) {
     EXPECT_EQ(vterm_cell_cp437(terminal.cell(1, 4)), '.')
         << "nothing is written past the last visible character";
     put(&page, 25, 80, 0xDB, 0x07);
-    EXPECT_EQ(final_screen_last_row(page.data()), 25);
+    EXPECT_EQ(final_rows_last(page.data()), 25);
 }

@@ -2,9 +2,10 @@
 // Runs each scenario of SCENARIOS (see scenarios.txt) on the headless
 // backend with the manual built into the reader and writes what the browser
 // suite expects of the web build: OUT_DIR/SCENARIO/SHOT.golden for every
-// shot and the final screen, printer.bin (the printer stream of the run,
-// when it printed) and the files the run created (ASCII.DOX), each in the
-// scenario's folder.
+// shot and the final screen, printed.txt (the pages of the run's printer
+// stream, each ended by a form feed, when it printed) and the files the run
+// created (ASCII.DOX), each in the scenario's folder; and OUT_DIR/keys.json,
+// the PC's scan codes of every extended key alone and with Shift, Ctrl, Alt.
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +21,8 @@
 #include "flow/reset.h"
 #include "input/keys.h"
 #include "platform/headless/headless.h"
+#include "platform/pc_keys.h"
+#include "platform/print_pages.h"
 #include "tests/support/golden.h"
 #include "tests/support/golden_format.h"
 #include "tests/support/system.h"
@@ -152,8 +155,24 @@ int run(const Scenario& s, const std::filesystem::path& dir) {
     for (const auto& [name, screen] : feeder.shots)
         ok &= write_file(dir / (name + ".golden"), golden_format(screen));
     ok &= write_file(dir / "final.golden", golden_format(headless_screen()));
-    if (!headless_printer_stream().empty()) ok &= write_file(dir / "printer.bin", headless_printer_stream());
+    const std::string& stream = headless_printer_stream();
+    if (!stream.empty()) {
+        std::string pages;
+        for (const std::string& page : print_pages(stream.data(), stream.size())) pages += page + '\f';
+        ok &= write_file(dir / "printed.txt", pages);
+    }
     return ok;
+}
+
+// {"F1": [plain, shift, ctrl, alt], ...}
+std::string key_table_json() {
+    std::string out = "{";
+    for (const PcKeyCodes& k : kPcKeys) {
+        if (out.size() > 1) out += ", ";
+        out += "\"" + std::string(k.name) + "\": [" + std::to_string(k.plain) + ", " +
+               std::to_string(k.shift) + ", " + std::to_string(k.ctrl) + ", " + std::to_string(k.alt) + "]";
+    }
+    return out + "}\n";
 }
 
 }  // namespace
@@ -165,6 +184,8 @@ int main(int argc, char** argv) {
     }
     std::vector<Scenario> scenarios = read_scenarios(argv[1]);
     const std::filesystem::path out = std::filesystem::absolute(argv[2]);
+    std::filesystem::create_directories(out);
+    if (write_file(out / "keys.json", key_table_json()) == 0) return 1;
     for (const Scenario& s : scenarios) {
         if (run(s, out / s.name) == 0) return 1;
     }

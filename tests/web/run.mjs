@@ -28,7 +28,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { parseArgs } from 'node:util';
 
-import { loadFontTable, printedText, readGolden, screenDifferences, screenRows } from './lib/golden.mjs';
+import { loadFontTable, readGolden, screenDifferences, screenRows } from './lib/golden.mjs';
 import { Reader, launchBrowser, readScenarios } from './lib/reader.mjs';
 import { serveSite } from './lib/server.mjs';
 
@@ -221,9 +221,10 @@ const suites = {
       test(`${name}: the print dialog's text is the printer stream's`, async () => {
         const { reader, faults } = await runScenario(name);
         assert.deepEqual(faults, []);
-        const stream = fs.readFileSync(path.join(options.reference, name, 'printer.bin'));
+        // The pages of the headless backend's printer stream.
+        const pages = fs.readFileSync(path.join(options.reference, name, 'printed.txt'), 'utf8').split('\f').slice(0, -1);
         assert.equal(reader.printed.length, 1, 'one print dialog');
-        assert.deepEqual(reader.printed[0], printedText(stream, cp437));
+        assert.deepEqual(reader.printed[0], pages);
         if (name === 'print_cancel') {
           assert.equal(reader.printed[0].length, 1);
           assert.equal(reader.printed[0][0].split('\n').length, 2, 'the first line only, then the form feed');
@@ -364,6 +365,36 @@ const suites = {
       });
       assert.deepEqual(prevented, [['F1', true], ['Backspace', true], ['ArrowDown', true], ['PageDown', true],
         ['Tab', true], [' ', true], ['Home', true], ['F5', true], ['€', true]]);
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('every extended key gives the PC\'s scan code alone and with Shift, Ctrl and Alt', async () => {
+      // The table the native decoder uses, as zoqdox-web-reference wrote it.
+      const table = JSON.parse(fs.readFileSync(path.join(options.reference, 'keys.json'), 'utf8'));
+      const browserNames = {
+        Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', PgUp: 'PageUp', PgDn: 'PageDown',
+        Ins: 'Insert', Del: 'Delete',
+      };
+      const modifiers = [{}, { shiftKey: true }, { ctrlKey: true }, { altKey: true }];
+      const presses = [];
+      for (const [name, codes] of Object.entries(table)) {
+        modifiers.forEach((held, i) => presses.push({ label: `${Object.keys(held)[0] || 'plain'} ${name}`,
+          init: { key: browserNames[name] || name, code: browserNames[name] || name, ...held }, want: [0, codes[i]] }));
+      }
+      assert.equal(presses.length, 22 * 4);
+      // On the menu, where no extended key but Up and Down acts.
+      const reader = await openReader();
+      const given = await reader.page.evaluate((list) => {
+        const host = document.getElementById('zoqdox-reader');
+        return list.map(({ init }) => {
+          host.dispatchEvent(new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true }));
+          return window.zoqdox.lastKey();
+        });
+      }, presses);
+      const wrong = presses.filter((p, i) => JSON.stringify(given[i]) !== JSON.stringify(p.want))
+        .map((p) => `${p.label}: gave ${JSON.stringify(given[presses.indexOf(p)])}, expected ${JSON.stringify(p.want)}`);
+      assert.deepEqual(wrong, []);
       noConsoleErrors(reader);
       await reader.close();
     });

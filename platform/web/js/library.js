@@ -6,21 +6,6 @@ mergeInto(LibraryManager.library, {
   zoqdox_js_present: function (page, column, row, visible) {
     Module.zoqdox.screen.present(HEAPU8.subarray(page, page + 4000), column, row, visible !== 0);
   },
-  zoqdox_js_key_waiting: function () {
-    return Module.zoqdox.input.keyWaiting() ? 1 : 0;
-  },
-  zoqdox_js_next_key: function () {
-    return Module.zoqdox.input.nextKey();
-  },
-  zoqdox_js_motion_waiting: function () {
-    return Module.zoqdox.input.motionWaiting() ? 1 : 0;
-  },
-  zoqdox_js_read_motion: function () {
-    return Module.zoqdox.input.readMotion();
-  },
-  zoqdox_js_mouse_reset: function () {
-    Module.zoqdox.input.mouseReset();
-  },
   zoqdox_js_wait_input__deps: ['$Asyncify'],
   zoqdox_js_wait_input: function () {
     return Asyncify.handleSleep(function (wakeUp) {
@@ -40,8 +25,8 @@ mergeInto(LibraryManager.library, {
   zoqdox_js_bell: function () {
     Module.zoqdox.page.bell();
   },
-  zoqdox_js_print: function (bytes, count) {
-    Module.zoqdox.page.print(HEAPU8.slice(bytes, bytes + count));
+  zoqdox_js_print: function (pages, count) {
+    Module.zoqdox.page.print(new TextDecoder().decode(HEAPU8.slice(pages, pages + count)).split('\f').slice(0, -1));
   },
   zoqdox_js_can_download: function () {
     return Module.zoqdox.page.canDownload() ? 1 : 0;
@@ -49,7 +34,7 @@ mergeInto(LibraryManager.library, {
   zoqdox_js_download: function (name, bytes, count) {
     return Module.zoqdox.page.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + count)) ? 1 : 0;
   },
-  zoqdox_js_leave: function (page, status) {
-    Module.zoqdox.page.leave(HEAPU8.slice(page, page + 4000), status);
+  zoqdox_js_leave: function (page, lengths, rows, status) {
+    Module.zoqdox.page.leave(HEAPU8.slice(page, page + 4000), HEAPU8.slice(lengths, lengths + rows), status);
   },
 });

@@ -94,13 +94,14 @@
 
   // For the browser tests: the cells of page 0 as shown, a promise kept
   // when the reader waits for input with nothing left to read, the canvas's
-  // draws and blink timer, the renderer itself.
+  // draws and blink timer, the renderer itself, the bytes of the last key.
   window.zoqdox = {
     page0: function () { return instance ? Array.from(instance.zoqdox.screen.page()) : null; },
     idle: function () { return instance ? instance.zoqdox.input.idle() : Promise.reject(new Error('not started')); },
     draws: function () { return instance ? instance.zoqdox.screen.draws : 0; },
     blinking: function () { return instance ? instance.zoqdox.screen.blinking() : false; },
     renderer: function () { return instance ? instance.zoqdox.screen : null; },
+    lastKey: function () { return instance ? instance.zoqdox.input.lastKey() : null; },
     exportName: root.dataset.exportName,
   };
 

@@ -3,46 +3,16 @@
 // loop, and the end of the run. The page (index.html) hands the module its
 // elements as Module.zoqdoxElements; all of this lives in Module.zoqdox.
 
-// The Unicode text pages of a printer stream: CR dropped, LF ends a line, a
-// form feed ends a page.
-function zoqdoxPrintPages(bytes) {
-  var pages = [];
-  var text = '';
-  for (var i = 0; i < bytes.length; i++) {
-    var b = bytes[i];
-    if (b === 0x0D) continue;
-    if (b === 0x0C) {
-      pages.push(text);
-      text = '';
-    } else if (b === 0x0A) {
-      text += '\n';
-    } else {
-      text += String.fromCodePoint(zoqdoxCp437[b]);
-    }
-  }
-  if (text !== '') pages.push(text);
-  return pages;
-}
-
 function zoqdoxCss(colour) {
   return 'rgb(' + ZOQDOX_PALETTE[colour].join(',') + ')';
 }
 
-// The final screen's rows up to the last one with a visible character, each
-// up to its last visible character, in their colours: what the terminal
-// leaves in the shell's window.
-function zoqdoxFarewell(page) {
-  var visible = function (ch) { return ch !== 0x00 && ch !== 0x20 && ch !== 0xFF; };
-  var lengths = [];
-  var last = 0;
-  for (var r = 0; r < ZOQDOX_ROWS; r++) {
-    var length = 0;
-    for (var c = 0; c < ZOQDOX_COLUMNS; c++) if (visible(page[(r * ZOQDOX_COLUMNS + c) * 2])) length = c + 1;
-    lengths.push(length);
-    if (length > 0) last = r + 1;
-  }
+// The final screen's rows in their colours, row r up to lengths[r] cells
+// (the module says which rows and cells are left on the screen): what the
+// terminal leaves in the shell's window.
+function zoqdoxFarewell(page, lengths) {
   var block = document.createElement('pre');
-  for (var row = 0; row < last; row++) {
+  for (var row = 0; row < lengths.length; row++) {
     var line = document.createElement('div');
     for (var col = 0; col < lengths[row]; col++) {
       var at = (row * ZOQDOX_COLUMNS + col) * 2;
@@ -96,10 +66,11 @@ function ZoqdoxPage(elements, input, screen, layout) {
     }
   };
 
-  this.print = function (bytes) {
+  // The pages of a finished job, as text.
+  this.print = function (pages) {
     var area = elements.print;
     area.textContent = '';
-    zoqdoxPrintPages(bytes).forEach(function (text) {
+    pages.forEach(function (text) {
       var sheet = document.createElement('pre');
       sheet.className = 'zoqdox-print-page';
       sheet.textContent = text;
@@ -131,12 +102,12 @@ function ZoqdoxPage(elements, input, screen, layout) {
     }
   };
 
-  this.leave = function (page, status) {
+  this.leave = function (page, lengths, status) {
     screen.stop();
     layout.stop();
     input.stop();
     input.halted();
-    elements.onLeave(zoqdoxFarewell(page), status);
+    elements.onLeave(zoqdoxFarewell(page, lengths), status);
   };
 }
 

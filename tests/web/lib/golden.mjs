@@ -81,23 +81,3 @@ export function screenRows(screen, cp437) {
   }
   return rows;
 }
-
-// A printer stream as the printable page's text: CR dropped, a form feed
-// between pages.
-export function printedText(bytes, cp437) {
-  let text = '';
-  const pages = [];
-  for (const b of bytes) {
-    if (b === 0x0D) continue;
-    if (b === 0x0C) {
-      pages.push(text);
-      text = '';
-    } else if (b === 0x0A) {
-      text += '\n';
-    } else {
-      text += String.fromCodePoint(cp437[b]);
-    }
-  }
-  if (text !== '') pages.push(text);
-  return pages;
-}

@@ -4,7 +4,8 @@
 // suite expects of the web build: OUT_DIR/SCENARIO/SHOT.golden for every
 // shot and the final screen, printed.txt (the pages of the run's printer
 // stream, each ended by a form feed, when it printed) and the files the run
-// created (ASCII.DOX), each in the scenario's folder; and OUT_DIR/keys.json,
+// created (ASCII.DOX), and farewell.txt (the rows the final screen leaves,
+// one a line), each in the scenario's folder; and OUT_DIR/keys.json,
 // the PC's scan codes of every extended key alone and with Shift, Ctrl, Alt.
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "document/image_source.h"
 #include "flow/reset.h"
 #include "input/keys.h"
+#include "platform/final_rows.h"
 #include "platform/headless/headless.h"
 #include "platform/pc_keys.h"
 #include "platform/print_pages.h"
@@ -65,8 +67,7 @@ std::string key_bytes(const std::string& name) {
     return name.size() == 1 ? name : "";
 }
 
-// The code page 437 bytes that typing text gives: a character code page 437
-// lacks, or one of its control glyphs, gives none (as the terminal decodes).
+// The code page 437 bytes that typing text gives (platform/pc_keys.h).
 std::string typed_bytes(const std::string& text) {
     std::string out;
     size_t at = 0;
@@ -75,8 +76,8 @@ std::string typed_bytes(const std::string& text) {
         const int n = cp437_utf8_decode(text.data() + at, text.size() - at, &cp);
         if (n <= 0) break;
         at += static_cast<size_t>(n);
-        const int byte = cp437_from_unicode(cp);
-        if (byte >= 0x20 && byte != 0x7F) out += static_cast<char>(byte);
+        const int byte = pc_typed_byte(cp);
+        if (byte >= 0) out += static_cast<char>(byte);
     }
     return out;
 }
@@ -136,6 +137,21 @@ int write_file(const std::filesystem::path& path, const std::string& bytes) {
     return out.good() ? 1 : 0;
 }
 
+// The rows the final screen leaves, each up to its last visible cell.
+std::string farewell_rows(const ScreenBytes& page) {
+    std::string out;
+    for (int row = 1; row <= final_rows_last(page.data()); ++row) {
+        const int length = final_rows_length(page.data(), row);
+        for (int c = 0; c < length; ++c) {
+            char utf8[4];
+            const char32_t glyph = cp437_to_unicode(page[static_cast<size_t>(((row - 1) * 80 + c) * 2)]);
+            out.append(utf8, static_cast<size_t>(cp437_utf8_encode(glyph, utf8)));
+        }
+        out += '\n';
+    }
+    return out;
+}
+
 int run(const Scenario& s, const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
@@ -155,6 +171,7 @@ int run(const Scenario& s, const std::filesystem::path& dir) {
     for (const auto& [name, screen] : feeder.shots)
         ok &= write_file(dir / (name + ".golden"), golden_format(screen));
     ok &= write_file(dir / "final.golden", golden_format(headless_screen()));
+    ok &= write_file(dir / "farewell.txt", farewell_rows(headless_screen()));
     const std::string& stream = headless_printer_stream();
     if (!stream.empty()) {
         std::string pages;

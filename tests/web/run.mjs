@@ -174,10 +174,9 @@ const suites = {
       });
       assert.deepEqual(faults, []);
       assert.deepEqual(pixelFaults, []);
-      // The farewell: the final screen's rows up to the last visible one.
+      // The farewell: the rows the final screen leaves, as the headless backend's.
       const final = reference('reading', 'final');
-      const rows = screenRows(final, cp437).map((r) => r.replace(/[ \u00a0]+$/, ''));
-      while (rows.length > 0 && rows[rows.length - 1] === '') rows.pop();
+      const rows = fs.readFileSync(path.join(options.reference, 'reading', 'farewell.txt'), 'utf8').split('\n').slice(0, -1);
       const farewell = await reader.page.$$eval('#zoqdox-farewell-rows div', (ds) => ds.map((d) => d.textContent));
       assert.deepEqual(farewell, rows);
       assert.equal(await reader.page.$eval('#zoqdox-farewell', (e) => e.dataset.status), '0');

@@ -5,9 +5,11 @@
 // The services keep the shape of the PC services they stand for (video
 // memory at a 16-bit offset, a character stream with extended keys as 0 and a
 // scan code, a printer status byte), so the rest of the system is written as
-// if it ran on that machine. Two backends implement the machine-dependent
-// half: platform/terminal (the reader) and platform/headless (the tests). The
-// video memory and the console emulation over it are shared by both.
+// if it ran on that machine. Each backend implements the machine-dependent
+// half: platform/terminal (the reader in a terminal), platform/web (the
+// reader in a web page) and platform/headless (the tests). The video memory,
+// the console emulation over it and the PC's rules the backends apply are
+// the shared part, in platform/ itself.
 #pragma once
 
 #include <cstddef>

@@ -180,7 +180,7 @@ int dosfile_write(int handle, const char* bytes, size_t count) {
     OpenFile* f = file_of(handle);
     if (f == nullptr) return 0;
     if (f->failed) return 0;
-    return text_mode_write(bytes, count, [f](char byte) { return put(*f, byte) == 1; });
+    return text_mode_write(bytes, count, [f](char c) { return put(*f, c) == 1; });
 }
 
 int dosfile_close(int handle) {

@@ -39,8 +39,8 @@ int dosfile_create(const char* name) {
 int dosfile_write(int handle, const char* bytes, size_t count) {
     OpenFile* f = file_of(handle);
     if (f == nullptr) return 0;
-    return text_mode_write(bytes, count, [f](char byte) {
-        f->bytes += byte;
+    return text_mode_write(bytes, count, [f](char c) {
+        f->bytes += c;
         return true;
     });
 }

@@ -23,12 +23,6 @@
 
 namespace {
 
-constexpr uint8_t kTimeOut = 0x01;
-constexpr uint8_t kIoError = 0x08;
-constexpr uint8_t kSelected = 0x10;
-constexpr uint8_t kOutOfPaper = 0x20;
-constexpr uint8_t kNotBusy = 0x80;
-
 constexpr DWORD kHalted = PRINTER_STATUS_PAUSED | PRINTER_STATUS_ERROR | PRINTER_STATUS_OFFLINE |
                           PRINTER_STATUS_PENDING_DELETION | PRINTER_STATUS_NOT_AVAILABLE;
 constexpr DWORD kPaper = PRINTER_STATUS_PAPER_OUT | PRINTER_STATUS_PAPER_PROBLEM;
@@ -62,21 +56,21 @@ HANDLE open_default() {
 uint8_t status_of(HANDLE printer) {
     DWORD size = 0;
     GetPrinterW(printer, 2, nullptr, 0, &size);
-    if (size == 0) return kTimeOut;
+    if (size == 0) return kLptTimeOut;
     std::vector<BYTE> buffer(size);
-    if (GetPrinterW(printer, 2, buffer.data(), size, &size) == 0) return kTimeOut;
+    if (GetPrinterW(printer, 2, buffer.data(), size, &size) == 0) return kLptTimeOut;
     const DWORD status = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->Status;
     const bool halted = (status & kHalted) != 0;
     if ((status & kPaper) != 0)
-        return static_cast<uint8_t>(kOutOfPaper | kSelected | (halted ? kIoError : 0));
-    if (halted) return kIoError;
-    if ((status & kBusy) != 0) return kSelected;
-    return kSelected | kNotBusy;
+        return static_cast<uint8_t>(kLptOutOfPaper | kLptSelected | (halted ? kLptIoError : 0));
+    if (halted) return kLptIoError;
+    if ((status & kBusy) != 0) return kLptSelected;
+    return kLptSelected | kLptNotBusy;
 }
 
 uint8_t look_up() {
     HANDLE printer = open_default();
-    if (printer == nullptr) return kTimeOut;
+    if (printer == nullptr) return kLptTimeOut;
     const uint8_t status = status_of(printer);
     ClosePrinter(printer);
     return status;

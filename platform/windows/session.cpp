@@ -13,6 +13,7 @@
 
 #include "codepage/cp437.h"
 #include "identity.h"
+#include "platform/final_rows.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
 #include "platform/windows/backend.h"
@@ -50,25 +51,18 @@ void set_size(HANDLE screen) {
     SetConsoleWindowInfo(screen, TRUE, &small);
 }
 
-bool blank(uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
-
 // The final screen's rows, up to the last visible one, in the console's own
 // buffer at its cursor: each row up to its last visible character, in its
 // colours, the buffer's colour put back after.
 void write_final_rows() {
     const uint8_t* page = vmem_page0();
-    int last = 0;
-    for (int r = 1; r <= kScreenRows; ++r)
-        for (int c = 0; c < kScreenColumns; ++c)
-            if (!blank(page[((r - 1) * kScreenColumns + c) * 2])) last = r;
+    const int last = final_rows_last(page);
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (last == 0 || GetConsoleScreenBufferInfo(session.original, &info) == 0) return;
     DWORD done = 0;
     for (int r = 1; r <= last; ++r) {
         const uint8_t* row = page + (r - 1) * kScreenColumns * 2;
-        int length = 0;
-        for (int c = 0; c < kScreenColumns; ++c)
-            if (!blank(row[2 * c])) length = c + 1;
+        const int length = final_rows_length(page, r);
         for (int c = 0; c < length;) {
             const uint8_t attribute = row[2 * c + 1];
             std::wstring run;

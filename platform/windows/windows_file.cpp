@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/text_mode.h"
 
 namespace {
 
@@ -167,11 +168,8 @@ int dosfile_stdout() {
 int dosfile_write(int handle, const char* bytes, size_t count) {
     DosFile* f = file_of(handle);
     if (f == nullptr) return 0;
-    for (size_t i = 0; i < count && !f->failed; ++i) {
-        if (bytes[i] == '\n' && put(*f, '\r') == 0) break;
-        put(*f, bytes[i]);
-    }
-    return f->failed ? 0 : 1;
+    if (f->failed) return 0;
+    return text_mode_write(bytes, count, [f](char c) { return put(*f, c) == 1; });
 }
 
 int dosfile_close(int handle) {

@@ -14,11 +14,14 @@
 // is ever replaced: links, directories, FIFOs and devices are refused before
 // anything is opened, so none is followed or waited on. A replaced file
 // keeps its permission bits; a new one gets 0666 less the umask.
+#include "platform/posix_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -27,6 +30,25 @@
 #include "platform/text_mode.h"
 
 namespace {
+
+std::string failure;  // why the last file failed (dosfile_failure)
+
+// Keeps why, unless an earlier failure of the same file said it first.
+void fail_because(const char* why) {
+    if (failure.empty()) failure = why;
+}
+
+void fail_with(int error) { fail_because(std::strerror(error != 0 ? error : EIO)); }
+
+// The words for what stands in a name's place when it is not a regular file.
+const char* not_regular(mode_t mode) {
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    if (S_ISLNK(mode)) return "Is a symbolic link";
+    if (S_ISFIFO(mode)) return "Is a FIFO";
+    if (S_ISSOCK(mode)) return "Is a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device";
+    return "Is not a regular file";
+}
 
 struct OpenFile {
     int fd = -1;
@@ -49,15 +71,23 @@ OpenFile files[kMaxFiles];
 int replaceable(const char* name, mode_t* mode) {
     struct stat st {};
     if (lstat(name, &st) != 0) {
-        if (errno != ENOENT) return 0;
+        if (errno != ENOENT) {
+            fail_with(errno);
+            return 0;
+        }
         const mode_t mask = umask(0);
         umask(mask);
         *mode = 0666 & ~mask;
         return 1;
     }
-    if (!S_ISREG(st.st_mode)) return 0;
+    if (!S_ISREG(st.st_mode)) {
+        fail_because(not_regular(st.st_mode));
+        return 0;
+    }
     *mode = st.st_mode & 0777;
-    return faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0 ? 1 : 0;
+    if (faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0) return 1;
+    fail_with(errno);
+    return 0;
 }
 
 std::string hidden_name(const OpenFile& f) {
@@ -81,11 +111,17 @@ int open_temp(OpenFile& f) {
             f.unnamed = true;
             return 1;
         }
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return 0;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            fail_with(errno);
+            return 0;
+        }
     }
     std::string temp = f.directory + "/." + f.base + ".XXXXXX";
     f.fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (f.fd < 0) return 0;
+    if (f.fd < 0) {
+        fail_with(errno);
+        return 0;
+    }
     f.temp_name = temp;
     return 1;
 }
@@ -100,8 +136,12 @@ int name_temp(OpenFile& f) {
             f.temp_name = temp;
             return 1;
         }
-        if (errno != EEXIST) return 0;
+        if (errno != EEXIST) {
+            fail_with(errno);
+            return 0;
+        }
     }
+    fail_with(EEXIST);
     return 0;
 }
 
@@ -110,9 +150,10 @@ int flush(OpenFile& f) {
     while (done < f.used && !f.failed) {
         const ssize_t n = write(f.fd, f.buffer + done, f.used - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
+        if (n <= 0) {
+            fail_with(n < 0 ? errno : EIO);
             f.failed = true;
-        else
+        } else
             done += static_cast<size_t>(n);
     }
     f.used = 0;
@@ -146,32 +187,50 @@ void dosfile_reset_all() {
         if (f.fd >= 0) discard(f);
 }
 
+const char* dosfile_failure() { return failure.c_str(); }
+
 int dosfile_create(const char* name) {
+    failure.clear();
     int handle = 0;
     while (handle < kMaxFiles && files[handle].fd >= 0) ++handle;
+    if (handle == kMaxFiles) {
+        fail_with(EMFILE);
+        return -1;
+    }
     mode_t mode = 0;
-    if (handle == kMaxFiles || replaceable(name, &mode) == 0) return -1;
+    if (replaceable(name, &mode) == 0) return -1;
     OpenFile& f = files[handle];
     split_name(f, name);
     if (f.base.empty()) {
         f = OpenFile{};
+        fail_with(EISDIR);  // "dir/": a name that can only be a directory
         return -1;
     }
     if (open_temp(f) == 0) {
         discard(f);
         return -1;
     }
-    if (fchmod(f.fd, mode) != 0) f.failed = true;
+    if (fchmod(f.fd, mode) != 0) {
+        fail_with(errno);
+        f.failed = true;
+    }
     return handle;
 }
 
 int dosfile_stdout() {
+    failure.clear();
     int handle = 0;
     while (handle < kMaxFiles && files[handle].fd >= 0) ++handle;
-    if (handle == kMaxFiles) return -1;
+    if (handle == kMaxFiles) {
+        fail_with(EMFILE);
+        return -1;
+    }
     OpenFile& f = files[handle];
     f.fd = dup(STDOUT_FILENO);
-    if (f.fd < 0) return -1;
+    if (f.fd < 0) {
+        fail_with(errno);
+        return -1;
+    }
     f.stream = true;
     return handle;
 }
@@ -188,21 +247,32 @@ int dosfile_close(int handle) {
     if (f == nullptr) return 0;
     int ok = flush(*f);
     if (f->stream) {
-        if (close(f->fd) != 0) ok = 0;
+        if (close(f->fd) != 0) {
+            fail_with(errno);
+            ok = 0;
+        }
         f->fd = -1;
         discard(*f);
         return ok;
     }
-    if (ok == 1 && fsync(f->fd) != 0) ok = 0;
+    if (ok == 1 && fsync(f->fd) != 0) {
+        fail_with(errno);
+        ok = 0;
+    }
     if (ok == 1) ok = name_temp(*f);
     const int fd = f->fd;
     f->fd = -1;
-    if (close(fd) != 0) ok = 0;
+    if (close(fd) != 0) {
+        fail_with(errno);
+        ok = 0;
+    }
     // The name's place is checked again: something may have appeared there.
     mode_t mode = 0;
-    if (ok == 1 &&
-        (replaceable(f->name.c_str(), &mode) == 0 || rename(f->temp_name.c_str(), f->name.c_str()) != 0))
+    if (ok == 1 && replaceable(f->name.c_str(), &mode) == 0) ok = 0;
+    if (ok == 1 && rename(f->temp_name.c_str(), f->name.c_str()) != 0) {
+        fail_with(errno);
         ok = 0;
+    }
     if (ok == 1) f->temp_name.clear();
     discard(*f);
     return ok;

@@ -6,6 +6,7 @@
 // "-": standard output). Anything else is one usage line and status 2.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "flow/entry.h"
 #include "identity.h"
 #include "platform/platform.h"
+#include "platform/posix_file.h"
 #include "platform/terminal/backend.h"
 
 namespace {
@@ -46,13 +48,28 @@ int usage_error(const std::string& fault) {
 
 int unknown(const char* argument) { return usage_error("unknown argument '" + std::string(argument) + "'"); }
 
+// One line on standard error: what failed, and why as the system says it.
+void report_failure(const std::string& what, const char* why) {
+    if (why[0] != '\0')
+        std::fprintf(stderr, "%s: %s: %s\n", kIdentityProgram, what.c_str(), why);
+    else
+        std::fprintf(stderr, "%s: %s\n", kIdentityProgram, what.c_str());
+}
+
 int export_to(const char* name) {
     const bool to_stdout = std::strcmp(name, "-") == 0;
     if (zoqdox_export(to_stdout ? dosfile_stdout() : dosfile_create(name)) == 1) return 0;
-    if (to_stdout)
-        std::fprintf(stderr, "%s: could not write the export to standard output\n", kIdentityProgram);
-    else
-        std::fprintf(stderr, "%s: could not create %s\n", kIdentityProgram, name);
+    report_failure(
+        to_stdout ? "could not write the export to standard output" : std::string("could not create ") + name,
+        dosfile_failure());
+    return 1;
+}
+
+// What was printed reached standard output, or one line says why not
+// (errno was cleared before the printing).
+int flush_standard_output() {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+    report_failure("could not write to standard output", errno != 0 ? std::strerror(errno) : "");
     return 1;
 }
 
@@ -61,11 +78,12 @@ int run_option(int argc, char** argv) {
     const std::string option = argv[1];
     if (option == "--help" || option == "--version") {
         if (argc > 2) return unknown(argv[2]);
+        errno = 0;
         if (option == "--help")
             print_help();
         else
             std::printf("%s (%s) %s\n", kIdentityProgram, kIdentityTitle, kIdentityVersion);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return flush_standard_output();
     }
     std::string file;
     if (option == "--export") {

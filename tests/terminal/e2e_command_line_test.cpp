@@ -2,6 +2,8 @@
 // the terminal; anything else is one usage line and status 2.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,26 +39,49 @@ std::string slurp(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Where the reader's standard output goes and what limits it runs under.
+struct RunSetting {
+    std::string out_path;               // a file to open for standard output; "" a pipe read here
+    bool out_closed = false;            // a pipe whose reading end is closed at once
+    rlim_t file_limit = RLIM_INFINITY;  // RLIMIT_FSIZE, in bytes
+    bool unprivileged = false;          // as root: without the capabilities that pass permissions
+};
+
 // Runs the reader with arguments in directory, standard input from
-// /dev/null and its two outputs captured (neither is a terminal).
-ReaderRun run_reader(const std::string& directory, const std::vector<std::string>& arguments) {
+// /dev/null and its two outputs captured (neither is a terminal), every
+// signal's disposition the default one (a test runner may ignore SIGPIPE).
+ReaderRun run_reader(const std::string& directory, const std::vector<std::string>& arguments,
+                     const RunSetting& setting = {}) {
     int out[2];
     int err[2];
     EXPECT_EQ(pipe(out), 0);
     EXPECT_EQ(pipe(err), 0);
-    std::vector<std::string> words = {ZOQDOX_BINARY_DIR "/zoqdox"};
+    std::vector<std::string> words;
+    if (setting.unprivileged && geteuid() == 0)
+        words = {"/usr/bin/setpriv", "--bounding-set=-all", "--inh-caps=-all", "--"};
+    words.push_back(ZOQDOX_BINARY_DIR "/zoqdox");
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    if (setting.out_closed) close(out[0]);
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
-        dup2(out[1], 1);
+        if (setting.out_path.empty()) {
+            dup2(out[1], 1);
+        } else {
+            const int file = open(setting.out_path.c_str(), O_WRONLY);
+            if (file < 0) _exit(122);
+            dup2(file, 1);
+        }
         dup2(err[1], 2);
-        close(out[0]);
+        if (!setting.out_closed) close(out[0]);
         close(err[0]);
+        for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+        const rlimit limit{setting.file_limit, setting.file_limit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
         if (chdir(directory.c_str()) != 0) _exit(120);
         char term[] = "TERM=xterm-256color";
         char* envp[] = {term, nullptr};
@@ -67,9 +92,9 @@ ReaderRun run_reader(const std::string& directory, const std::vector<std::string
     close(err[1]);
     ReaderRun run;
     // Standard error is small; read the larger stream first.
-    run.out = read_all(out[0]);
+    if (!setting.out_closed) run.out = read_all(out[0]);
     run.err = read_all(err[0]);
-    close(out[0]);
+    if (!setting.out_closed) close(out[0]);
     close(err[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -157,19 +182,69 @@ TEST_F(CommandLine, ExportWritesTheMenusBytesToAFileOrStandardOutput) {
         << "the menu's file is not written";
 }
 
-TEST_F(CommandLine, ExportRefusesWhatTheMenuRefuses) {
-    // A directory and a link in the name's place, and a directory that is not there.
+// Each failure is one line that names the file and says why, as the system
+// says it; real failures, which hold as root too.
+TEST_F(CommandLine, ExportFailuresSayWhy) {
     ASSERT_EQ(mkdir((dir_ + "/taken").c_str(), 0755), 0);
     { std::ofstream(dir_ + "/target") << "keep"; }
     ASSERT_EQ(symlink("target", (dir_ + "/link").c_str()), 0);
-    for (const char* name : {"taken", "link", "missing/docs.txt"}) {
-        SCOPED_TRACE(name);
-        const ReaderRun run = run_reader(dir_, {"--export", name});
+    ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir((dir_ + "/locked").c_str(), 0755), 0);
+    ASSERT_EQ(chmod((dir_ + "/locked").c_str(), 0555), 0);
+    const struct {
+        const char* name;
+        RunSetting setting;
+        const char* why;
+    } cases[] = {
+        {"taken", {}, "Is a directory"},
+        {"link", {}, "Is a symbolic link"},
+        {"fifo", {}, "Is a FIFO"},
+        {"/dev/null", {}, "Is a device"},
+        {"missing/docs.txt", {}, "No such file or directory"},
+        {"new/", {}, "Is a directory"},
+        {"locked/docs.txt", {"", false, RLIM_INFINITY, true}, "Permission denied"},
+        {"big.txt", {"", false, 16 * 1024, false}, "File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReaderRun run = run_reader(dir_, {"--export", c.name}, c.setting);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, std::string(kIdentityProgram) + ": could not create " + name + "\n");
+        EXPECT_EQ(run.err,
+                  std::string(kIdentityProgram) + ": could not create " + c.name + ": " + c.why + "\n");
     }
     EXPECT_EQ(slurp(dir_ + "/target"), "keep");
+    EXPECT_EQ(
+        std::system(
+            ("test \"$(ls -A '" + dir_ + "' | tr '\\n' ' ')\" = 'fifo link locked taken target '").c_str()),
+        0)
+        << "nothing left beside what was there";
+}
+
+// A write to standard output that fails (a full device, a pipe closed by
+// its reader) is one line on standard error and status 1, for every option
+// that writes there.
+TEST_F(CommandLine, AFailedWriteToStandardOutputSaysSo) {
+    const std::string full = ": could not write to standard output: No space left on device\n";
+    const struct {
+        std::vector<std::string> arguments;
+        RunSetting setting;
+        std::string err;
+    } cases[] = {
+        {{"--help"}, {"/dev/full"}, full},
+        {{"--version"}, {"/dev/full"}, full},
+        {{"--export", "-"},
+         {"/dev/full"},
+         ": could not write the export to standard output: No space left on device\n"},
+        {{"--export", "-"}, {"", true}, ": could not write the export to standard output: Broken pipe\n"},
+        {{"--help"}, {"", true}, ": could not write to standard output: Broken pipe\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + (c.setting.out_closed ? " into a closed pipe" : " > /dev/full"));
+        const ReaderRun run = run_reader(dir_, c.arguments, c.setting);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, kIdentityProgram + c.err);
+    }
 }
 
 TEST(CommandLineOnTerminal, OptionsLeaveTheTerminalAlone) {

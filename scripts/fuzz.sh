@@ -12,10 +12,11 @@ cd "$(dirname "$0")/.."
 seconds="${1:-15}"
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(key_decoder unpack pack image markup message_box frame_writer)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j8
+# Every target fuzz/CMakeLists.txt makes, unless some are named.
+((${#targets[@]})) || mapfile -t targets <build-fuzz/fuzz/targets.txt
 
 findings=build-fuzz/findings
 scratch="$(mktemp -d)"

@@ -85,7 +85,7 @@ def markup():
     texts = [
         (1, 1, 80, 0, 1, 1, 1, b"|14Thanks for choosing |12Z|15O|09Q|07/|11Quelbrand!"),
         (0, 0, 80, 0, 7, 1, 1, b" |00Quit |04ESC|00\xb3|00Search |04F1|00\xb3Print |04F2|00\xb3 Scroll"
-                              b"|04 [Mouse \x18 \x19 PgUp-PgDn Home-End]|00 \xb3% Read     "),
+                               b"|04 [Mouse \x18 \x19 PgUp-PgDn Home-End]|00 \xb3% Read     "),
         (0, 0, 80, 0, 7, 0, 2, b" |04[ SEARCH MODE ]|00           \xb3 Find Again |04Space bar|00 \xb3"),
         (0, 5, 40, 14, 1, 0, 3, b"|16blink|1"),
     ]

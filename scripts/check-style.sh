@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Fails when a C++ file of the tree differs from .clang-format, or when
+# Fails when a C++ file of the tree differs from .clang-format, when
 # clang-tidy (.clang-tidy) warns on the product code compiled in BUILD
 # (default: build, which must have been configured: it reads
-# compile_commands.json). A GCC-only warning option in the database is not
-# clang's to know, hence -Wno-unknown-warning-option.
+# compile_commands.json) or in the browser suite's web build there
+# (BUILD/tests/web/build-web, made by its tests), or when scripts/lint.sh
+# finds fault with the JavaScript, Python or shell scripts. A GCC-only
+# warning option in the database is not clang's to know, hence
+# -Wno-unknown-warning-option.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -15,7 +18,7 @@ if ! clang-format --dry-run --Werror "${sources[@]}"; then
 fi
 
 # Product code only, and only what this build compiles (the web backend is
-# compiled by another toolchain).
+# compiled by another toolchain: below).
 db="$build/compile_commands.json"
 [ -f "$db" ] || { echo "check-style: no $db; configure the build first" >&2; exit 1; }
 product=()
@@ -28,4 +31,24 @@ if ! printf '%s\n' "${product[@]}" |
     echo "check-style: clang-tidy warns (see above)" >&2
     exit 1
 fi
-echo "check-style: ${#sources[@]} files formatted, ${#product[@]} product files without tidy warnings"
+# The web backend, as Emscripten compiles it: its compile commands with the
+# target, system headers and definitions em++ gives clang (em++ --cflags);
+# without them clang-tidy reads the host's headers and finds no emscripten.h.
+web_db="$build/tests/web/build-web/compile_commands.json"
+[ -f "$web_db" ] || { echo "check-style: no $web_db; the browser suite's tests build it" >&2; exit 1; }
+web_tidy="$(mktemp -d)"
+trap 'rm -rf "$web_tidy"' EXIT
+emscripten_flags=$(em++ --cflags)
+sed -E "s|\"command\": \"[^ ]*em\+\+ |\"command\": \"clang++ $emscripten_flags |" "$web_db" >"$web_tidy/compile_commands.json"
+web=()
+for f in $(git ls-files 'platform/web/*.cpp'); do
+    grep -q "\"file\": \"[^\"]*/$f\"" "$web_db" && web+=("$f")
+done
+((${#web[@]})) || { echo "check-style: $web_db compiles none of platform/web/" >&2; exit 1; }
+if ! printf '%s\n' "${web[@]}" |
+        xargs -P "$(nproc)" -n 4 clang-tidy -p "$web_tidy" --quiet --warnings-as-errors='*' 2>/dev/null; then
+    echo "check-style: clang-tidy warns on the web backend (see above)" >&2
+    exit 1
+fi
+echo "check-style: ${#sources[@]} files formatted, $((${#product[@]} + ${#web[@]})) product files without tidy warnings"
+bash scripts/lint.sh

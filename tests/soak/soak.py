@@ -610,7 +610,8 @@ def one_run(number, args, base, fig, rng, deadline):
                 break
             if not reader.settle(15):
                 if reader.running() and not reader.stopped:
-                    fig.fail(number, "%s: busy for 15 s without waiting for input after a %s storm" % (label, storm_kind))
+                    fig.fail(number, "%s: busy for 15 s without waiting for input after a %s storm"
+                             % (label, storm_kind))
                     break
             if reader.stopped or not reader.running():
                 continue

@@ -22,7 +22,7 @@ for entry in "${cases[@]}"; do
     (cd "$scratch/site" && NODE_PATH=/caller/node cmake -DNODE_PATH=/project/node -DSITE="$scratch/site" \
         -DPROGRAM=p -P "$src/platform/web/link.cmake" -- sh -c "$command" >/dev/null 2>&1)
     status=$?
-    got=$(cd "$scratch/site" && ls | tr '\n' ' ' | sed 's/ $//')
+    got=$(find "$scratch/site" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ' | sed 's/ $//')
     [ "$status" -eq 0 ] && status_kind=0 || status_kind=1
     [ "$status_kind" = "$want" ] || fail "$name: status $status"
     [ "$got" = "$left" ] || fail "$name: the site holds \"$got\", not \"$left\""

@@ -61,7 +61,7 @@ function ZoqdoxPage(elements, input, screen, layout) {
       tone.onended = function () { audio.suspend(); };
       tone.start();
       tone.stop(audio.currentTime + 0.25);
-    } catch (e) {
+    } catch {
       // A page without sound has no bell.
     }
   };
@@ -97,7 +97,7 @@ function ZoqdoxPage(elements, input, screen, layout) {
       link.click();
       link.remove();
       return true;
-    } catch (e) {
+    } catch {
       return false;
     }
   };

@@ -13,11 +13,9 @@ for a fault (1), as the tabs and long lines are without --fix.
 Usage: bench/tools/scale.py [BUILD_DIR [CASE_WORD]]   (default build, all cases)
 """
 import os
-import resource
 import subprocess
 import sys
 import tempfile
-import time
 
 MEASURE = r"""
 import resource, subprocess, sys, time

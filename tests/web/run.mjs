@@ -583,7 +583,7 @@ const kArt = /[\u2500-\u259F]/;
 suites.access = () => {
   async function axeViolations(reader, label) {
     const found = await reader.page.evaluate(async (source) => {
-      if (!window.axe) (0, eval)(source);  // eslint-disable-line no-eval
+      if (!window.axe) (0, eval)(source);
       const result = await window.axe.run(document);
       return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
     }, kAxe);

@@ -4,8 +4,8 @@
 #include "flow/menu.h"
 #include "mouse/mouse.h"
 #include "screen/editor.h"
-#include "screen/text.h"
 #include "screen/window.h"
+#include "screen/window_text.h"
 #include "search/dialog.h"
 #include "viewer/viewer.h"
 

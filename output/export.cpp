@@ -19,8 +19,8 @@
 #include "output/export_box.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
-#include "screen/text.h"
 #include "screen/window.h"
+#include "screen/window_text.h"
 
 namespace {
 

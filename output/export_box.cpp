@@ -6,7 +6,6 @@
 
 #include "identity.h"
 #include "screen/cells.h"
-#include "screen/text.h"
 #include "screen/window.h"
 #include "screen/window_text.h"
 

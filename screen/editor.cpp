@@ -12,7 +12,6 @@
 #include "input/keys.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
-#include "screen/text.h"
 #include "screen/window.h"
 #include "screen/window_text.h"
 

@@ -1,6 +1,6 @@
 // The one-line input editor: a field of fixed width inside a TextWindow,
 // shown in the input colours with its free part filled with the fill
-// character (screen/text.h), edited with Home, Left, Right, End, Backspace and
+// character (screen/window_text.h), edited with Home, Left, Right, End, Backspace and
 // Del, confirmed with Enter and cancelled with Esc.
 //
 // Module-wide settings: the input colours (yellow on red at start) and the

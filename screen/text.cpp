@@ -1,5 +1,5 @@
-// The text output that is not a window's own: the fill character of padded
-// writes, centring, attribute runs on absolute cells and the message box.
+// The text output that is not a window's own: attribute runs on absolute
+// cells and the message box.
 #include "screen/text.h"
 
 #include <cstring>
@@ -11,25 +11,11 @@
 
 namespace {
 
-constexpr int16_t kStartFillChar = 176;
-int16_t fill_char = kStartFillChar;
-
 int16_t text_length(const char* text) { return static_cast<int16_t>(std::strlen(text)); }
 
 uint8_t low_byte(int v) { return static_cast<uint8_t>(v & 0xFF); }
 
 }  // namespace
-
-void text_set_fill_char(int16_t ch) { fill_char = ch; }
-
-int16_t text_fill_char() { return fill_char; }
-
-void text_module_reset() { fill_char = kStartFillChar; }
-
-int16_t centered_column(const TextWindow* w, const char* text) {
-    const auto difference = static_cast<uint16_t>(w->width - text_length(text));
-    return static_cast<int16_t>(difference / 2 + 1);
-}
 
 void paint_attribute_run(int16_t col, int16_t row, int16_t fg, int16_t bg, int16_t count) {
     int16_t index = cell_index(col, row);

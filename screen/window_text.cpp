@@ -1,11 +1,11 @@
-// Writing characters and strings into windows, straight into the screen cells.
+// Writing characters and strings into windows, straight into the screen
+// cells; the fill character of padded writes and the centring rule.
 #include "screen/window_text.h"
 
 #include <cstring>
 
 #include "platform/platform.h"
 #include "screen/cells.h"
-#include "screen/text.h"
 #include "screen/window.h"
 
 namespace {
@@ -14,11 +14,25 @@ int16_t text_length(const char* text) { return static_cast<int16_t>(std::strlen(
 
 uint8_t low_byte(int v) { return static_cast<uint8_t>(v & 0xFF); }
 
+constexpr int16_t kStartFillChar = 176;
+int16_t fill_char = kStartFillChar;
+
 int16_t at(const TextWindow* w, int16_t col, int16_t row) {
     return cell_index(static_cast<int16_t>(w->x + col), static_cast<int16_t>(w->y + row));
 }
 
 }  // namespace
+
+void text_set_fill_char(int16_t ch) { fill_char = ch; }
+
+int16_t text_fill_char() { return fill_char; }
+
+void text_module_reset() { fill_char = kStartFillChar; }
+
+int16_t centered_column(const TextWindow* w, const char* text) {
+    const auto difference = static_cast<uint16_t>(w->width - text_length(text));
+    return static_cast<int16_t>(difference / 2 + 1);
+}
 
 void window_goto(TextWindow* w, int16_t col, int16_t row) {
     w->cursor = at(w, col, row);
@@ -77,7 +91,7 @@ void window_write_markup(TextWindow* w, const char* text, int16_t col, int16_t r
         const auto visible = static_cast<int16_t>(text_length(text) - 3 * bars);
         col = static_cast<int16_t>(static_cast<int16_t>(w->width - visible) / 2 + 1);
     }
-    int16_t colour = window_foreground(w);
+    int16_t colour = w->fg;
     for (const char* p = text; *p != '\0'; ++p) {
         if (*p == '|') {
             // Nothing past the terminator is ever read: a short code ends the text.

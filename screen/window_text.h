@@ -11,6 +11,16 @@
 
 struct TextWindow;
 
+// The default fill of padded writes: 176 "░" at start.
+void text_set_fill_char(int16_t ch);
+int16_t text_fill_char();
+// fill_char back to its start value.
+void text_module_reset();
+
+// The column that centres text in the window: (width - length) as unsigned
+// 16-bit, halved, plus 1.
+int16_t centered_column(const TextWindow* w, const char* text);
+
 // Moves the window's write cursor and the screen's text cursor to (col, row).
 void window_goto(TextWindow* w, int16_t col, int16_t row);
 void window_put_char(TextWindow* w, int16_t ch, int16_t col, int16_t row);
@@ -19,7 +29,7 @@ void window_put_char_colored(TextWindow* w, int16_t ch, int16_t col, int16_t row
 void window_recolor_background(TextWindow* w, int16_t col, int16_t row, int16_t bg, int16_t count);
 void window_write(TextWindow* w, const char* text, int16_t col, int16_t row);
 void window_write_colored(TextWindow* w, const char* text, int16_t col, int16_t row, int16_t fg, int16_t bg);
-// text, then fill (or the fill character, screen/text.h, when fill is 0) up
+// text, then fill (or the fill character, text_fill_char, when fill is 0) up
 // to field_width cells.
 void window_write_padded(TextWindow* w, const char* text, int16_t col, int16_t row, int16_t field_width,
                          int16_t fill);

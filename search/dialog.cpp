@@ -10,7 +10,6 @@
 #include "platform/platform.h"
 #include "screen/cells.h"
 #include "screen/editor.h"
-#include "screen/text.h"
 #include "screen/window.h"
 #include "screen/window_text.h"
 

@@ -12,7 +12,6 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
-#include "screen/text.h"
 #include "screen/window.h"
 #include "screen/window_text.h"
 #include "tests/support/keys.h"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The layer check passes on the source tree and fails on each kind of bad
-# include planted in a copy of it, naming the planted line.
-# Usage: check_layers_test.sh SOURCE_DIR
+# include planted in a copy of it, naming the planted line; given the build,
+# it passes on the build's objects and fails on each kind of bad call
+# planted in a file compiled beside them, naming the file and the call.
+# Usage: check_layers_test.sh SOURCE_DIR [BUILD_DIR]
 set -euo pipefail
 
 source_dir="$1"
+build_dir="${2:-}"
 check="$source_dir/scripts/check-layers.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -39,10 +42,97 @@ platform/terminal/session.cpp|#include "flow/entry.h"|its main.cpp also flow/
 viewer/viewer.cpp|#include "platform/headless/headless.h"|only its own files use its headers
 tools/pack/main.cpp|#include "screen/cells.h"|tools/ uses only document/, art/, codepage/
 screen/window.cpp|#include "fuzz/check.h"|only tests/, bench/ and fuzz/ use fuzz/
+codepage/cp437.cpp|#include "builtin_data.h"|a generated header for document flow only
+viewer/viewer.cpp|#include "identity.h"|a generated header for flow fatal output
 CASES
 
 # A downward include planted the same way passes: the check tells them apart.
 echo '#include "codepage/cp437.h"' >>"$work/flow/menu.cpp"
 bash "$check" "$work" >/dev/null || { echo "FAIL: a downward include fails"; status=1; }
+
+[[ -n "$build_dir" ]] || exit "$status"
+
+# ---- Calls, in the objects of the build -------------------------------------
+
+bash "$check" "$source_dir" "$build_dir" >/dev/null || { echo "FAIL: the build's objects do not pass"; exit 1; }
+
+# The build's objects (of this tree, not of the builds made inside it) as
+# links, so that one can be replaced by a planted one.
+objects="$work/build"
+while IFS= read -r -d '' object; do
+    relative="${object#"$build_dir"/}"
+    prefix="${relative%%CMakeFiles/*}"
+    [[ -z "$prefix" || -d "$source_dir/$prefix" ]] || continue
+    mkdir -p "$objects/$(dirname "$relative")"
+    ln -s "$object" "$objects/$relative"
+done < <(find "$build_dir" -name '*.o' -path '*/CMakeFiles/*.dir/*' -print0)
+
+# The build's own object of FILE back in place.
+restore_object() {
+    local link
+    while IFS= read -r -d '' link; do
+        [[ -L "$link" ]] && continue
+        rm -f "$link"
+        ln -s "$build_dir/${link#"$objects"/}" "$link"
+    done < <(find "$objects" -path "*.dir/$1.o" -print0)
+}
+
+# Compiles the copy's FILE as the build compiles the tree's, into the object
+# the build has for it (its link replaced).
+compile_planted() {
+    python3 - "$build_dir/compile_commands.json" "$source_dir/$1" "$work/$1" "$build_dir" "$objects" <<'PY'
+import json, os, shlex, subprocess, sys
+database, original, planted, build, objects = sys.argv[1:]
+entry = next(e for e in json.load(open(database)) if os.path.realpath(e["file"]) == os.path.realpath(original))
+args = shlex.split(entry["command"]) if "command" in entry else entry["arguments"]
+out = []
+skip = False
+for a in args:
+    if skip:
+        skip = False
+        continue
+    if a in ("-MT", "-MF"):
+        skip = True
+        continue
+    if a == "-MD":
+        continue
+    out.append(a)
+target = out[out.index("-o") + 1]
+target = os.path.join(objects, os.path.relpath(os.path.join(entry["directory"], target), build))
+if os.path.lexists(target):
+    os.remove(target)
+out[out.index("-o") + 1] = target
+out[out.index("-c") + 1] = planted
+sys.exit(subprocess.call(out, cwd=entry["directory"]))
+PY
+}
+
+# file | code planted at its end | what the report must say
+while IFS='|' read -r file code expected; do
+    cp "$work/$file" "$work/$file.orig"
+    echo "$code" >>"$work/$file"
+    compile_planted "$file" || { echo "FAIL: $file with $code does not compile"; status=1; }
+    if report="$(bash "$check" "$work" "$objects" 2>&1)"; then
+        echo "FAIL: a call planted in $file passes: $code"
+        status=1
+    elif ! grep -qF "$expected" <<<"$report"; then
+        echo "FAIL: a call planted in $file: the report does not say \"$expected\":"
+        echo "$report"
+        status=1
+    fi
+    mv "$work/$file.orig" "$work/$file"
+    restore_object "$file"
+done <<'CASES'
+screen/window.cpp|void planted() { void run_viewer(); run_viewer(); }|screen/window.cpp: calls run_viewer() of viewer/viewer.cpp: viewer/ is above screen/
+search/mode.cpp|short printer_ready(); void planted() { printer_ready(); }|search/mode.cpp: calls printer_ready() of output/ready.cpp: search/ and output/ are peers
+codepage/cp437.cpp|extern const unsigned char builtin_document_image[]; int planted() { return builtin_document_image[0]; }|codepage/cp437.cpp: calls builtin_document_image of builtin_data.h: the generated data is for document flow only
+screen/window_text.cpp|void planted() { window_clear(nullptr); }|screen/: its files call each other in a cycle: screen/window.cpp screen/window_text.cpp
+CASES
+
+# A downward call planted the same way passes.
+echo 'int cp437_from_unicode(char32_t); int planted() { return cp437_from_unicode(0x263A); }' \
+    >>"$work/screen/window.cpp"
+compile_planted screen/window.cpp
+bash "$check" "$work" "$objects" >/dev/null || { echo "FAIL: a downward call fails"; status=1; }
 
 exit "$status"

@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "screen/cells.h"
 #include "screen/editor.h"
-#include "screen/text.h"
+#include "screen/window_text.h"
 #include "tests/support/golden.h"
 #include "tests/support/keys.h"
 #include "tests/support/screen_cells.h"

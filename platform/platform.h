@@ -128,10 +128,3 @@ void pause_ms(int milliseconds);
 void* heap_alloc(size_t size);
 void heap_free(void* block);
 [[noreturn]] void process_exit(int status);
-
-// ---- Backend hooks used by the shared console ---------------------------------
-// Sounds the bell (character 7 written to the console).
-void backend_bell();
-// Rows top..bottom (1-based) of page 0 moved by one row up (dy -1) or down
-// (dy +1): a hint the terminal backend may turn into a terminal scroll.
-void backend_scrolled(int top, int bottom, int dy);

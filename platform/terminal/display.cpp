@@ -11,6 +11,7 @@
 
 #include "identity.h"
 #include "platform/platform.h"
+#include "platform/shared.h"
 #include "platform/terminal/backend.h"
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/size_hold.h"

@@ -1,8 +1,24 @@
 // Terminal input: bytes read from standard input (only when poll says they
 // are there, so a read never blocks and the descriptor's flags, shared with
 // the shell, are never changed), decoded into the DOS character stream and
-// the mouse counters. The decoder is told "nothing more is coming" only after
-// a short wait found nothing: that is what makes a lone Esc the Esc key.
+// the mouse counters.
+//
+// The input protocol, all of it in this file (session.cpp and
+// mouse_driver.cpp only call in):
+// - A wait (input_wait, through terminal_wait) that ends because the
+//   terminal has input marks it `readable`: the read after it needs no poll.
+//   The read follows at once (read_after_wait) and is `fresh`: the looks
+//   (input_look: each key test and each read of the mouse counters) that
+//   follow take it as theirs instead of asking the terminal again, until a
+//   key test finds nothing waiting; from then on each look reads what the
+//   terminal has (input_pump). A look never blocks, and input that comes
+//   meanwhile is not lost: it ends the next wait at once.
+// - A decoded tail that may still grow (a lone Esc, a cut-off sequence) is
+//   kept; before the system is told that no key is waiting, input_settle
+//   waits kEscapeWaitMs (25 ms) for its rest, then decodes it as final: that
+//   is what makes a lone Esc the Esc key. Inside a paste nothing is final.
+// - Another process may have had the terminal (a stop, a shell escape):
+//   input_forget_readable drops both marks, so the next read polls first.
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>

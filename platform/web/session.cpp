@@ -7,6 +7,7 @@
 
 #include "platform/final_rows.h"
 #include "platform/platform.h"
+#include "platform/shared.h"
 #include "platform/web/bridge.h"
 #include "platform/web/web.h"
 

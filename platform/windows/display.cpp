@@ -6,6 +6,7 @@
 
 #include "identity.h"
 #include "platform/platform.h"
+#include "platform/shared.h"
 #include "platform/windows/backend.h"
 #include "platform/windows/console_frame.h"
 

@@ -19,7 +19,7 @@ for (const file of readdirSync(webJs).filter((name) => name.endsWith('.js'))) {
 }
 const generated = { zoqdoxFontHex: 'readonly', zoqdoxCp437: 'readonly' };
 const emscripten = {
-  Module: 'readonly', HEAPU8: 'readonly', UTF8ToString: 'readonly',
+  Module: 'readonly', HEAPU8: 'readonly', UTF8ToString: 'readonly', runtimeInitialized: 'readonly',
   Asyncify: 'readonly', mergeInto: 'readonly', LibraryManager: 'readonly',
 };
 

@@ -14,6 +14,7 @@
 //   move ROW COLUMN               the mouse to a cell (0-based)
 //   shot NAME                     wait until the reader shows GOLDEN_DIR/NAME.golden
 //   exit STATUS                   wait until the reader ends, with STATUS
+//   modes                         the console's input mode is the one it had before the reader
 //   final NAME                    this console's own buffer, after the reader, holds
 //                                 the visible cells of NAME (each row up to its last
 //                                 visible character, the rows up to the last one
@@ -39,6 +40,7 @@ constexpr DWORD kPollMs = 15;
 
 PROCESS_INFORMATION reader{};
 std::string golden_dir;
+DWORD input_mode_before = 0;
 
 struct NamedKey {
     const char* name;
@@ -229,6 +231,15 @@ void run_step(const std::string& line) {
         DWORD status = 0;
         words >> status;
         wait_exit(status);
+    } else if (step == "break") {
+        if (GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, reader.dwProcessId) == 0)
+            fail("GenerateConsoleCtrlEvent failed");
+    } else if (step == "modes") {
+        DWORD mode = 0;
+        GetConsoleMode(console_input(), &mode);
+        if (mode != input_mode_before)
+            fail("input mode " + std::to_string(mode) + ", before the reader " +
+                 std::to_string(input_mode_before));
     } else if (step == "final") {
         std::string name;
         words >> name;
@@ -250,6 +261,7 @@ int main(int argc, char** argv) {
     if (!script) fail(std::string("cannot read ") + argv[2]);
     std::string command;
     for (int i = 3; i < argc; ++i) command += std::string(i > 3 ? " " : "") + "\"" + argv[i] + "\"";
+    GetConsoleMode(console_input(), &input_mode_before);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,

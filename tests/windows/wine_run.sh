@@ -3,6 +3,9 @@
 #
 #   wine_run.sh PREFIX start        creates the prefix once, starts a wine server that stays
 #   wine_run.sh PREFIX stop         ends the wine server
+#   wine_run.sh PREFIX plain EXE ARG...
+#                                   runs EXE as it is (a program that needs no console), with
+#                                   a server started first as by start
 #   wine_run.sh PREFIX run EXE ARG...
 #                                   runs EXE in an 80x25 pty (wine gives a console program
 #                                   a console only on a terminal), waits for it, and exits
@@ -14,14 +17,25 @@ set -euo pipefail
 export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 action="$2"
 shift 2
-case "$action" in
-start)
+start_server() {
     if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
         mkdir -p "$WINEPREFIX"
-        wine wineboot --init >/dev/null 2>&1
+        wine wineboot --init </dev/null >/dev/null 2>&1
         wineserver -w
     fi
-    wineserver -p </dev/null >/dev/null 2>&1
+    # Status 2 when a server is running already: it stays. A new one gets
+    # wine's services started at once, with no output of a test's to hold.
+    if wineserver -p </dev/null >/dev/null 2>&1; then
+        wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+    fi
+}
+case "$action" in
+start)
+    start_server
+    ;;
+plain)
+    start_server
+    exec wine "$@"
     ;;
 stop)
     wineserver -k </dev/null >/dev/null 2>&1 || true
@@ -37,7 +51,7 @@ run)
     exit "$status"
     ;;
 *)
-    echo "usage: wine_run.sh PREFIX start|stop|run EXE [ARG...]" >&2
+    echo "usage: wine_run.sh PREFIX start|stop|plain|run EXE [ARG...]" >&2
     exit 2
     ;;
 esac

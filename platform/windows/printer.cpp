@@ -11,6 +11,11 @@
 //   busy, printing, processing                        10h
 //   anything else                                     90h
 // Initialising is a fresh look-up.
+//
+// The spooler's library is loaded at the first printer call, not at the
+// start: loading it asks the print service for its printers, which a
+// reader that never prints has no need to wait for. When it cannot be
+// loaded there is no printer: the status is the time-out.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <winspool.h>
@@ -28,6 +33,42 @@ constexpr DWORD kHalted = PRINTER_STATUS_PAUSED | PRINTER_STATUS_ERROR | PRINTER
 constexpr DWORD kPaper = PRINTER_STATUS_PAPER_OUT | PRINTER_STATUS_PAPER_PROBLEM;
 constexpr DWORD kBusy = PRINTER_STATUS_BUSY | PRINTER_STATUS_PRINTING | PRINTER_STATUS_PROCESSING;
 
+struct Spooler {
+    decltype(&GetDefaultPrinterW) default_printer;
+    decltype(&OpenPrinterW) open;
+    decltype(&GetPrinterW) get;
+    decltype(&ClosePrinter) close;
+    decltype(&StartDocPrinterW) start_doc;
+    decltype(&WritePrinter) write;
+    decltype(&EndDocPrinter) end_doc;
+};
+
+template <typename F>
+bool find(HMODULE library, const char* name, F* function) {
+    *function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+    return *function != nullptr;
+}
+
+// The spooler's functions, loaded the first time; nullptr when it has none.
+const Spooler* spooler() {
+    static bool tried = false;
+    static Spooler functions{};
+    static bool loaded = false;
+    if (!tried) {
+        tried = true;
+        // From the system folder only: never a file of that name beside the reader.
+        const HMODULE library = LoadLibraryExW(L"winspool.drv", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        loaded = library != nullptr && find(library, "GetDefaultPrinterW", &functions.default_printer) &&
+                 find(library, "OpenPrinterW", &functions.open) &&
+                 find(library, "GetPrinterW", &functions.get) &&
+                 find(library, "ClosePrinter", &functions.close) &&
+                 find(library, "StartDocPrinterW", &functions.start_doc) &&
+                 find(library, "WritePrinter", &functions.write) &&
+                 find(library, "EndDocPrinter", &functions.end_doc);
+    }
+    return loaded ? &functions : nullptr;
+}
+
 struct PrintJob {
     HANDLE printer = nullptr;  // open from lpt_open to lpt_close
     bool failed = false;       // a write failed: the rest is not sent
@@ -38,27 +79,28 @@ PrintJob job;
 // The default printer's name, "" when there is none.
 std::wstring default_printer() {
     DWORD size = 0;
-    GetDefaultPrinterW(nullptr, &size);
+    spooler()->default_printer(nullptr, &size);
     if (size == 0) return L"";
     std::wstring name(size, L'\0');
-    if (GetDefaultPrinterW(name.data(), &size) == 0) return L"";
+    if (spooler()->default_printer(name.data(), &size) == 0) return L"";
     name.resize(size > 0 ? size - 1 : 0);
     return name;
 }
 
 HANDLE open_default() {
+    if (spooler() == nullptr) return nullptr;
     std::wstring name = default_printer();
     HANDLE printer = nullptr;
-    if (name.empty() || OpenPrinterW(name.data(), &printer, nullptr) == 0) return nullptr;
+    if (name.empty() || spooler()->open(name.data(), &printer, nullptr) == 0) return nullptr;
     return printer;
 }
 
 uint8_t status_of(HANDLE printer) {
     DWORD size = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &size);
+    spooler()->get(printer, 2, nullptr, 0, &size);
     if (size == 0) return kLptTimeOut;
     std::vector<BYTE> buffer(size);
-    if (GetPrinterW(printer, 2, buffer.data(), size, &size) == 0) return kLptTimeOut;
+    if (spooler()->get(printer, 2, buffer.data(), size, &size) == 0) return kLptTimeOut;
     const DWORD status = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->Status;
     const bool halted = (status & kHalted) != 0;
     if ((status & kPaper) != 0)
@@ -72,7 +114,7 @@ uint8_t look_up() {
     HANDLE printer = open_default();
     if (printer == nullptr) return kLptTimeOut;
     const uint8_t status = status_of(printer);
-    ClosePrinter(printer);
+    spooler()->close(printer);
     return status;
 }
 
@@ -91,8 +133,8 @@ int lpt_open() {
     for (const char* c = kIdentityTitle; *c != '\0'; ++c) title += static_cast<wchar_t>(*c);
     std::wstring datatype = L"RAW";
     DOC_INFO_1W doc{title.data(), nullptr, datatype.data()};
-    if (StartDocPrinterW(job.printer, 1, reinterpret_cast<BYTE*>(&doc)) == 0) {
-        ClosePrinter(job.printer);
+    if (spooler()->start_doc(job.printer, 1, reinterpret_cast<BYTE*>(&doc)) == 0) {
+        spooler()->close(job.printer);
         job = PrintJob{};
         return 0;
     }
@@ -104,7 +146,8 @@ int lpt_write(const char* bytes, size_t count) {
     for (size_t done = 0; done < count;) {
         const DWORD part = count - done > 65536 ? 65536 : static_cast<DWORD>(count - done);
         DWORD written = 0;
-        if (WritePrinter(job.printer, const_cast<char*>(bytes + done), part, &written) == 0 || written == 0) {
+        if (spooler()->write(job.printer, const_cast<char*>(bytes + done), part, &written) == 0 ||
+            written == 0) {
             job.failed = true;
             return 0;
         }
@@ -115,8 +158,8 @@ int lpt_write(const char* bytes, size_t count) {
 
 int lpt_close() {
     if (job.printer == nullptr) return 0;
-    const bool ended = EndDocPrinter(job.printer) != 0;
-    ClosePrinter(job.printer);
+    const bool ended = spooler()->end_doc(job.printer) != 0;
+    spooler()->close(job.printer);
     const int ok = ended && !job.failed ? 1 : 0;
     job = PrintJob{};
     return ok;

@@ -14,6 +14,10 @@
 //   move ROW COLUMN               the mouse to a cell (0-based)
 //   shot NAME                     wait until the reader shows GOLDEN_DIR/NAME.golden
 //   exit STATUS                   wait until the reader ends, with STATUS
+//   holds ROW COLUMN TEXT         wait until the reader shows TEXT (the rest of the line,
+//                                 ASCII) from that cell on (1-based)
+//   printed                       wait until the file ZOQDOX_PRINT_OUTPUT names has bytes
+//                                 (the print server's queue took the job)
 //   modes                         the console's input mode is the one it had before the reader
 //   final NAME                    this console's own buffer, after the reader, holds
 //                                 the visible cells of NAME (each row up to its last
@@ -24,6 +28,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -149,6 +154,24 @@ void shot(const std::string& name) {
          golden_format(expected));
 }
 
+void holds(int row, int column, const std::string& text) {
+    const ULONGLONG end = GetTickCount64() + kShotTimeoutMs;
+    ScreenBytes shown;
+    while (GetTickCount64() < end) {
+        shown = active_screen();
+        bool all = !shown.empty() && column >= 1 &&
+                   column - 1 + static_cast<int>(text.size()) <= kScreenColumns && row >= 1 &&
+                   row <= kScreenRows;
+        for (size_t i = 0; all && i < text.size(); ++i)
+            all = shown[2 * static_cast<size_t>((row - 1) * kScreenColumns + column - 1 +
+                                                static_cast<int>(i))] == static_cast<uint8_t>(text[i]);
+        if (all) return;
+        Sleep(kPollMs);
+    }
+    fail("\"" + text + "\" never shown at row " + std::to_string(row) + ", column " + std::to_string(column) +
+         "; the last screen:\n" + (shown.empty() ? std::string("(unreadable)") : golden_format(shown)));
+}
+
 void wait_exit(DWORD status) {
     if (WaitForSingleObject(reader.hProcess, kShotTimeoutMs) != WAIT_OBJECT_0) fail("the reader did not end");
     DWORD code = 0;
@@ -234,6 +257,25 @@ void run_step(const std::string& line) {
     } else if (step == "break") {
         if (GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, reader.dwProcessId) == 0)
             fail("GenerateConsoleCtrlEvent failed");
+    } else if (step == "holds") {
+        int row = 0;
+        int column = 0;
+        words >> row >> column;
+        std::string text;
+        std::getline(words, text);
+        holds(row, column, text.empty() ? text : text.substr(1));
+    } else if (step == "printed") {
+        const char* path = std::getenv("ZOQDOX_PRINT_OUTPUT");
+        if (path == nullptr) fail("ZOQDOX_PRINT_OUTPUT is not set");
+        const ULONGLONG end = GetTickCount64() + kShotTimeoutMs;
+        for (;;) {
+            WIN32_FILE_ATTRIBUTE_DATA data{};
+            if (GetFileAttributesExA(path, GetFileExInfoStandard, &data) != 0 &&
+                (data.nFileSizeLow != 0 || data.nFileSizeHigh != 0))
+                break;
+            if (GetTickCount64() >= end) fail(std::string("nothing printed to ") + path);
+            Sleep(kPollMs);
+        }
     } else if (step == "modes") {
         DWORD mode = 0;
         GetConsoleMode(console_input(), &mode);

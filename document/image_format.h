@@ -22,3 +22,9 @@ constexpr size_t kImageEntrySize = 4;         // one line table entry
 constexpr int kImageMaxLines = 32767;
 // The width of the viewer's text area.
 constexpr int kImageMaxLineLength = 80;
+// The sizes an image may be given: room for one empty line, up to the most
+// a manual can fill (every line of the most there may be at its longest);
+// more would be zero fill only.
+constexpr size_t kImageMinBytes = kImageFirstLine + 1 + kImageEntrySize;
+constexpr size_t kImageMaxBytes =
+    kImageFirstLine + static_cast<size_t>(kImageMaxLines) * (kImageMaxLineLength + 1 + kImageEntrySize);

@@ -1,12 +1,12 @@
 // Every picture format zoqdox-pack reads, under any bytes, and what it
-// accepts packed and decoded again, by the tool's decoder and by the reader's
-// own. Input: a byte choosing the name the file is read under (its index in
+// accepts packed and decoded again, as a BIN and into the reader's screen.
+// Input: a byte choosing the name the file is read under (its index in
 // kReaders, modulo their number) and the options (the rest of the byte), then
 // the file's bytes.
 //
 // Properties: a reader that refuses says why; a picture a reader accepts
 // always packs (its rows are prefixes, so the packer has no reason to
-// refuse), within the 16-bit length; and both decoders give back exactly
+// refuse), within the 16-bit length; and both decodings give back exactly
 // the cells the picture writes, leaving every other cell as it was; and
 // reading takes time in proportion to the input: a fixed allowance for the
 // largest canvas a reader holds, then a little per byte (a reader that
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<uint8_t> packed;
     FUZZ_CHECK(pack_picture(picture, packed, fault), "a picture a reader accepted does not pack");
-    FUZZ_CHECK(packed.size() <= kMaxPackedLength, "a packed screen beyond the 16-bit length");
+    FUZZ_CHECK(packed.size() <= kPackedMaxLength, "a packed screen beyond the 16-bit length");
     check_tool_decode(picture, packed);
     check_reader_decode(picture, packed);
     return 0;

@@ -376,3 +376,24 @@ TEST(SpellingFind, GivesTheClosestCodePage437SpellingWhateverTheLocale) {
         EXPECT_EQ(bytes, c.bytes);
     }
 }
+
+TEST_F(ImageLint, ImageBytesTakesTheSizesAnImageCanHave) {
+    write("manual.txt", "\n");
+    const struct {
+        const char* option;
+        int status;
+    } cases[] = {
+        {"--image-bytes 11", 0},      {"--image-bytes=2785201", 0}, {"--image-bytes 10", 2},
+        {"--image-bytes 2785202", 2}, {"--image-bytes 3e5", 2},     {"--image-bytes", 2},
+        {"--image-bytes -300000", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        EXPECT_EQ(run(std::string("--check manual.txt ") + c.option), c.status) << read("stderr");
+        if (c.status == 2) {
+            EXPECT_NE(read("stderr").find("--image-bytes"), std::string::npos) << read("stderr");
+        }
+    }
+    ASSERT_EQ(run("--image-bytes 11 manual.txt manual.img"), 0) << read("stderr");
+    EXPECT_EQ(read("manual.img"), std::string("\x07\0\0\0\x01\0\0\x06\0\0\0", 11));
+}

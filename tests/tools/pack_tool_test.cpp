@@ -132,6 +132,28 @@ TEST_F(PackCommand, ChecksAMenuWithWarningsOrWithErrorsThatLeaveNoOutput) {
     const PackRun stored = pack("--menu=error '" ZOQDOX_SOURCE_DIR "/data/menu.screen' menu.pck");
     EXPECT_EQ(stored.status, 0);
     EXPECT_EQ(stored.errors, "");
+    // A check writes nothing; asked to check the menu, its faults are errors unless =warn.
+    std::filesystem::remove(path("menu.pck"));
+    const struct {
+        const char* arguments;
+        int status;
+        std::string errors;
+    } checks[] = {
+        {"--check --menu menu.screen", 1, "menu.screen: error: " + fault},
+        {"--check --menu=error menu.screen", 1, "menu.screen: error: " + fault},
+        {"--check --menu=warn menu.screen", 0, "menu.screen: warning: " + fault},
+        {"--check menu.screen", 0, ""},
+        {"--check menu.screen menu.pck", 2, ""},
+    };
+    for (const auto& c : checks) {
+        SCOPED_TRACE(c.arguments);
+        const PackRun run = pack(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        if (c.status != 2) {
+            EXPECT_EQ(run.errors, c.errors);
+        }
+        EXPECT_FALSE(std::filesystem::exists(path("menu.pck")));
+    }
 }
 
 TEST_F(PackCommand, RefusesALargePictureWithoutCropAndBadCommandLines) {

@@ -31,8 +31,8 @@ const char* const kImageUsage =
     "                    character) for each character --fix cannot spell\n"
     "  --check           report every fault the build (or with --fix, the fix)\n"
     "                    would, write nothing; exit 0 when there is none\n"
-    "  --image-bytes N   the image's size in bytes (default 300000, from 1024 to\n"
-    "                    16777216); the manual may take four times as many\n"
+    "  --image-bytes N   the image's size in bytes (default 300000, from 11 to\n"
+    "                    2785201); the manual may take four times as many\n"
     "  --help            show this text\n"
     "  --version         show the version\n"
     "\n"
@@ -46,18 +46,15 @@ struct ImageOptions {
     std::string input, output;
 };
 
-constexpr size_t kMinImageBytes = 1024;
-constexpr size_t kMaxImageBytes = size_t{1} << 24;
-
 bool image_value(const std::string& name, const std::string& value, ImageOptions& options,
                  std::string& message) {
     if (name == "--image-bytes") {
         const bool digits =
             !value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string::npos;
         const size_t bytes = digits ? std::stoul(value) : 0;
-        if (bytes < kMinImageBytes || bytes > kMaxImageBytes) {
-            message = "--image-bytes takes a number of bytes from " + std::to_string(kMinImageBytes) +
-                      " to " + std::to_string(kMaxImageBytes) + ", not \"" + value + "\"";
+        if (bytes < kImageMinBytes || bytes > kImageMaxBytes) {
+            message = "--image-bytes takes a number of bytes from " + std::to_string(kImageMinBytes) +
+                      " to " + std::to_string(kImageMaxBytes) + ", not \"" + value + "\"";
             return false;
         }
         options.manual.image_bytes = bytes;

@@ -16,12 +16,13 @@
 #include <cstdlib>
 
 #include "codepage/cp437.h"
+#include "document/image_format.h"
 #include "tools/image/char_names.h"
 #include "tools/image/cp437_spelling.h"
 
 namespace {
 
-constexpr int kLineWidth = 80;
+constexpr int kLineWidth = kImageMaxLineLength;
 constexpr int kTabStop = 8;
 
 // One character of the line as written, or one run of bytes that is not

@@ -1,57 +1,18 @@
-// A decoder of its own for the build-time tools, which cannot link the
-// reader's (that one writes into the video memory).
+// The packed screen's one decoder (art/packed_screen.h), storing into a
+// picture instead of the reader's screen.
 #include "tools/pack/decode.h"
 
 #include <cstddef>
 
+#include "art/packed_screen.h"
 #include "tools/pack/picture.h"
-
-namespace {
-
-struct DecodeState {
-    Picture& picture;
-    size_t row_start = 0;  // in cells
-    size_t position = 0;   // in cells
-    uint8_t attribute = 0;
-};
-
-// Writes count cells of ch; cells past the screen are dropped.
-void write_cells(DecodeState& state, size_t count, uint8_t ch) {
-    for (size_t i = 0; i < count; ++i, ++state.position) {
-        if (state.position >= static_cast<size_t>(kPictureCells)) continue;
-        state.picture.cells[state.position] = {ch, state.attribute, true};
-    }
-}
-
-}  // namespace
 
 Picture pack_decode_to_picture(const std::vector<uint8_t>& packed) {
     Picture picture;
-    DecodeState state{picture};
-    size_t at = 0;
-    while (at < packed.size()) {
-        const uint8_t b = packed[at++];
-        if (b <= 0x0F) {
-            state.attribute = static_cast<uint8_t>((state.attribute & 0xF0) | b);
-        } else if (b <= 0x17) {
-            state.attribute = static_cast<uint8_t>((state.attribute & 0x8F) | ((b - 0x10) << 4));
-        } else if (b == 0x18) {
-            state.row_start += kPictureColumns;
-            state.position = state.row_start;
-        } else if (b == 0x19) {
-            if (at + 1 > packed.size()) break;
-            write_cells(state, packed[at] + 1u, 0x20);
-            at += 1;
-        } else if (b == 0x1A) {
-            if (at + 2 > packed.size()) break;
-            write_cells(state, packed[at] + 1u, packed[at + 1]);
-            at += 2;
-        } else if (b == 0x1B) {
-            state.attribute ^= 0x80;
-        } else if (b >= 0x20) {
-            write_cells(state, 1, b);
-        }
-    }
+    packed_decode(packed.data(), packed.size(), 0, [&](long cell, uint8_t ch, uint8_t attribute) {
+        // Cells past the screen are dropped.
+        if (cell < kPictureCells) picture.cells[static_cast<size_t>(cell)] = {ch, attribute, true};
+    });
     return picture;
 }
 

@@ -57,7 +57,7 @@ bool parse_crop(const std::string& value, ImportOptions& import) {
 
 // Takes the option at argv[at] (and its value); false with message.
 bool take_option(const std::vector<std::string>& args, size_t& at, PackOptions& options,
-                 std::string& message) {
+                 bool& menu_warn_given, std::string& message) {
     std::string name = args[at];
     std::string value;
     bool has_value = false;
@@ -132,6 +132,7 @@ bool take_option(const std::vector<std::string>& args, size_t& at, PackOptions& 
             return false;
         }
         options.menu = has_value && value == "error" ? MenuCheck::kError : MenuCheck::kWarn;
+        menu_warn_given = has_value && value == "warn";
         return true;
     }
     message = "unknown option " + args[at];
@@ -145,16 +146,20 @@ bool pack_parse_options(int argc, const char* const* argv, PackOptions& options,
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<std::string> operands;
     bool options_end = false;
+    bool menu_warn_given = false;
     for (size_t at = 0; at < args.size(); ++at) {
         if (!options_end && args[at] == "--") {
             options_end = true;
         } else if (!options_end && args[at].size() > 1 && args[at][0] == '-') {
-            if (!take_option(args, at, options, message)) return false;
+            if (!take_option(args, at, options, menu_warn_given, message)) return false;
         } else {
             operands.push_back(args[at]);
         }
     }
     if (options.help || options.version) return false;
+    // Asked to check a menu, an author wants its faults to count.
+    if (options.check && options.menu == MenuCheck::kWarn && !menu_warn_given)
+        options.menu = MenuCheck::kError;
     const size_t wanted = options.check ? 1 : 2;
     if (operands.size() != wanted) {
         const char* names = options.check ? "INPUT" : "INPUT and OUTPUT";

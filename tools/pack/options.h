@@ -12,7 +12,7 @@ enum class MenuCheck { kNone, kWarn, kError };
 struct PackOptions {
     PackOutput output = PackOutput::kPacked;
     ImportOptions import;
-    MenuCheck menu = MenuCheck::kNone;
+    MenuCheck menu = MenuCheck::kNone;  // under --check, a plain --menu is kError
     bool help = false, version = false;
     bool check = false;  // --check: report, write nothing; no OUTPUT
     std::string input, output_path;

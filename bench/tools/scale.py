@@ -10,7 +10,8 @@ Each tool writes its output (an image, a mended manual, a packed screen)
 beside the input; the status column says whether it was made (0) or refused
 for a fault (1), as the tabs and long lines are without --fix.
 
-Usage: bench/tools/scale.py [BUILD_DIR [CASE_WORD]]   (default build, all cases)
+Usage: bench/tools/scale.py [BUILD_DIR [CASE_WORD]]
+(default build, all cases)
 """
 import os
 import subprocess
@@ -20,7 +21,8 @@ import tempfile
 MEASURE = r"""
 import resource, subprocess, sys, time
 start = time.monotonic()
-status = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+status = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL,
+                        stderr=subprocess.DEVNULL).returncode
 elapsed = time.monotonic() - start
 peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
 print(f"{elapsed:.4f} {peak} {status}")
@@ -28,8 +30,9 @@ print(f"{elapsed:.4f} {peak} {status}")
 
 
 def ansi_erases(scale):
-    # Down to row 50 000, one character there, then erases to the start.
-    return b"\x1b[50000B." + b"\x1b[1J" * (12000 * scale) + b"\x1b[44mX"
+    # Down to row 50 000, one character there, erases to the start, a mark.
+    return (b"\x1b[50000B." + b"\x1b[1J" * (12000 * scale) +
+            b"\x1b[44mX")
 
 
 def tabs(scale):
@@ -41,22 +44,26 @@ def long_line(scale):
 
 
 def short_lines(scale):
-    line = "A line of prose with \u201cquotes\u201d and a tab\there.\n".encode()
-    return line * (800 * scale)
+    line = "A line of prose with \u201cquotes\u201d and a tab\there.\n"
+    return line.encode() * (800 * scale)
 
 
 CASES = [
-    ("pack: ANSI erases", "zoqdox-pack", ["--crop", "0,49990"], ansi_erases, "in.ans"),
+    ("pack: ANSI erases", "zoqdox-pack", ["--crop", "0,49990"],
+     ansi_erases, "in.ans"),
     ("image: tabs", "zoqdox-image", [], tabs, "in.txt"),
     ("image --fix: tabs", "zoqdox-image", ["--fix"], tabs, "in.txt"),
     ("image: one long line", "zoqdox-image", [], long_line, "in.txt"),
-    ("image --fix: one long line", "zoqdox-image", ["--fix"], long_line, "in.txt"),
-    ("image --fix: short lines", "zoqdox-image", ["--fix"], short_lines, "in.txt"),
+    ("image --fix: one long line", "zoqdox-image", ["--fix"], long_line,
+     "in.txt"),
+    ("image --fix: short lines", "zoqdox-image", ["--fix"], short_lines,
+     "in.txt"),
 ]
 
 
 def measure(command):
-    out = subprocess.run([sys.executable, "-c", MEASURE] + command, capture_output=True, text=True, check=True)
+    out = subprocess.run([sys.executable, "-c", MEASURE] + command,
+                         capture_output=True, text=True, check=True)
     elapsed, peak, status = out.stdout.split()
     return float(elapsed), int(peak), int(status)
 
@@ -64,7 +71,8 @@ def measure(command):
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     failed = []
-    print(f"{'case':28} {'scale':>5} {'bytes':>9} {'seconds':>8} {'peak KB':>9} status")
+    print(f"{'case':28} {'scale':>5} {'bytes':>9} {'seconds':>8} "
+          f"{'peak KB':>9} status")
     with tempfile.TemporaryDirectory() as scratch:
         for name, tool, options, make, file_name in CASES:
             if len(sys.argv) > 2 and sys.argv[2] not in name:
@@ -75,12 +83,15 @@ def main():
                 data = make(scale)
                 with open(path, "wb") as f:
                     f.write(data)
-                elapsed, peak, status = measure([os.path.join(build, tool)] + options + [path, path + ".out"])
+                command = [os.path.join(build, tool)] + options
+                elapsed, peak, status = measure(
+                    command + [path, path + ".out"])
                 rows.append((elapsed, peak))
-                print(f"{name:28} {scale:>4}x {len(data):>9} {elapsed:>8.3f} {peak:>9} {status}")
+                print(f"{name:28} {scale:>4}x {len(data):>9} "
+                      f"{elapsed:>8.3f} {peak:>9} {status}")
             # Linear: 16x the input within 16x the time (30 ms allowed for
-            # start-up and noise) and within 16x the memory above the first run's.
-            (t1, m1), (_, _), (t16, m16) = rows
+            # start-up and noise) and within 16x the first run's memory.
+            (t1, m1), _, (t16, m16) = rows
             if t16 > 16 * t1 + 0.03 or m16 > 16 * m1:
                 failed.append(name)
     if failed:

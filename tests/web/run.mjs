@@ -674,6 +674,21 @@ suites.access = () => {
       await reader.idle();
     }
     assert.deepEqual(await reader.page.evaluate(() => window.zoqdoxTestAlerts), ['End of Search!', '']);
+    // The farewell: one line of its words.
+    await reader.press('Esc');
+    await reader.press('Esc');
+    await reader.press('Esc');
+    await reader.press('x');
+    await reader.left();
+    const farewell = await reader.page.evaluate(() => ({
+      line: document.getElementById('zoqdox-farewell-line').textContent,
+      rows: Array.from(document.querySelectorAll('#zoqdox-farewell-rows div'), (d) => d.textContent),
+      hidden: document.querySelector('#zoqdox-farewell-rows pre').getAttribute('aria-hidden'),
+    }));
+    assert.equal(farewell.hidden, 'true');
+    assert.equal(farewell.line, farewell.rows.join(' ').replace(/[\u2500-\u259F]/g, ' ').replace(/\s+/g, ' ').trim());
+    assert.ok(!farewell.line.includes('\n') && farewell.line.length > 10, farewell.line);
+    faults.push(...await axeViolations(reader, 'farewell'));
     assert.deepEqual(faults, []);
     noConsoleErrors(reader);
     await reader.close();

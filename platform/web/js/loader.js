@@ -56,9 +56,18 @@
     return e && e.message ? e.message : String(e);
   }
 
+  // The farewell: its rows in their colours for the eye; for assistive
+  // technology one line of its words, without frames or block art.
   function leave(rows, status) {
     reader.hidden = true;
-    $('zoqdox-farewell-rows').replaceChildren(rows);
+    rows.setAttribute('aria-hidden', 'true');
+    var line = document.createElement('p');
+    line.id = 'zoqdox-farewell-line';
+    line.className = 'zoqdox-unseen';
+    var texts = Array.from(rows.querySelectorAll('div'), function (row) { return row.textContent; });
+    line.textContent = (texts.length > 0 ? texts.join(' ') : rows.textContent).replace(/[\u2500-\u259F\u25A0]/g, ' ')
+      .replace(/\s+/g, ' ').trim();
+    $('zoqdox-farewell-rows').replaceChildren(line, rows);
     farewell.dataset.status = String(status);
     farewell.hidden = false;
     $('zoqdox-restart').focus();

@@ -16,6 +16,7 @@ const { values: options } = parseArgs({
   options: { site: { type: 'string', default: 'build-web/site' }, runs: { type: 'string', default: '15' } },
 });
 const site = path.resolve(options.site);
+const kQuiet = 300;
 const runs = Number(options.runs);
 
 function median(values) {
@@ -28,13 +29,17 @@ function describe(values) {
 }
 
 // The key event's time stamp to the canvas drawn, and to the frame that
-// shows it painted.
-async function keyTimes(reader, key, before) {
+// shows it painted. Presses come back to back (each as soon as the reader
+// waits again, so it lands anywhere in the display's frame and waits for the
+// next), or spaced apart: a single press on a page that has been quiet for
+// `quiet` ms.
+async function keyTimes(reader, key, before, quiet = 0) {
   const drawn = [];
   const frame = [];
   for (let i = 0; i < runs; i++) {
     if (before) await before();
     await reader.idle();
+    if (quiet > 0) await new Promise((r) => setTimeout(r, quiet));
     await reader.page.evaluate(() => {
       window.zoqdoxBenchKey = null;
       window.addEventListener('keydown', (e) => { window.zoqdoxBenchKey = e.timeStamp; }, { capture: true, once: true });
@@ -116,6 +121,9 @@ try {
   const pgdn = await keyTimes(reader, 'PgDn');
   const end = await keyTimes(reader, 'End', () => reader.press('Home'));
   await reader.press('Home');
+  const single = await keyTimes(reader, 'Down', null, kQuiet);
+  const singleEnd = await keyTimes(reader, 'End', () => reader.press('Home'), kQuiet);
+  await reader.press('Home');
   const idle = await idleMainThread(reader);
   await reader.close();
   const sizes = siteSizes();
@@ -128,11 +136,13 @@ try {
     ['PgDn: key to frame', describe(pgdn.frame)],
     ['End: key to canvas drawn', describe(end.drawn)],
     ['End: key to frame', describe(end.frame)],
+    [`Down alone (${kQuiet} ms quiet): to frame`, describe(single.frame)],
+    [`End alone (${kQuiet} ms quiet): to frame`, describe(singleEnd.frame)],
     ['site, transferred by one load', `${transferred} B`],
     ['site, uncompressed / gzip -9', `${sizes.plain} B / ${sizes.gzip} B (${sizes.files.join(', ')})`],
     ['main thread in 5 s idle (viewer)', `${idle.ms.toFixed(2)} ms, ${idle.drawnMeanwhile} draws, blink timer ${idle.blinking ? 'on' : 'off'}`],
   ];
-  for (const [what, figure] of rows) console.log(`${what.padEnd(34)} ${figure}`);
+  for (const [what, figure] of rows) console.log(`${what.padEnd(36)} ${figure}`);
 } finally {
   await browser.close();
   await server.close();

@@ -1,5 +1,6 @@
 // The web build in headless Chromium (the browser suite's driver and
-// server): load to the first full menu, key to the frame shown, the site's
+// server): load to the first full menu, key to the frame shown (back to back
+// and single presses), a tap to the frame on an emulated phone, the site's
 // transferred size, and main-thread time while idle.
 //
 // Usage: node bench/web/bench.mjs [--site build-web/site] [--runs 15]
@@ -9,7 +10,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { parseArgs } from 'node:util';
 
-import { Reader, launchBrowser } from '../../tests/web/lib/reader.mjs';
+import { KnownDevices, Reader, launchBrowser } from '../../tests/web/lib/reader.mjs';
 import { serveSite } from '../../tests/web/lib/server.mjs';
 
 const { values: options } = parseArgs({
@@ -63,6 +64,42 @@ async function keyTimes(reader, key, before, quiet = 0) {
     frame.push(t.frame - t.key);
   }
   return { drawn, frame };
+}
+
+// A tap on the emulated phone, touch only: the touch's end to the first
+// frame after the canvas was drawn (a button's key is sent at its click,
+// after the touch's end), with a quiet page before each. `target` gives the
+// point to tap; `after` undoes what the tap did.
+async function tapTimes(reader, target, after) {
+  const frame = [];
+  for (let i = 0; i < runs; i++) {
+    await reader.idle();
+    await new Promise((r) => setTimeout(r, kQuiet));
+    const [x, y] = await target();
+    await reader.page.evaluate(() => {
+      window.zoqdoxBenchFrame = new Promise((resolve) => {
+        window.addEventListener('touchend', (e) => {
+          const at = e.timeStamp;
+          const draws = window.zoqdox.draws();
+          const next = () => requestAnimationFrame(() => {
+            if (window.zoqdox.draws() === draws) {
+              next();
+              return;
+            }
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => resolve(performance.now() - at);
+            channel.port2.postMessage(0);
+          });
+          next();
+        }, { capture: true, once: true });
+      });
+    });
+    await reader.page.touchscreen.tap(x, y);
+    frame.push(await reader.page.evaluate(() => window.zoqdoxBenchFrame));
+    await reader.idle();
+    if (after) await after();
+  }
+  return frame;
 }
 
 async function idleMainThread(reader) {
@@ -126,6 +163,24 @@ try {
   await reader.press('Home');
   const idle = await idleMainThread(reader);
   await reader.close();
+  const phone = new Reader(browser, server.url);
+  await phone.open({ device: KnownDevices['iPhone 13'] });
+  await phone.page.waitForFunction(() => window.zoqdox && window.zoqdox.page0() !== null, { timeout: 20000 });
+  await phone.idle();
+  const choice = async () => {
+    const box = await phone.canvasBox();
+    const row = (await phone.textRows()).findIndex((r) => r.includes('Use our own viewer'));
+    return [box.x + box.width / 2, box.y + (row + 0.5) * box.height / 25];
+  };
+  const opened = await tapTimes(phone, choice, () => phone.press('Esc'));
+  await phone.press('Enter');
+  const downKey = async () => phone.page.evaluate(() => {
+    const r = Array.from(document.querySelectorAll('#zoqdox-keys button')).find((b) => b.textContent === 'Down')
+      .getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  });
+  const taps = await tapTimes(phone, downKey, () => phone.press('Home'));
+  await phone.close();
   const sizes = siteSizes();
 
   const rows = [
@@ -138,6 +193,8 @@ try {
     ['End: key to frame', describe(end.frame)],
     [`Down alone (${kQuiet} ms quiet): to frame`, describe(single.frame)],
     [`End alone (${kQuiet} ms quiet): to frame`, describe(singleEnd.frame)],
+    ['iPhone 13: tap on-screen Down: frame', describe(taps)],
+    ['iPhone 13: tap opening the viewer', describe(opened)],
     ['site, transferred by one load', `${transferred} B`],
     ['site, uncompressed / gzip -9', `${sizes.plain} B / ${sizes.gzip} B (${sizes.files.join(', ')})`],
     ['main thread in 5 s idle (viewer)', `${idle.ms.toFixed(2)} ms, ${idle.drawnMeanwhile} draws, blink timer ${idle.blinking ? 'on' : 'off'}`],

@@ -49,6 +49,10 @@ void zoqdox_js_yield();
 // Suspends the system for good: it has ended.
 void zoqdox_js_halt();
 
+// The line editor's hint (kbd_want_text): 1 while it takes typed text, so
+// that a touch screen's soft keyboard can be opened for it.
+void zoqdox_js_want_text(int on);
+
 void zoqdox_js_bell();
 
 // A finished print job: its pages (UTF-8, each ended by a form feed) shown

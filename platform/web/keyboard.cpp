@@ -16,27 +16,36 @@
 
 namespace {
 
-// The browser's names of the keys with PC scan codes.
+// The browser's names of the keys with PC scan codes, and whether the
+// system uses the key: a key it does not use (and any of them with Ctrl or
+// Alt) is left to the browser, which has its own use for F3, F5, F11, F12,
+// Alt-Left and the others. This table is the one place that decides it.
 struct BrowserKey {
     const char* name;
     PcKey key;
+    bool systems;
 };
 
 // clang-format off
 constexpr BrowserKey kBrowserKeys[] = {
-    {"F1", PcKey::kF1},   {"F2", PcKey::kF2},   {"F3", PcKey::kF3},   {"F4", PcKey::kF4},
-    {"F5", PcKey::kF5},   {"F6", PcKey::kF6},   {"F7", PcKey::kF7},   {"F8", PcKey::kF8},
-    {"F9", PcKey::kF9},   {"F10", PcKey::kF10}, {"F11", PcKey::kF11}, {"F12", PcKey::kF12},
-    {"Home", PcKey::kHome}, {"ArrowUp", PcKey::kUp}, {"PageUp", PcKey::kPgUp},
-    {"ArrowLeft", PcKey::kLeft}, {"ArrowRight", PcKey::kRight}, {"End", PcKey::kEnd},
-    {"ArrowDown", PcKey::kDown}, {"PageDown", PcKey::kPgDn}, {"Insert", PcKey::kIns},
-    {"Delete", PcKey::kDel},
+    {"F1", PcKey::kF1, true},    {"F2", PcKey::kF2, true},    {"F3", PcKey::kF3, false},
+    {"F4", PcKey::kF4, false},   {"F5", PcKey::kF5, false},   {"F6", PcKey::kF6, false},
+    {"F7", PcKey::kF7, false},   {"F8", PcKey::kF8, false},   {"F9", PcKey::kF9, false},
+    {"F10", PcKey::kF10, false}, {"F11", PcKey::kF11, false}, {"F12", PcKey::kF12, false},
+    {"Home", PcKey::kHome, true}, {"ArrowUp", PcKey::kUp, true}, {"PageUp", PcKey::kPgUp, true},
+    {"ArrowLeft", PcKey::kLeft, true}, {"ArrowRight", PcKey::kRight, true}, {"End", PcKey::kEnd, true},
+    {"ArrowDown", PcKey::kDown, true}, {"PageDown", PcKey::kPgDn, true}, {"Insert", PcKey::kIns, false},
+    {"Delete", PcKey::kDel, false},
 };
 // clang-format on
+
+// The one Ctrl-letter the system reads: Ctrl-X stops a print job.
+constexpr char kSystemsCtrlLetter = 'X';
 
 constexpr int kNotOurs = -1;
 
 std::deque<uint8_t> keys;  // the keyboard buffer
+bool want_text = false;    // the line editor's hint: Backspace is the system's
 char event_text[kWebKeyText];
 uint8_t given_bytes[2];  // what the last event gave
 
@@ -53,22 +62,18 @@ const BrowserKey* browser_key(const char* name) {
     return nullptr;
 }
 
-// "F" and digits: a function key the PC lacks (F13 and beyond).
-bool other_function_key(const char* name) {
-    if (name[0] != 'F' || name[1] == '\0') return false;
-    for (const char* c = name + 1; *c != '\0'; ++c)
-        if (*c < '0' || *c > '9') return false;
-    return true;
-}
-
 // Ctrl and a letter: the letter the layout gives, or the key's place where
-// it gives none (a Cyrillic or Greek layout).
+// it gives none (a Cyrillic or Greek layout); only the system's one is taken.
 int ctrl_letter(const char* name, const char* code) {
     const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (letter(name[0]) && name[1] == '\0') return give({pc_ctrl_letter(name[0])});
-    if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0')
-        return give({pc_ctrl_letter(code[3])});
-    return kNotOurs;
+    char which = '\0';
+    if (letter(name[0]) && name[1] == '\0') {
+        which = name[0];
+    } else if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0') {
+        which = code[3];
+    }
+    if (which == '\0' || (which & ~0x20) != kSystemsCtrlLetter) return kNotOurs;
+    return give({pc_ctrl_letter(which)});
 }
 
 // A key that types one character: its byte, or none (the key is still the
@@ -83,15 +88,20 @@ int typed(const char* name) {
 }
 
 int key_event(const char* name, const char* code, int modifiers) {
-    if (const BrowserKey* k = browser_key(name)) return give({0, pc_scan(k->key, modifiers & ~kWebMeta)});
     const bool ctrl = (modifiers & kPcCtrl) != 0;
     const bool alt = (modifiers & kPcAlt) != 0;
-    const bool shift = (modifiers & kPcShift) != 0;
+    if (const BrowserKey* k = browser_key(name)) {
+        if (!k->systems || ctrl || alt || (modifiers & kWebMeta) != 0) return kNotOurs;
+        return give({0, pc_scan(k->key, modifiers & kPcShift)});
+    }
     if ((modifiers & kWebMeta) != 0) return kNotOurs;
     if (std::strcmp(name, "Enter") == 0) return give({kPcEnter});
     if (std::strcmp(name, "Escape") == 0) return give({kPcEsc});
-    if (std::strcmp(name, "Backspace") == 0) return give({kPcBackspace});
-    if (std::strcmp(name, "Tab") == 0) return shift ? give({0, kPcScanShiftTab}) : give({kPcTab});
+    if (std::strcmp(name, "Backspace") == 0) return want_text ? give({kPcBackspace}) : kNotOurs;
+    // Tab and Shift-Tab move the focus through the page: the system has no
+    // use for them.
+    if (std::strcmp(name, "Tab") == 0) return kNotOurs;
+    const bool shift = (modifiers & kPcShift) != 0;
     // Ctrl-Shift and a key are the browser's tools; Ctrl-Alt is AltGr, which types.
     if (ctrl && !alt) return shift ? kNotOurs : ctrl_letter(name, code);
     if (alt && !ctrl) return kNotOurs;
@@ -107,9 +117,7 @@ const uint8_t* zoqdox_web_key_given() { return given_bytes; }
 int zoqdox_web_key(int modifiers) {
     event_text[kWebKeyName - 1] = '\0';
     event_text[kWebKeyText - 1] = '\0';
-    const int given = key_event(event_text, event_text + kWebKeyName, modifiers);
-    if (given == kNotOurs && other_function_key(event_text)) return 0;
-    return given;
+    return key_event(event_text, event_text + kWebKeyName, modifiers);
 }
 
 int kbd_read_char() {
@@ -138,7 +146,10 @@ void kbd_wait_input() {
     }
 }
 
-// The page turns key events into the stream and nothing else: the browser
-// gives a paste as a paste event, which the page does not take, so no paste
-// can arrive as keys and the hint needs no action here.
-void kbd_want_text(int) {}
+// The hint decides whether Backspace is the system's, and opens a touch
+// screen's soft keyboard. The browser gives a paste as a paste event, which
+// the page does not take, so no paste can arrive as keys.
+void kbd_want_text(int on) {
+    want_text = on != 0;
+    zoqdox_js_want_text(want_text ? 1 : 0);
+}

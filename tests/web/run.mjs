@@ -29,7 +29,7 @@ import { after, before, test } from 'node:test';
 import { parseArgs } from 'node:util';
 
 import { loadFontTable, readGolden, screenDifferences, screenRows } from './lib/golden.mjs';
-import { Reader, launchBrowser, readScenarios } from './lib/reader.mjs';
+import { KnownDevices, Reader, launchBrowser, readScenarios } from './lib/reader.mjs';
 import { serveSite } from './lib/server.mjs';
 
 const { values: options } = parseArgs({
@@ -118,6 +118,9 @@ async function runScenario(name, atShot = async () => {}) {
   faults.push(...await screenFaults(reader, reference(name, 'final'), `${name}/final`));
   return { reader, faults };
 }
+
+const kAxe = fs.readFileSync(new URL('./node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
+const kArt = /[\u2500-\u259F]/;
 
 function noConsoleErrors(reader) {
   assert.deepEqual(reader.errors, [], 'the page wrote errors to the console');
@@ -350,36 +353,152 @@ const suites = {
       await reader.close();
     });
 
-    test('the browser\'s own use of the reader\'s keys is prevented; a typed character without a byte is dropped', async () => {
+    test('the text mirror lies cell for cell over the screen, at any size', async () => {
       const reader = await openReader();
-      const prevented = await reader.page.evaluate(() => {
-        const host = document.getElementById('zoqdox-reader');
-        const keys = [['F1', 'F1'], ['Backspace', 'Backspace'], ['ArrowDown', 'ArrowDown'], ['PageDown', 'PageDown'],
-          ['Tab', 'Tab'], [' ', 'Space'], ['Home', 'Home'], ['F5', 'F5'], ['€', 'KeyE']];
-        return keys.map(([key, code]) => {
-          const e = new KeyboardEvent('keydown', { key, code, bubbles: true, cancelable: true });
-          host.dispatchEvent(e);
-          return [key, e.defaultPrevented];
+      const faults = [];
+      // The menu, then the viewer in windows of several sizes.
+      for (const [width, height, ratio, key] of [[1600, 1000, 1, null], [1600, 1000, 1, 'Enter'], [1366, 768, 1.5, null],
+        [390, 844, 3, null], [320, 568, 1, null]]) {
+        await reader.page.setViewport({ width, height, deviceScaleFactor: ratio });
+        if (key) {
+          await reader.press(key);
+          await reader.idle();
+        }
+        // A quarter into each cell the caret is before it, three quarters
+        // in after it; rows are 80 cells and a line end.
+        const wrong = await reader.page.evaluate(async () => {
+          await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+          // The text offset the browser finds at (x, y), or -1 off the mirror.
+          const caretAt = (x, y) => {
+            const text = document.getElementById('zoqdox-text');
+            const p = document.caretPositionFromPoint ? document.caretPositionFromPoint(x, y) : null;
+            const r = p ? null : document.caretRangeFromPoint(x, y);
+            const node = p ? p.offsetNode : r && r.startContainer;
+            return node && text.contains(node) ? (p ? p.offset : r.startOffset) : -1;
+          };
+          const box = document.getElementById('zoqdox-screen').getBoundingClientRect();
+          const out = [];
+          for (let row = 0; row < 25; row++) {
+            for (let col = 0; col < 80; col++) {
+              const y = box.top + (row + 0.5) * box.height / 25;
+              const before = caretAt(box.left + (col + 0.25) * box.width / 80, y);
+              const after = caretAt(box.left + (col + 0.75) * box.width / 80, y);
+              if (before !== row * 81 + col || after !== row * 81 + col + 1) out.push(`${col + 1},${row + 1}: ${before},${after}`);
+            }
+          }
+          return out;
         });
-      });
-      assert.deepEqual(prevented, [['F1', true], ['Backspace', true], ['ArrowDown', true], ['PageDown', true],
-        ['Tab', true], [' ', true], ['Home', true], ['F5', true], ['€', true]]);
+        if (wrong.length > 0) faults.push(`${width}x${height}@${ratio}: ${wrong.length} cells, first ${wrong.slice(0, 3).join('; ')}`);
+      }
+      assert.deepEqual(faults, []);
       noConsoleErrors(reader);
       await reader.close();
     });
 
-    test('every extended key gives the PC\'s scan code alone and with Shift, Ctrl and Alt', async () => {
+    test('a drag with the button held selects exactly the cells under it, and the screen stays', async () => {
+      const reader = await openReader();
+      await reader.press('Enter');
+      await reader.idle();
+      const before = await reader.screen();
+      const box = await reader.canvasBox();
+      const at = (col, row) => [box.x + (col - 1 + 0.1) * box.width / 80, box.y + (row - 0.5) * box.height / 25];
+      await reader.page.mouse.move(...at(5, 8));
+      await reader.page.mouse.down();
+      for (const row of [9, 11, 12, 10]) await reader.page.mouse.move(...at(20, row), { steps: 3 });
+      await reader.page.mouse.move(...at(31, 10), { steps: 3 });
+      await reader.page.mouse.up();
+      await reader.idle();
+      const text = (await reader.textRows()).join('\n');
+      const selected = await reader.page.evaluate(() => String(window.getSelection()));
+      assert.equal(selected, text.slice(7 * 81 + 4, 9 * 81 + 30));
+      assert.deepEqual(Array.from(await reader.screen()), Array.from(before), 'the screen moved under the drag');
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    // Each key as [key, code, modifiers, the reader's]: the reader's keys
+    // have the browser's own use of them prevented, all others reach the
+    // browser untouched.
+    const kKeys = [
+      ['F1', 'F1', {}, true], ['F2', 'F2', {}, true], ['Escape', 'Escape', {}, true], ['Enter', 'Enter', {}, true],
+      ['ArrowUp', 'ArrowUp', {}, true], ['ArrowDown', 'ArrowDown', {}, true], ['ArrowLeft', 'ArrowLeft', {}, true],
+      ['ArrowRight', 'ArrowRight', {}, true], ['PageUp', 'PageUp', {}, true], ['PageDown', 'PageDown', {}, true],
+      ['Home', 'Home', {}, true], ['End', 'End', {}, true], [' ', 'Space', {}, true], ['x', 'KeyX', {}, true],
+      ['é', 'Quote', {}, true], ['€', 'KeyE', {}, true], ['x', 'KeyX', { ctrlKey: true }, true],
+      ['Tab', 'Tab', {}, false], ['Tab', 'Tab', { shiftKey: true }, false], ['F3', 'F3', {}, false],
+      ['F5', 'F5', {}, false], ['F11', 'F11', {}, false], ['F12', 'F12', {}, false],
+      ['f', 'KeyF', { ctrlKey: true }, false], ['r', 'KeyR', { ctrlKey: true }, false],
+      ['l', 'KeyL', { ctrlKey: true }, false], ['p', 'KeyP', { ctrlKey: true }, false],
+      ['ArrowLeft', 'ArrowLeft', { altKey: true }, false], ['ArrowRight', 'ArrowRight', { altKey: true }, false],
+      ['Backspace', 'Backspace', {}, false],
+    ];
+
+    test('the reader\'s keys are its own; every other key and Ctrl with the wheel reach the browser', async () => {
+      const reader = await openReader();
+      await reader.press('Enter');
+      await reader.idle();
+      const prevented = await reader.page.evaluate((keys) => {
+        const host = document.getElementById('zoqdox-reader');
+        const out = keys.map(([key, code, modifiers]) => {
+          const e = new KeyboardEvent('keydown', { key, code, ...modifiers, bubbles: true, cancelable: true });
+          host.dispatchEvent(e);
+          return e.defaultPrevented;
+        });
+        for (const ctrlKey of [false, true]) {
+          const e = new WheelEvent('wheel', { deltaY: 10, ctrlKey, bubbles: true, cancelable: true });
+          host.dispatchEvent(e);
+          out.push(e.defaultPrevented);
+        }
+        return out;
+      }, kKeys);
+      const wrong = kKeys.map(([key, , modifiers, ours], i) => (prevented[i] === ours ? null
+        : `${JSON.stringify(modifiers)} ${key}: ${ours ? 'not prevented' : 'prevented'}`)).filter((w) => w !== null);
+      if (prevented[kKeys.length] !== true) wrong.push('the wheel is not the reader\'s');
+      if (prevented[kKeys.length + 1] !== false) wrong.push('Ctrl with the wheel (zoom) is prevented');
+      assert.deepEqual(wrong, []);
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('Backspace is the reader\'s in the search field only; Tab and Shift-Tab leave the reader and come back', async () => {
+      const reader = await openReader();
+      await reader.press('Enter');
+      await reader.press('F1');
+      await reader.idle();
+      const backspace = () => reader.page.evaluate(() => {
+        const e = new KeyboardEvent('keydown', { key: 'Backspace', code: 'Backspace', bubbles: true, cancelable: true });
+        document.getElementById('zoqdox-reader').dispatchEvent(e);
+        return e.defaultPrevented;
+      });
+      assert.equal(await backspace(), true, 'Backspace in the field');
+      await reader.press('Esc');
+      await reader.idle();
+      const focused = () => reader.page.evaluate(() => document.activeElement && document.activeElement.id);
+      assert.equal(await focused(), 'zoqdox-reader');
+      await reader.page.keyboard.press('Tab');
+      assert.equal(await focused(), 'zoqdox-aspect', 'Tab moves on to the page\'s next control');
+      await reader.page.keyboard.down('Shift');
+      await reader.page.keyboard.press('Tab');
+      await reader.page.keyboard.up('Shift');
+      assert.equal(await focused(), 'zoqdox-reader', 'Shift-Tab comes back');
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('the system\'s extended keys give the PC\'s scan code alone and with Shift; the rest are the browser\'s', async () => {
       // The table the native decoder uses, as zoqdox-web-reference wrote it.
       const table = JSON.parse(fs.readFileSync(path.join(options.reference, 'keys.json'), 'utf8'));
       const browserNames = {
         Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', PgUp: 'PageUp', PgDn: 'PageDown',
         Ins: 'Insert', Del: 'Delete',
       };
+      const systems = new Set(['F1', 'F2', 'Up', 'Down', 'Left', 'Right', 'PgUp', 'PgDn', 'Home', 'End']);
       const modifiers = [{}, { shiftKey: true }, { ctrlKey: true }, { altKey: true }];
       const presses = [];
       for (const [name, codes] of Object.entries(table)) {
         modifiers.forEach((held, i) => presses.push({ label: `${Object.keys(held)[0] || 'plain'} ${name}`,
-          init: { key: browserNames[name] || name, code: browserNames[name] || name, ...held }, want: [0, codes[i]] }));
+          init: { key: browserNames[name] || name, code: browserNames[name] || name, ...held },
+          want: systems.has(name) && i < 2 ? [0, codes[i]] : 'the browser\'s' }));
       }
       assert.equal(presses.length, 22 * 4);
       // On the menu, where no extended key but Up and Down acts.
@@ -387,8 +506,9 @@ const suites = {
       const given = await reader.page.evaluate((list) => {
         const host = document.getElementById('zoqdox-reader');
         return list.map(({ init }) => {
-          host.dispatchEvent(new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true }));
-          return window.zoqdox.lastKey();
+          const e = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
+          host.dispatchEvent(e);
+          return e.defaultPrevented ? window.zoqdox.lastKey() : 'the browser\'s';
         });
       }, presses);
       const wrong = presses.filter((p, i) => JSON.stringify(given[i]) !== JSON.stringify(p.want))
@@ -577,18 +697,16 @@ const suites = {
 };
 
 // Assistive technology: the meaning layer in each state, and axe-core.
-const kAxe = fs.readFileSync(new URL('./node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
-const kArt = /[\u2500-\u259F]/;
+async function axeViolations(reader, label) {
+  const found = await reader.page.evaluate(async (source) => {
+    if (!window.axe) (0, eval)(source);
+    const result = await window.axe.run(document);
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  }, kAxe);
+  return found.map((v) => `${label}: ${v}`);
+}
 
 suites.access = () => {
-  async function axeViolations(reader, label) {
-    const found = await reader.page.evaluate(async (source) => {
-      if (!window.axe) (0, eval)(source);
-      const result = await window.axe.run(document);
-      return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-    }, kAxe);
-    return found.map((v) => `${label}: ${v}`);
-  }
 
   // The meaning layer as data: roles, names, states and texts.
   function meaning(reader) {
@@ -736,6 +854,130 @@ suites.access = () => {
       assert.equal(find(tree, 'dialog').length, 1);
       assert.deepEqual(find(tree, 'textbox').map((t) => t.name), ['Enter text string to search for:']);
       assert.ok(names(tree).every((n) => !kArt.test(n)), 'block art in the tree');
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+  }
+};
+
+// A phone or tablet with touch only (Chromium: Firefox has no touch
+// emulation under puppeteer).
+suites.touch = () => {
+  async function deviceReader(name) {
+    const session = await browser.target().createCDPSession();
+    fs.rmSync(downloads, { recursive: true, force: true });
+    fs.mkdirSync(downloads);
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const reader = new Reader(browser, server.url);
+    await reader.open({ device: KnownDevices[name] });
+    await reader.page.waitForFunction(() => window.zoqdox && window.zoqdox.page0() !== null, { timeout: 20000 });
+    await reader.idle();
+    return reader;
+  }
+
+  // The middle of a cell (1-based) in the page's coordinates.
+  async function cellPoint(reader, column, row) {
+    const box = await reader.canvasBox();
+    return [box.x + (column - 0.5) * box.width / 80, box.y + (row - 0.5) * box.height / 25];
+  }
+
+  async function tapKey(reader, name) {
+    const box = await reader.page.evaluate((label) => {
+      const button = Array.from(document.querySelectorAll('#zoqdox-keys button')).find((b) => b.textContent === label);
+      if (!button) return null;
+      const r = button.getBoundingClientRect();
+      return { x: r.left, y: r.top, width: r.width, height: r.height };
+    }, name);
+    assert.ok(box, `no on-screen ${name}`);
+    await reader.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await reader.idle();
+  }
+
+  // A finger from one row to another over the screen's middle column.
+  async function swipe(reader, fromRow, toRow) {
+    const session = await reader.page.createCDPSession();
+    const [x, y0] = await cellPoint(reader, 40, fromRow);
+    const [, y1] = await cellPoint(reader, 40, toRow);
+    const point = (y) => [{ x, y, id: 1 }];
+    await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(y0) });
+    for (let i = 1; i <= 8; i++) {
+      await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(y0 + (y1 - y0) * i / 8) });
+    }
+    await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await session.detach();
+    await reader.idle();
+  }
+
+  async function fits(reader) {
+    return reader.page.evaluate(() => {
+      const inside = (r) => r.left >= -0.5 && r.top >= -0.5 && r.right <= screen.width + 0.5 &&
+        r.bottom <= window.innerHeight + 0.5;
+      const canvas = document.getElementById('zoqdox-screen').getBoundingClientRect();
+      const keys = document.getElementById('zoqdox-keys').getBoundingClientRect();
+      return { screen: inside(canvas), keys: inside(keys), apart: keys.top >= canvas.bottom - 0.5,
+        width: window.innerWidth, deviceWidth: screen.width, scrolled: window.scrollY };
+    });
+  }
+
+  for (const device of ['iPhone 13', 'iPhone 13 landscape', 'Pixel 5', 'iPad']) {
+    test(`${device}, touch only: the viewer by a tap, PgDn, a swipe, a search typed on the soft keyboard, leaving`, async () => {
+      const reader = await deviceReader(device);
+      const fit = await fits(reader);
+      assert.deepEqual(fit, { screen: true, keys: true, apart: true, width: fit.deviceWidth, deviceWidth: fit.deviceWidth,
+        scrolled: 0 });
+      const names = await reader.page.$$eval('#zoqdox-keys button', (bs) => bs.map((b) => b.textContent));
+      assert.deepEqual(names, ['Esc', 'Enter', 'F1', 'F2', 'PgUp', 'PgDn', 'Home', 'End', 'Up', 'Down']);
+      assert.deepEqual(await axeViolations(reader, `${device} menu`), []);
+      // A tap on the second choice exports (a download), any key returns; a
+      // tap on the first opens the viewer.
+      const rows = screenRows(await reader.screen(), cp437);
+      const rowOf = (text) => rows.findIndex((r) => r.includes(text)) + 1;
+      await reader.page.touchscreen.tap(...await cellPoint(reader, 40, rowOf('Create ASCII DoX')));
+      await reader.idle();
+      assert.deepEqual(await screenFaults(reader, readGolden(path.join(options.golden, 'export_done.golden'), cp437),
+        `${device} export tapped`), []);
+      await tapKey(reader, 'Enter');
+      assert.deepEqual(await screenFaults(reader, reference('export', 'menu_after_export'), `${device} back`), []);
+      const exported = path.join(downloads, await reader.page.evaluate(() => window.zoqdox.exportName));
+      for (let i = 0; i < 100 && !fs.existsSync(exported); i++) await new Promise((r) => setTimeout(r, 50));
+      assert.ok(fs.existsSync(exported), 'the export was downloaded');
+      await reader.page.touchscreen.tap(...await cellPoint(reader, 40, rowOf('Use our own viewer')));
+      await reader.idle();
+      assert.deepEqual(await screenFaults(reader, reference('reading', 'viewer'), `${device} tapped`), []);
+      await tapKey(reader, 'PgDn');
+      assert.deepEqual(await screenFaults(reader, reference('reading', 'page_down'), `${device} PgDn`), []);
+      await tapKey(reader, 'F2');
+      for (let i = 0; i < 100 && reader.printed.length === 0; i++) await new Promise((r) => setTimeout(r, 20));
+      assert.equal(reader.printed.length, 1, 'the on-screen F2 opens the print dialog');
+      assert.deepEqual(await screenFaults(reader, reference('reading', 'page_down'), `${device} printed`), []);
+      // The finger up by three rows: the text follows it up.
+      const before = await reader.textRows();
+      await swipe(reader, 20, 17);
+      const after = await reader.textRows();
+      const moved = after.slice(3).findIndex((r) => r === before[6]);
+      assert.ok(moved >= 0 && moved < 3, `the text moved up with the finger (row 7 now at ${moved + 4})`);
+      assert.equal((await fits(reader)).scrolled, 0, 'the page did not scroll');
+      assert.equal(await reader.page.evaluate(() => window.visualViewport.scale), 1, 'the page did not zoom');
+      await tapKey(reader, 'Home');
+      await tapKey(reader, 'F1');
+      assert.equal(await reader.page.evaluate(() => document.activeElement.id), 'zoqdox-typing',
+        'the editable element has the focus for the soft keyboard');
+      assert.deepEqual(await axeViolations(reader, `${device} search dialog`), []);
+      for (const ch of 'cups') await reader.page.keyboard.sendCharacter(ch);
+      await reader.idle();
+      assert.equal(await reader.page.$eval('#zoqdox-field', (f) => f.value), 'cups');
+      await reader.page.keyboard.press('Enter');
+      await reader.idle();
+      assert.deepEqual(await screenFaults(reader, reference('search', 'case_question'), `${device} question`), []);
+      await tapKey(reader, 'Enter');
+      assert.deepEqual(await screenFaults(reader, reference('search', 'matches'), `${device} matches`), []);
+      await tapKey(reader, 'Esc');
+      await tapKey(reader, 'Esc');
+      await tapKey(reader, 'Esc');
+      assert.deepEqual(await screenFaults(reader, readGolden(path.join(options.golden, 'closing.golden'), cp437),
+        `${device} closing`), []);
+      await tapKey(reader, 'Enter');
+      await reader.left();
       noConsoleErrors(reader);
       await reader.close();
     });

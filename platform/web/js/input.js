@@ -53,12 +53,22 @@ function ZoqdoxInput(host, canvas) {
     if (given > 0) wake();
   }
 
+  // Ctrl with the wheel (and a trackpad's pinch, which browsers send so) is
+  // the browser's zoom.
   function onWheel(e) {
+    if (e.ctrlKey) return;
     e.preventDefault();
     if (runtimeInitialized && Module._zoqdox_web_wheel(e.deltaY, e.deltaMode) !== 0) wake();
   }
 
+  // A button held is the browser's selection of the page's text, and a
+  // finger is the touch screen's (touch.js): neither moves the mouse.
   function onPointerMove(e) {
+    if (e.pointerType === 'touch') return;
+    if (e.buttons !== 0) {
+      if (runtimeInitialized) Module._zoqdox_web_pointer_left();
+      return;
+    }
     var box = canvas.getBoundingClientRect();
     if (box.height <= 0 || !runtimeInitialized) return;
     var row = Math.floor((e.clientY - box.top) * ZOQDOX_ROWS / box.height);
@@ -80,6 +90,33 @@ function ZoqdoxInput(host, canvas) {
   host.addEventListener('pointerleave', onPointerLeave);
   host.addEventListener('pointerdown', focus);
 
+  // A key as its hardware key would send it (an on-screen key, a soft
+  // keyboard's character): its name as the browser gives it.
+  this.key = function (name) {
+    this.keyEvent({ key: name, code: '', shiftKey: false, ctrlKey: false, altKey: false, metaKey: false });
+  };
+  // A key event of another element (the soft keyboard's field).
+  this.keyEvent = function (e) {
+    if (!runtimeInitialized) return;
+    var given = zoqdoxKeyEvent(e);
+    if (given < 0) return;
+    if (typeof e.preventDefault === 'function') e.preventDefault();
+    if (given > 0) wake();
+  };
+  // Vertical motion of `rows` (a swipe): a pointer that starts afresh at a
+  // row of its own and moves by whole rows.
+  var swipeRow = 0;
+  this.swipeStart = function () {
+    if (!runtimeInitialized) return;
+    Module._zoqdox_web_pointer_left();
+    swipeRow = 0;
+    Module._zoqdox_web_pointer(swipeRow);
+  };
+  this.vertical = function (rows) {
+    if (!runtimeInitialized) return;
+    swipeRow += rows;
+    if (Module._zoqdox_web_pointer(swipeRow) !== 0) wake();
+  };
   // For the browser tests: the bytes the last key event gave.
   this.lastKey = function () { return lastGiven; };
   // The system waits for input: w resumes it.

@@ -22,6 +22,9 @@ mergeInto(LibraryManager.library, {
   zoqdox_js_halt: function () {
     return Asyncify.handleSleep(function () {});
   },
+  zoqdox_js_want_text: function (on) {
+    if (Module.zoqdox.touch) Module.zoqdox.touch.wantText(on !== 0);
+  },
   zoqdox_js_bell: function () {
     Module.zoqdox.page.bell();
   },

@@ -85,7 +85,7 @@
     }
     var module = {
       zoqdoxElements: { host: reader, stage: $('zoqdox-stage'), canvas: $('zoqdox-screen'), text: $('zoqdox-text'),
-        meaning: $('zoqdox-meaning'),
+        meaning: $('zoqdox-meaning'), keys: $('zoqdox-keys'), typing: $('zoqdox-typing'),
         aspect: $('zoqdox-aspect'), print: $('zoqdox-print'), onLeave: leave },
       instantiateWasm: function (imports, done) {
         compiled.then(function (code) {

@@ -40,6 +40,7 @@ function ZoqdoxMeaning(host, layer) {
   var rows = [];
   var attributes = [];
   var said = '';  // what the layer shows, to change it only when it changes
+  var menuShown = null;  // the menu's choices while it is on the screen
 
   function make(tag, attrs, text) {
     var e = document.createElement(tag);
@@ -78,7 +79,8 @@ function ZoqdoxMeaning(host, layer) {
     var places = ZOQDOX_MENU_CHOICES.map(find);
     if (places.some(function (p) { return p === null; })) return null;
     return { kind: 'menu', choices: ZOQDOX_MENU_CHOICES.map(function (text, i) {
-      return { text: text, selected: highlighted(places[i].row, places[i].column, places[0].row - 1) };
+      return { text: text, row: places[i].row,
+        selected: highlighted(places[i].row, places[i].column, places[0].row - 1) };
     }) };
   }
 
@@ -186,6 +188,15 @@ function ZoqdoxMeaning(host, layer) {
     return box;
   }
 
+  // The menu's choice on screen row `row` (0-based) and the highlighted
+  // one's index, or null where there is none.
+  this.choiceAt = function (row) {
+    if (menuShown === null) return null;
+    var index = menuShown.findIndex(function (c) { return c.row === row; });
+    var current = menuShown.findIndex(function (c) { return c.selected; });
+    return index < 0 || current < 0 ? null : { index: index, current: current };
+  };
+
   // Brings the layer up to date with page (4000 bytes of page 0).
   this.update = function (page) {
     rows = [];
@@ -197,6 +208,7 @@ function ZoqdoxMeaning(host, layer) {
       attributes.push(a);
     }
     var state = classify();
+    menuShown = state.kind === 'menu' ? state.choices : null;
     var alerting = alertText();
     if (alert.textContent !== alerting) alert.textContent = alerting;
     var key = JSON.stringify(state);

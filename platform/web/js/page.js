@@ -27,7 +27,7 @@ function zoqdoxFarewell(page, lengths) {
   return block;
 }
 
-function ZoqdoxPage(elements, input, screen, layout) {
+function ZoqdoxPage(elements, input, screen, layout, touch) {
   var channel = new MessageChannel();
   var turns = [];
   var audio = null;
@@ -105,6 +105,8 @@ function ZoqdoxPage(elements, input, screen, layout) {
   this.leave = function (page, lengths, status) {
     screen.stop();
     layout.stop();
+    if (touch) touch.stop();
+    if (elements.keys) elements.keys.hidden = true;
     input.stop();
     input.halted();
     elements.onLeave(zoqdoxFarewell(page, lengths), status);
@@ -113,14 +115,17 @@ function ZoqdoxPage(elements, input, screen, layout) {
 
 (function () {
   var e = Module.zoqdoxElements;
-  var screen = new ZoqdoxScreen(e.canvas, e.text, e.meaning ? new ZoqdoxMeaning(e.host, e.meaning) : null);
+  var meaning = e.meaning ? new ZoqdoxMeaning(e.host, e.meaning) : null;
+  var screen = new ZoqdoxScreen(e.canvas, e.text, meaning);
   var input = new ZoqdoxInput(e.host, e.canvas);
-  var layout = new ZoqdoxLayout(e.host, e.stage, e.canvas, e.text, e.aspect || null);
+  var layout = new ZoqdoxLayout(e.host, e.stage, e.canvas, e.text, e.aspect || null, e.keys || null);
+  var touch = e.keys && e.typing ? new ZoqdoxTouch(e, input, meaning) : null;
   Module.zoqdox = {
     screen: screen,
     input: input,
     layout: layout,
-    page: new ZoqdoxPage(e, input, screen, layout),
+    touch: touch,
+    page: new ZoqdoxPage(e, input, screen, layout, touch),
   };
   input.focus();
 })();

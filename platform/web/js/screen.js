@@ -264,7 +264,9 @@ function zoqdoxFit(roomWidth, roomHeight, ratio, fourThree) {
     crisp: whole >= 1 };
 }
 
-function ZoqdoxLayout(host, stage, canvas, textLayer, aspectBox) {
+// keys, when shown, is the on-screen keys' row at the stage's foot: the
+// screen fits above it.
+function ZoqdoxLayout(host, stage, canvas, textLayer, aspectBox, keys) {
   var measure = document.createElement('canvas').getContext('2d');
   var resolution = null;
   // A frame later: a resize it causes is then not a loop of its own.
@@ -283,7 +285,9 @@ function ZoqdoxLayout(host, stage, canvas, textLayer, aspectBox) {
     var ratio = window.devicePixelRatio || 1;
     if (resolution === null || !resolution.matches) watchRatio();
     stage.style.height = window.innerHeight + 'px';
-    var fit = zoqdoxFit(stage.clientWidth, stage.clientHeight, ratio, aspectBox !== null && aspectBox.checked);
+    var below = keys && !keys.hidden ? keys.offsetHeight : 0;
+    var fit = zoqdoxFit(stage.clientWidth, Math.max(1, stage.clientHeight - below), ratio,
+      aspectBox !== null && aspectBox.checked);
     host.style.left = fit.left + 'px';
     host.style.top = fit.top + 'px';
     host.style.width = fit.width + 'px';
@@ -303,6 +307,7 @@ function ZoqdoxLayout(host, stage, canvas, textLayer, aspectBox) {
 
   window.addEventListener('resize', apply);
   if (observer !== null) observer.observe(stage);
+  if (observer !== null && keys) observer.observe(keys);
   if (aspectBox) aspectBox.addEventListener('change', apply);
   apply();
   this.stop = function () {

@@ -5,6 +5,9 @@
 import fs from 'node:fs';
 import puppeteer from 'puppeteer-core';
 
+// puppeteer's emulated devices, for the suites and the benchmark.
+export { KnownDevices } from 'puppeteer-core';
+
 export const kChromium = process.env.ZOQDOX_CHROMIUM || '/usr/bin/chromium';
 export const kFirefox = process.env.ZOQDOX_FIREFOX || '/usr/bin/firefox-esr';
 
@@ -35,7 +38,8 @@ export class Reader {
     this.printed = [];
   }
 
-  async open({ width = 1600, height = 1000, before = null } = {}) {
+  // device: one of puppeteer's KnownDevices, emulated instead of a window.
+  async open({ width = 1600, height = 1000, before = null, device = null } = {}) {
     this.page = await this.browser.newPage();
     this.page.on('console', (m) => {
       if (m.type() === 'error' || m.type() === 'assert') this.errors.push(`console: ${m.text()}`);
@@ -54,7 +58,8 @@ export class Reader {
       };
     });
     if (before) await before(this.page);
-    await this.page.setViewport({ width, height });
+    if (device) await this.page.emulate(device);
+    else await this.page.setViewport({ width, height });
     await this.page.goto(this.url);
   }
 

@@ -1,7 +1,8 @@
 # Runs the site's link (the command after "--") with the environment
 # Emscripten's JavaScript passes need, and on failure removes what the link
-# and the page step had put in the site, so a failed build leaves no page
-# that would load an older or half-written program.
+# and the page step had put in the site (page, loader, style, script,
+# program), so a failed build leaves no page that would load an older or
+# half-written program.
 #   cmake -DNODE_PATH=DIR -DSITE=DIR -DPROGRAM=NAME -P link.cmake -- COMMAND...
 set(command "")
 set(after_dashes FALSE)

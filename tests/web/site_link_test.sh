@@ -12,13 +12,13 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 cases=(
     "failed link|echo new > p.wasm; echo new > p.js; exit 3|1|"
     "failed before writing|exit 1|1|"
-    "link that succeeds|test \"\$NODE_PATH\" = /project/node:/caller/node && echo new > p.wasm|0|index.html p.js p.wasm"
+    "link that succeeds|test \"\$NODE_PATH\" = /project/node:/caller/node && echo new > p.wasm|0|index.html p-loader.js p.css p.js p.wasm"
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r name command want left <<<"$entry"
     rm -rf "$scratch"
     mkdir -p "$scratch/site"
-    for old in index.html p.js p.wasm; do echo old > "$scratch/site/$old"; done
+    for old in index.html p-loader.js p.css p.js p.wasm; do echo old > "$scratch/site/$old"; done
     (cd "$scratch/site" && NODE_PATH=/caller/node cmake -DNODE_PATH=/project/node -DSITE="$scratch/site" \
         -DPROGRAM=p -P "$src/platform/web/link.cmake" -- sh -c "$command" >/dev/null 2>&1)
     status=$?

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "identity.h"
@@ -33,6 +34,22 @@ void terminal_size(int* rows, int* columns) {
     const TerminfoEntry& t = terminfo_entry();
     *rows = t.default_rows > 0 ? t.default_rows : 24;
     *columns = t.default_columns > 0 ? t.default_columns : 80;
+}
+
+// "TITLE needs 80x25." on a terminal of columns: the title cut, between
+// characters, where the whole line would not fit, so the size stays.
+std::string size_needed_line(int columns) {
+    char needs[32];
+    std::snprintf(needs, sizeof needs, " needs %dx%d.", kScreenColumns, kScreenRows);
+    const int room = columns - static_cast<int>(std::strlen(needs));
+    std::string line;
+    int characters = 0;
+    for (const char* p = kIdentityTitle; *p != '\0'; ++p) {
+        const bool starts_character = (static_cast<unsigned char>(*p) & 0xC0) != 0x80;  // UTF-8
+        if (starts_character && ++characters > room) break;
+        line += *p;
+    }
+    return line + needs;
 }
 
 }  // namespace
@@ -64,10 +81,10 @@ void display_sync() {
 }
 
 void display_show_size_message() {
-    char sizes[2][160];
-    std::snprintf(sizes[0], sizeof sizes[0], "%s needs %dx%d.", kIdentityTitle, kScreenColumns, kScreenRows);
-    std::snprintf(sizes[1], sizeof sizes[1], "This terminal is %dx%d.", writer.columns(), writer.rows());
-    const char* const lines[] = {sizes[0], sizes[1], "Please make it larger.",
+    const std::string needed = size_needed_line(writer.columns());
+    char size[64];
+    std::snprintf(size, sizeof size, "This terminal is %dx%d.", writer.columns(), writer.rows());
+    const char* const lines[] = {needed.c_str(), size, "Please make it larger.",
                                  "Press Esc, q, Ctrl-C or Ctrl-X to leave."};
     bytes.clear();
     writer.message(lines, 4, &bytes);

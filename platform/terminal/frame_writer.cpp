@@ -498,15 +498,21 @@ void FrameWriter::message(const char* const* lines, int count, std::string* out)
     clear(out);
     const uint32_t grey = looks_[0x07];
     for (int i = 0; i < count && i < rows_; ++i) {
-        size_t length = std::strlen(lines[i]);
-        // Short of the last column on the last row, which could scroll.
-        const size_t room = static_cast<size_t>(i == rows_ - 1 ? columns_ - 1 : columns_);
-        if (length > room) length = room;
+        // Short of the last column on the last row, which could scroll; a
+        // line is UTF-8 and cut between characters, one column each.
+        const int room = i == rows_ - 1 ? columns_ - 1 : columns_;
+        size_t length = 0;
+        int shown = 0;
+        for (; lines[i][length] != '\0'; ++length) {
+            const bool starts_character = (static_cast<unsigned char>(lines[i][length]) & 0xC0) != 0x80;
+            if (starts_character && ++shown > room) break;
+        }
         if (length == 0) continue;
         move_to(i, 0, out);
         set_look(grey, out);
         out->append(lines[i], length);
-        cursor_column_ = static_cast<int>(length) < columns_ ? static_cast<int>(length) : -1;
+        const int written = shown > room ? room : shown;
+        cursor_column_ = written < columns_ ? written : -1;
         if (cursor_column_ < 0) cursor_row_ = -1;
     }
     everything_ = true;

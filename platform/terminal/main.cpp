@@ -19,10 +19,13 @@
 
 namespace {
 
+// Every line within 80 columns: the program's name is at most 34
+// characters, the title (a line of its own) at most 67.
 void print_help() {
     std::printf(
         "Usage: %s [--export FILE | --help | --version]\n"
-        "%s: a full-screen documentation reader. Without an argument it shows its\n"
+        "%s\n"
+        "A full-screen documentation reader. Without an argument it shows its\n"
         "manual on this terminal (80x25 or larger, UTF-8).\n"
         "\n"
         "  --export FILE  write the manual to FILE as the menu writes %s\n"

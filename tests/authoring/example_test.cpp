@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -219,13 +220,14 @@ TEST(ExampleAuthor, FarewellIsTheAuthorsOnTheFinalScreen) {
     reader.send(" ");
     ASSERT_TRUE(reader.wait_exit());
     EXPECT_EQ(reader.exit_status(), 0);
-    // "|10Happy gardening from the |14Garden Club|10!"
+    // "|10Happy gardening from the |14Garden Club|10, à bientôt!": given in
+    // UTF-8, shown from code page 437 (the harness reads cells back as it).
     reader.expect_runs({
         {1, 1, "Happy gardening from the ", {10, 0, false}},
         {1, 26, "Garden Club", {14, 0, false}},
-        {1, 37, "!", {10, 0, false}},
+        {1, 37, ", \x85 bient\x93t!", {10, 0, false}},
     });
-    EXPECT_EQ(reader.text(1, 38, 43), std::string(43, ' '));
+    EXPECT_EQ(reader.text(1, 49, 32), std::string(32, ' '));
     EXPECT_EQ(reader.cursor_row(), 2);
 }
 
@@ -253,9 +255,26 @@ TEST(ExampleAuthor, ExportIsWrittenUnderTheAuthorsName) {
 }
 
 TEST(ExampleAuthor, TooSmallMessageNamesTheTitle) {
-    PtySession reader(PtyOptions().with_program(kReader).with_size(60, 20));
-    ASSERT_TRUE(reader.wait_idle());
-    EXPECT_EQ(reader.text(1, 1, 33), "Garden Club Handbook needs 80x25.");
+    // Where the line does not fit, the title is cut and the size stays.
+    const struct {
+        int columns;
+        const char* line;
+    } cases[] = {{60, "Garden Club Handbook needs 80x25."}, {30, "Garden Club Handb needs 80x25."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        PtySession reader(PtyOptions().with_program(kReader).with_size(c.columns, 20));
+        ASSERT_TRUE(reader.wait_idle());
+        EXPECT_EQ(reader.text(1, 1, c.columns), c.line + std::string(c.columns - std::strlen(c.line), ' '));
+    }
+}
+
+TEST(ExampleAuthor, HelpFitsEightyColumns) {
+    const Command help = run("'" + kReader + "' --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("\nGarden Club Handbook\n"), std::string::npos) << help.out;
+    std::istringstream lines(help.out);
+    std::string line;
+    while (std::getline(lines, line)) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(ExampleAuthor, DebianPackageHoldsTheReaderWithItsLibraries) {

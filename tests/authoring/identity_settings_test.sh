@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
-# The identity settings, the files the reader is built from and the
-# packer's options are checked when the build is configured: each bad
-# value stops the configuration with an error that names the setting (and,
-# for a text, the column); a title and a farewell with the characters C++
-# and roff treat as their own come out intact in identity.h and the manual
-# page. identity_settings_test.sh SOURCE_DIR SCRATCH_DIR
+# The identity settings, the files the reader is built from, the packer's
+# options and the package's texts are checked: each bad value stops the
+# configuration, or for the characters of a text the build of identity.h,
+# with an error that names the setting (and, for a text, the column in
+# characters); a title, a farewell and an export name with accents and the
+# characters C++ and roff treat as their own come out intact, in UTF-8 and
+# in code page 437, in identity.h and the manual page.
+# identity_settings_test.sh SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 src=$1 scratch=$2
 failures=0
 wide=$(printf 'x%.0s' $(seq 81))
+long_title=$(printf 'T%.0s' $(seq 68))
+long_program=$(printf 'p%.0s' $(seq 35))
 
 # setting=value | what the error must say
 cases=(
     "ZOQDOX_FAREWELL=|14Hello |7x|ZOQDOX_FAREWELL:1:10: error: \"|\" must be followed by two digits"
     "ZOQDOX_FAREWELL=|14Hello|17x|ZOQDOX_FAREWELL:1:9: error: colour 17 does not exist"
     "ZOQDOX_FAREWELL=Bye|0|ZOQDOX_FAREWELL:1:4: error"
-    "ZOQDOX_FAREWELL=$wide|ZOQDOX_FAREWELL:1:81: error: the line is wider than the 80 columns"
-    "ZOQDOX_FAREWELL=Tschüss|ZOQDOX_FAREWELL:1:5: error: only printable ASCII"
+    "ZOQDOX_FAREWELL=|07$wide|ZOQDOX_FAREWELL: error: the text takes 81 columns, at most 80 fit"
+    "ZOQDOX_FAREWELL=|14Merci d’avoir lu|ZOQDOX_FAREWELL:1:11: error: \`’\` U+2019 RIGHT SINGLE QUOTATION MARK is not in code page 437"
+    "ZOQDOX_TITLE=Widget‐Handbuch|ZOQDOX_TITLE:1:7: error: \`‐\` U+2010 HYPHEN is not in code page 437"
+    "ZOQDOX_TITLE=$long_title|ZOQDOX_TITLE: error: the text takes 68 columns, at most 67 fit"
+    "ZOQDOX_EXPORT_NAME=GÄRTNER.TXT|ZOQDOX_EXPORT_NAME: error: the text takes 11 columns, at most 10 fit"
+    "ZOQDOX_EXPORT_NAME= |ZOQDOX_EXPORT_NAME: error: \" \" is not a file name"
+    "ZOQDOX_EXPORT_NAME=-R.TXT|ZOQDOX_EXPORT_NAME:1:1: error: the name may not start with \"-\""
+    "ZOQDOX_EXPORT_NAME=.DOCS|ZOQDOX_EXPORT_NAME:1:1: error: the name may not start with"
+    "ZOQDOX_EXPORT_NAME=DOCS.|ZOQDOX_EXPORT_NAME: error: the name may not end in a space or a dot"
+    "ZOQDOX_PROGRAM=$long_program|ZOQDOX_PROGRAM: error: \"$long_program\" has 35 characters, at most 34"
     "ZOQDOX_EXPORT_NAME=out/DOCS.TXT|ZOQDOX_EXPORT_NAME:1:4: error: the export is a plain file name"
     "ZOQDOX_EXPORT_NAME=..|ZOQDOX_EXPORT_NAME: error: \"..\" is not a file name"
     "ZOQDOX_EXPORT_NAME=.|ZOQDOX_EXPORT_NAME: error: \".\" is not a file name"
     "ZOQDOX_EXPORT_NAME=A|B.TXT|ZOQDOX_EXPORT_NAME:1:2: error: the export box shows the name as colour markup"
-    "ZOQDOX_EXPORT_NAME=HANDBOOK.TXT|ZOQDOX_EXPORT_NAME: error: \"HANDBOOK.TXT\" has 12 characters, at most 10"
+    "ZOQDOX_EXPORT_NAME=HANDBOOK.TXT|ZOQDOX_EXPORT_NAME: error: the text takes 12 columns, at most 10 fit"
     "ZOQDOX_PROGRAM=My Docs|ZOQDOX_PROGRAM: error: \"My Docs\" cannot name the program"
     "ZOQDOX_TITLE=|ZOQDOX_TITLE: error: the title is empty"
     "ZOQDOX_VERSION=v2|ZOQDOX_VERSION: error: \"v2\" is not a version"
@@ -35,6 +47,7 @@ cases=(
     "ZOQDOX_HOMEPAGE=garden.example.org|ZOQDOX_HOMEPAGE: error: \"garden.example.org\" is not an http://"
     "ZOQDOX_COPYRIGHT_FILE=$src/data|ZOQDOX_COPYRIGHT_FILE: error: \"$src/data\" is not a file"
 )
+rm -rf "$scratch"
 for entry in "${cases[@]}"; do
     setting=${entry%%|*}
     rest=${entry#*|}
@@ -45,44 +58,55 @@ for entry in "${cases[@]}"; do
     expected=$name$expected
     value=${entry#*=}
     value=${value%|"$expected"}
-    rm -rf "$scratch"
+    # A fresh configuration each time; the tools built once stay.
+    rm -f "$scratch/CMakeCache.txt"
     output=$(cmake -S "$src" -B "$scratch" -G Ninja -DZOQDOX_TESTS=OFF "-D$name=$value" 2>&1)
     status=$?
+    if [ "$status" -eq 0 ]; then
+        output=$(cmake --build "$scratch" --target generated/identity.h 2>&1)
+        status=$?
+    fi
     flat=$(printf '%s' "$output" | tr -s ' \n' '  ')
     if [ "$status" -eq 0 ] || [[ "$flat" != *"$expected"* ]]; then
         echo "FAIL: $name=$value: expected an error with: $expected" >&2
-        printf '%s\n' "$output" | sed -n '/CMake Error/,+4p' >&2
+        printf '%s\n' "$output" | grep -A4 -e 'CMake Error' -e 'error:' >&2
         failures=$((failures + 1))
     fi
 done
 
-# Accepted: quotes, backslashes and dashes in the title and farewell.
-rm -rf "$scratch"
+# Accepted: accents, quotes, backslashes and dashes; the texts the screen
+# shows in code page 437 (ü 0x81, à 0x85, ô 0x93, Ü 0x9A), the others in UTF-8.
+rm -f "$scratch/CMakeCache.txt"
 if ! cmake -S "$src" -B "$scratch" -G Ninja -DZOQDOX_TESTS=OFF -DZOQDOX_PROGRAM=my-docs \
-        '-DZOQDOX_TITLE=The "A\B" Guide' '-DZOQDOX_FAREWELL=|15Bye, "\o/" |16-' \
-        -DZOQDOX_EXPORT_NAME=GUIDE.TXT >/dev/null 2>&1; then
+        '-DZOQDOX_TITLE=The "A\B" Guide für Autoren' '-DZOQDOX_FAREWELL=|15Bye, "\o/" |16- à bientôt' \
+        -DZOQDOX_EXPORT_NAME=GÜIDE.TXT >/dev/null 2>&1 ||
+        ! cmake --build "$scratch" --target generated/identity.h >/dev/null 2>&1; then
     echo "FAIL: a valid identity was refused" >&2
     failures=$((failures + 1))
 else
     probe='#include "identity.h"
 #include <string_view>
-static_assert(std::string_view(kIdentityTitle) == "The \"A\\B\" Guide");
-static_assert(std::string_view(kIdentityFarewell) == "|15Bye, \"\\o/\" |16-");
-static_assert(std::string_view(kIdentityExportFatal) == "ERROR: Could not create GUIDE.TXT!");
+static_assert(std::string_view(kIdentityTitle) == "The \"A\\B\" Guide f\xc3\xbcr Autoren");
+static_assert(std::string_view(kIdentityFarewell) == "|15Bye, \"\\o/\" |16- \x85 bient\x93t");
+static_assert(std::string_view(kIdentityExportName) == "G\xc3\x9cIDE.TXT");
+static_assert(std::string_view(kIdentityExportFatal) == "ERROR: Could not create G\x9a" "IDE.TXT!");
+static_assert(std::string_view(kIdentityExportDone) == "All done, G\x9a" "IDE.TXT Created in current dir.");
 int main() {}'
     if ! printf '%s\n' "$probe" | c++ -std=c++20 -fsyntax-only -I "$scratch/generated" -x c++ -; then
         echo "FAIL: identity.h does not carry the texts intact" >&2
         failures=$((failures + 1))
     fi
     page=$scratch/generated/man/my-docs.1
-    if ! grep -q '^\.TH MY\\-DOCS 1 .*"The \\(dqA\\eB\\(dq Guide ' "$page"; then
+    if ! grep -q '^\.TH MY\\-DOCS 1 .*"The \\(dqA\\eB\\(dq Guide für Autoren ' "$page"; then
         echo "FAIL: the manual page's heading does not name the title" >&2
         grep '^\.TH' "$page" >&2
         failures=$((failures + 1))
     fi
-    if command -v groff >/dev/null && [ -n "$(groff -man -Tutf8 -ww -z "$page" 2>&1)" ]; then
+    # As man reads it: preconv gives groff the UTF-8 the page declares.
+    if command -v groff >/dev/null &&
+        [ -n "$(preconv "$page" | groff -man -Tutf8 -ww -z 2>&1)" ]; then
         echo "FAIL: the manual page has roff warnings" >&2
-        groff -man -Tutf8 -ww -z "$page" >&2
+        preconv "$page" | groff -man -Tutf8 -ww -z >&2
         failures=$((failures + 1))
     fi
 fi

@@ -340,6 +340,24 @@ TEST(FrameWriter, TheSizeMessageStandsAloneAndGoesWithTheNextFrame) {
     EXPECT_EQ(difference(terminal, page, 25, 80, writer.colour_mode()), "");
 }
 
+TEST(FrameWriter, TheSizeMessageCutsUtf8LinesBetweenCharactersAtTheWidth) {
+    ASSERT_EQ(terminfo_use_entry("xterm-256color"), 1);
+    FrameWriter writer;
+    writer.load(3, 6);
+    Emulator terminal(3, 6);
+    // "für müde" and "ééééééé": eight and seven characters, more bytes.
+    const char* const lines[] = {"f\xc3\xbcr m\xc3\xbc" "de", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"};
+    std::string bytes;
+    writer.message(lines, 2, &bytes);
+    terminal.write(bytes);
+    const char* const shown[] = {"f\x81r m\x81", "\x82\x82\x82\x82\x82\x82"};  // code page 437
+    for (int row = 0; row < 2; ++row)
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(vterm_cell_cp437(terminal.cell(row, c)), static_cast<unsigned char>(shown[row][c]))
+                << row << "," << c;
+    EXPECT_EQ(bytes.find("\xc3\xbc" "de"), std::string::npos) << "nothing past the width";
+}
+
 TEST(FrameWriter, RowsThatOnlyMovedGoOutAsAScroll) {
     for (const char* term : {"xterm-256color", "vt100", "screen"}) {
         SCOPED_TRACE(term);

@@ -1,5 +1,5 @@
-# The files the reader is built from and the packer's options for its
-# pictures, checked at configure time: a fault stops the configuration with
+# The files the reader is built from, the size of its document image and
+# the packer's options for its pictures, checked at configure time: a fault stops the configuration with
 # an error that names the setting, rather than a build step that cannot
 # find its input.
 
@@ -21,6 +21,20 @@ endfunction()
 zoqdox_require_file(ZOQDOX_MANUAL "the manual")
 zoqdox_require_file(ZOQDOX_MENU_ART "the menu picture")
 zoqdox_require_file(ZOQDOX_CLOSING_ART "the closing picture")
+
+# The document image's size: the format's default (kDocumentImageSize, in
+# the header the reader and the tools share) unless the author needs more
+# room. The image tool is told it on every build; the reader reads any size.
+file(STRINGS "${PROJECT_SOURCE_DIR}/document/image_format.h" default_image_bytes
+    REGEX "^constexpr int kDocumentImageSize = [0-9]+;")
+string(REGEX MATCH "= ([0-9]+)" default_image_bytes "${default_image_bytes}")
+set(default_image_bytes "${CMAKE_MATCH_1}")
+set(ZOQDOX_IMAGE_BYTES "${default_image_bytes}" CACHE STRING
+    "The document image's size in bytes: room for the manual's lines and its line table")
+if(NOT ZOQDOX_IMAGE_BYTES MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "ZOQDOX_IMAGE_BYTES: error: \"${ZOQDOX_IMAGE_BYTES}\" is not a number of bytes "
+        "(the default is ${default_image_bytes})")
+endif()
 
 # The options, split as a shell splits them, into out. Only the options
 # that change how a picture is read are taken: the others choose what the

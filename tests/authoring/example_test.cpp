@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "art/unpack.h"
+#include "document/image_format.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/screen_cells.h"
@@ -142,7 +143,7 @@ std::set<std::string> depends_of(const std::string& field) {
 
 TEST(ExampleAuthor, ImageCarriesTheExampleManual) {
     const std::string image = read_file(kOut + "/build/generated/manual.img");
-    ASSERT_EQ(image.size(), 300000u);
+    ASSERT_EQ(image.size(), static_cast<size_t>(kDocumentImageSize)) << "the example keeps the default size";
     const std::string manual = read_file(kExample + "/manual.txt");
     const auto lines = static_cast<uint16_t>(std::count(manual.begin(), manual.end(), '\n'));
     EXPECT_EQ(static_cast<uint8_t>(image[4]) | static_cast<uint8_t>(image[5]) << 8, lines);

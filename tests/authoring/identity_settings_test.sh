@@ -43,6 +43,7 @@ cases=(
     "ZOQDOX_MENU_ART_OPTIONS=--crop 0,5 --source|ZOQDOX_MENU_ART_OPTIONS: error: \"--source\" is not taken here"
     "ZOQDOX_CLOSING_ART_OPTIONS=--ice=dimmed|ZOQDOX_CLOSING_ART_OPTIONS: error: \"dimmed\" is not a value of --ice"
     "ZOQDOX_CLOSING_ART_OPTIONS=--width|ZOQDOX_CLOSING_ART_OPTIONS: error: --width needs a value"
+    "ZOQDOX_IMAGE_BYTES=600k|ZOQDOX_IMAGE_BYTES: error: \"600k\" is not a number of bytes (the default is 300000)"
     "CPACK_PACKAGE_CONTACT=Garden Club|CPACK_PACKAGE_CONTACT: error: \"Garden Club\" is not a maintainer"
     "ZOQDOX_HOMEPAGE=garden.example.org|ZOQDOX_HOMEPAGE: error: \"garden.example.org\" is not an http://"
     "ZOQDOX_COPYRIGHT_FILE=$src/data|ZOQDOX_COPYRIGHT_FILE: error: \"$src/data\" is not a file"
@@ -109,6 +110,40 @@ int main() {}'
         preconv "$page" | groff -man -Tutf8 -ww -z >&2
         failures=$((failures + 1))
     fi
+fi
+
+# ZOQDOX_IMAGE_BYTES reaches the image tool: a manual of 6 700 lines (about
+# 430 KB, as bash's is as text) is refused at the default size, naming it,
+# and built into an image of the size set.
+python3 - "$scratch/large.txt" <<'PY'
+import sys
+words = ["the", "shell", "command", "variable", "expansion", "is", "performed", "on", "each", "word"]
+lines, seed = [], 17
+while len(lines) < 6700:
+    lines.append("SECTION %d" % len(lines))
+    for _ in range(8):
+        line = "      "
+        while len(line) < 70:
+            seed = (seed * 1103515245 + 12345) % 2**31
+            line += " " + words[seed % len(words)]
+        lines.append(line)
+    lines.append("")
+open(sys.argv[1], "w").write("\n".join(lines[:6700]) + "\n")
+PY
+rm -f "$scratch/CMakeCache.txt"
+cmake -S "$src" -B "$scratch" -G Ninja -DZOQDOX_TESTS=OFF -DZOQDOX_MANUAL="$scratch/large.txt" >/dev/null
+if cmake --build "$scratch" --target generated/manual.img >"$scratch/log" 2>&1 ||
+        ! grep -q "large.txt:[0-9]*:1: error: the image would take [0-9]* bytes, [0-9]* more than the 300000 it holds" "$scratch/log"; then
+    echo "FAIL: a manual larger than the default image was not refused at the default size" >&2
+    cat "$scratch/log" >&2
+    failures=$((failures + 1))
+fi
+cmake -S "$src" -B "$scratch" -DZOQDOX_IMAGE_BYTES=600000 >/dev/null
+if ! cmake --build "$scratch" --target generated/manual.img >"$scratch/log" 2>&1 ||
+        [ "$(stat -c %s "$scratch/generated/manual.img")" != 600000 ]; then
+    echo "FAIL: ZOQDOX_IMAGE_BYTES=600000 did not make an image of 600000 bytes" >&2
+    cat "$scratch/log" >&2
+    failures=$((failures + 1))
 fi
 rm -rf "$scratch"
 exit $((failures > 0))

@@ -132,7 +132,7 @@ TEST(BuiltInImage, IsTheBuiltImageUpToItsZeroFillAndReadsAsIt) {
     std::ifstream in(ZOQDOX_BINARY_DIR "/generated/manual.img", std::ios::binary);
     ASSERT_TRUE(in);
     const std::vector<uint8_t> full{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_EQ(full.size(), static_cast<size_t>(kDocumentImageSize));
+    ASSERT_EQ(full.size(), static_cast<size_t>(ZOQDOX_IMAGE_BYTES)) << "the build's setting";
     const size_t stored = builtin_document_image_length;
     EXPECT_EQ(stored, shortest_stored(full));
     ASSERT_LT(stored, full.size());
@@ -141,7 +141,7 @@ TEST(BuiltInImage, IsTheBuiltImageUpToItsZeroFillAndReadsAsIt) {
     fresh_system();
     document_use_image(nullptr);
     const std::vector<std::string> built_in = read_lines();
-    document_use_image(full.data());
+    document_use_image(full.data(), full.size());
     EXPECT_EQ(built_in, read_lines());
     EXPECT_GT(built_in.size(), 1u);
 }

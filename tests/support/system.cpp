@@ -16,13 +16,13 @@ namespace {
 std::vector<uint8_t> image;
 }
 
-void load_document(const std::string& manual) {
+void load_document(const std::string& manual, size_t image_bytes) {
     ImageDiagnostic fault;
-    if (!image_build(manual, image, fault)) {
+    if (!image_build(manual, image, fault, image_bytes > 0 ? image_bytes : kDocumentImageSize)) {
         ADD_FAILURE() << "manual rejected at " << fault.line << ":" << fault.column << ": " << fault.message;
         return;
     }
-    document_use_image(image.data());
+    document_use_image(image.data(), image.size());
     init_document();
 }
 

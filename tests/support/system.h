@@ -1,6 +1,7 @@
 // A fresh system on the headless backend for each test.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@ void fresh_system(const std::string& manual = "");
 std::string scenario_manual_file(const std::string& name);
 // A manual of count lines "Line 0", "Line 1", ...
 std::string numbered_manual(int count);
-// Builds the image from manual and reads its header, as the entry sequence does.
-void load_document(const std::string& manual);
+// Builds the image of image_bytes (0: the format's default) from manual
+// and reads its header, as the entry sequence does.
+void load_document(const std::string& manual, size_t image_bytes = 0);
 
 struct RunResult {
     int status = -1;           // the exit status when the program ended

@@ -346,7 +346,10 @@ TEST(FrameWriter, TheSizeMessageCutsUtf8LinesBetweenCharactersAtTheWidth) {
     writer.load(3, 6);
     Emulator terminal(3, 6);
     // "für müde" and "ééééééé": eight and seven characters, more bytes.
-    const char* const lines[] = {"f\xc3\xbcr m\xc3\xbc" "de", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"};
+    const char* const lines[] = {
+        "f\xc3\xbcr m\xc3\xbc"
+        "de",
+        "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"};
     std::string bytes;
     writer.message(lines, 2, &bytes);
     terminal.write(bytes);
@@ -355,7 +358,10 @@ TEST(FrameWriter, TheSizeMessageCutsUtf8LinesBetweenCharactersAtTheWidth) {
         for (int c = 0; c < 6; ++c)
             EXPECT_EQ(vterm_cell_cp437(terminal.cell(row, c)), static_cast<unsigned char>(shown[row][c]))
                 << row << "," << c;
-    EXPECT_EQ(bytes.find("\xc3\xbc" "de"), std::string::npos) << "nothing past the width";
+    EXPECT_EQ(bytes.find("\xc3\xbc"
+                         "de"),
+              std::string::npos)
+        << "nothing past the width";
 }
 
 TEST(FrameWriter, RowsThatOnlyMovedGoOutAsAScroll) {

@@ -73,7 +73,16 @@ TEST(IdentityText, ChecksTheFarewellsColourCodesAndTheExportName) {
 }
 
 TEST(IdentityText, ColumnsAreCharactersAndColourCodesTakeNone) {
-    EXPECT_EQ(identity_columns("Gr\x81\xe1" "e", false), 5);
-    EXPECT_EQ(identity_columns("|14Gr\x81\xe1" "e|07!", true), 6);
-    EXPECT_EQ(identity_columns("|14Gr\x81\xe1" "e|07!", false), 12);
+    EXPECT_EQ(identity_columns("Gr\x81\xe1"
+                               "e",
+                               false),
+              5);
+    EXPECT_EQ(identity_columns("|14Gr\x81\xe1"
+                               "e|07!",
+                               true),
+              6);
+    EXPECT_EQ(identity_columns("|14Gr\x81\xe1"
+                               "e|07!",
+                               false),
+              12);
 }

@@ -23,9 +23,9 @@ constexpr uint8_t kStatus = 0x70;   // black on light grey
 // 430 KB): headings, indented paragraphs wrapped at 78 columns, blank lines
 // between them; the words from a fixed sequence, so every run is the same.
 std::vector<std::string> manual_page_lines(int count) {
-    static const char* const words[] = {"the", "shell", "command", "variable", "expansion", "is",
-                                        "performed", "on", "each", "word", "and", "parameter",
-                                        "history", "when", "option", "set", "builtin", "returns"};
+    static const char* const words[] = {"the",       "shell", "command", "variable", "expansion", "is",
+                                        "performed", "on",    "each",    "word",     "and",       "parameter",
+                                        "history",   "when",  "option",  "set",      "builtin",   "returns"};
     std::vector<std::string> lines;
     uint32_t seed = 17;
     const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };

@@ -69,7 +69,8 @@ int identity_check_file_name(const std::string& cp437, IdentityFault& fault) {
     const size_t at = cp437.find_first_of("/|");
     if (at == std::string::npos) return 1;
     fault = {static_cast<int>(at) + 1,
-             cp437[at] == '/' ? "the export is a plain file name in the current directory: no \"/\""
-                              : "the export box shows the name as colour markup, where \"|\" starts a colour code"};
+             cp437[at] == '/'
+                 ? "the export is a plain file name in the current directory: no \"/\""
+                 : "the export box shows the name as colour markup, where \"|\" starts a colour code"};
     return 0;
 }

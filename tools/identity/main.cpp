@@ -40,8 +40,8 @@ int identity_check(Text& text) {
     }
     const int columns = identity_columns(text.cp437, text.markup);
     if (columns > text.columns) {
-        std::fprintf(stderr, "%s: error: the text takes %d columns, at most %d fit: %s\n", text.setting, columns,
-                     text.columns, text.where);
+        std::fprintf(stderr, "%s: error: the text takes %d columns, at most %d fit: %s\n", text.setting,
+                     columns, text.columns, text.where);
         return 0;
     }
     return 1;
@@ -69,8 +69,13 @@ int identity_tool(int argc, char** argv) {
         std::fprintf(stderr, "usage: zoqdox-identity HEADER PROGRAM TITLE FAREWELL EXPORT_NAME VERSION\n");
         return 2;
     }
-    Text title{"ZOQDOX_TITLE", argv[3], false, kTitleColumns,
-               "the too-small message's first line \"TITLE needs 80x25.\" must fit 80 columns", nullptr, {}};
+    Text title{"ZOQDOX_TITLE",
+               argv[3],
+               false,
+               kTitleColumns,
+               "the too-small message's first line \"TITLE needs 80x25.\" must fit 80 columns",
+               nullptr,
+               {}};
     Text farewell{"ZOQDOX_FAREWELL",
                   argv[4],
                   true,

@@ -394,18 +394,41 @@ TEST(FrameWriter, RowsThatOnlyMovedGoOutAsAScroll) {
     }
 }
 
-// Insert mode left on by another program would push every later write's
-// row to the right: every full redraw (a change of size, a terminal in an
-// unknown state) turns it off first, with the entry's rmir, or on an entry
-// whose strings are ANSI ones (vt100 has no rmir) with CSI 4 l; an entry
-// with neither (vt52) is sent nothing of the kind.
-TEST(FrameWriter, AFullRedrawTurnsInsertModeOff) {
+// A full redraw (a change of size, a terminal in an unknown state) undoes
+// what another program may have left on the terminal before drawing:
+// insert mode, which would push every later write's row to the right, is
+// turned off with the entry's rmir, or on an entry whose strings are ANSI
+// ones (vt100 has no rmir) with CSI 4 l, and an entry with neither (vt52) is
+// sent nothing of the kind; a scroll region, which would confine the delete
+// and insert of lines that move rows later, is given the whole terminal.
+// Each case then makes a change the left-over state would spoil.
+TEST(FrameWriter, AFullRedrawUndoesWhatAnotherProgramLeft) {
+    using Change = void (*)(Page*, FrameWriter*, Changes*);
+    // One cell in the middle of a row: written in insert mode, it would
+    // push the rest of the row one cell right.
+    const Change one_cell = [](Page* page, FrameWriter*, Changes*) { put(page, 5, 10, '#', 0x1E); };
+    // Rows 4-25 up one, as the viewer's Down moves them, and a new bottom row.
+    const Change rows_up = [](Page* page, FrameWriter* writer, Changes* random) {
+        move_rows(page, writer, 3, 24, -1);
+        text_row(page, 24, random);
+    };
     struct Case {
+        const char* name;
         const char* term;
-        const char* off;  // what turns insert mode off, "" none
-    } cases[] = {{"xterm-256color", "\x1b[4l"}, {"linux", "\x1b[4l"}, {"vt100", "\x1b[4l"}, {"vt52", ""}};
+        const char* left;  // what the other program left on the terminal
+        const char* off;   // what must precede the clear, "" when the entry cannot say it, nullptr no order
+        Change change;
+    } cases[] = {
+        {"insert mode, xterm", "xterm-256color", "\x1b[4h", "\x1b[4l", one_cell},
+        {"insert mode, linux", "linux", "\x1b[4h", "\x1b[4l", one_cell},
+        {"insert mode, vt100 (no rmir)", "vt100", "\x1b[4h", "\x1b[4l", one_cell},
+        {"insert mode, vt52 (no way to say it)", "vt52", "\x1b[4h", "", one_cell},
+        {"a scroll region, xterm", "xterm-256color", "\x1b[5;9r", nullptr, rows_up},
+        {"a scroll region, linux", "linux", "\x1b[5;9r", nullptr, rows_up},
+        {"a scroll region, screen", "screen", "\x1b[5;9r", nullptr, rows_up},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.term);
+        SCOPED_TRACE(c.name);
         ASSERT_EQ(terminfo_use_entry(c.term), 1);
         FrameWriter writer;
         writer.load(25, 80);
@@ -418,7 +441,7 @@ TEST(FrameWriter, AFullRedrawTurnsInsertModeOff) {
         terminal.write(bytes);
         for (const bool resize : {false, true}) {
             SCOPED_TRACE(resize ? "after a change of size" : "after the terminal was given away");
-            terminal.write("\x1b[4h");  // another program's insert mode
+            terminal.write(c.left);
             if (resize) {
                 writer.set_size(25, 80);
             } else {
@@ -426,56 +449,16 @@ TEST(FrameWriter, AFullRedrawTurnsInsertModeOff) {
             }
             bytes.clear();
             writer.frame(page.data(), -1, -1, &bytes);
-            if (*c.off != '\0') {
-                EXPECT_LT(bytes.find(c.off), bytes.find(terminfo_entry().clear))
-                    << "off before drawing: " << bytes;
-            } else {
+            if (c.off != nullptr && *c.off == '\0') {
                 EXPECT_EQ(bytes.find("\x1b[4l"), std::string::npos) << bytes;
                 continue;  // the terminal cannot be told
             }
-            terminal.write(bytes);
-            // One cell in the middle of a row: written in insert mode, it
-            // would push the rest of the row one cell right.
-            put(&page, 5, 10, '#', 0x1E);
-            bytes.clear();
-            writer.frame(page.data(), -1, -1, &bytes);
-            terminal.write(bytes);
-            ASSERT_EQ(difference(terminal, page, 25, 80, writer.colour_mode()), "");
-        }
-    }
-}
-
-// A scroll region another program left behind would confine the delete and
-// insert of lines that move rows later: a whole screen puts it back to the
-// whole terminal first.
-TEST(FrameWriter, AFullRedrawGivesTheScrollRegionTheWholeTerminal) {
-    for (const char* term : {"xterm-256color", "linux", "screen"}) {
-        SCOPED_TRACE(term);
-        ASSERT_EQ(terminfo_use_entry(term), 1);
-        FrameWriter writer;
-        writer.load(25, 80);
-        Page page = blank_page();
-        Changes random(23);
-        for (int r = 0; r < kScreenRows; ++r) text_row(&page, r, &random);
-        Emulator terminal(25, 80);
-        std::string bytes;
-        writer.frame(page.data(), -1, -1, &bytes);
-        terminal.write(bytes);
-        for (const bool resize : {false, true}) {
-            SCOPED_TRACE(resize ? "after a change of size" : "after the terminal was given away");
-            terminal.write("\x1b[5;9r");  // another program's scroll region
-            if (resize) {
-                writer.set_size(25, 80);
-            } else {
-                writer.invalidate();
+            if (c.off != nullptr) {
+                EXPECT_LT(bytes.find(c.off), bytes.find(terminfo_entry().clear))
+                    << "off before drawing: " << bytes;
             }
-            bytes.clear();
-            writer.frame(page.data(), -1, -1, &bytes);
             terminal.write(bytes);
-            // Rows 4-25 up one, as the viewer's Down moves them, and a new
-            // bottom row.
-            move_rows(&page, &writer, 3, 24, -1);
-            text_row(&page, 24, &random);
+            c.change(&page, &writer, &random);
             bytes.clear();
             writer.frame(page.data(), -1, -1, &bytes);
             terminal.write(bytes);

@@ -102,6 +102,25 @@ TEST(PrintDocument, LooksAtOneCharacterAfterEachLine) {
     }
 }
 
+// What is wrong with the one-line box over row 12, columns first..last:
+// black on grey inside, its top edge (DFh) white and its bottom edge (DCh)
+// dark grey on grey, the cells beside it as they were before.
+std::string box_faults(int first, int last, const std::vector<uint8_t>& before) {
+    std::string faults;
+    const auto fault = [&](const char* what, int col) {
+        faults += std::string(what) + " at column " + std::to_string(col) + "; ";
+    };
+    for (int col = first; col <= last; ++col) {
+        if (shown_attribute(12, col) != 0x70) fault("the text's colour", col);
+        if (shown_byte(11, col) != 223 || shown_attribute(11, col) != 0x7F) fault("the top edge", col);
+        if (shown_byte(13, col) != 220 || shown_attribute(13, col) != 0x78) fault("the bottom edge", col);
+    }
+    for (const int col : {first - 1, last + 1})
+        if (shown_byte(12, col) != before[static_cast<size_t>((11 * 80 + col - 1) * 2)])
+            fault("a cell beside it", col);
+    return faults;
+}
+
 TEST(PrintDocument, ShowsItsBoxWhileTheStreamIsOpen) {
     fresh_system(numbered_manual(3));
     paint_pattern();
@@ -112,16 +131,7 @@ TEST(PrintDocument, ShowsItsBoxWhileTheStreamIsOpen) {
         looked = true;
         EXPECT_EQ(headless_printer_calls(), (Calls{"status", "init", "open"}));
         EXPECT_EQ(screen_text(12, 21, 59), "  Now Printing... Press [^X] to Abort  ");
-        for (int col = 21; col <= 59; ++col) {
-            SCOPED_TRACE(col);
-            EXPECT_EQ(shown_attribute(12, col), 0x70);
-            EXPECT_EQ(shown_byte(11, col), 223);
-            EXPECT_EQ(shown_attribute(11, col), 0x7F);
-            EXPECT_EQ(shown_byte(13, col), 220);
-            EXPECT_EQ(shown_attribute(13, col), 0x78);
-        }
-        EXPECT_EQ(shown_byte(12, 20), before[(11 * 80 + 19) * 2]);
-        EXPECT_EQ(shown_byte(12, 60), before[(11 * 80 + 59) * 2]);
+        EXPECT_EQ(box_faults(21, 59, before), "");
     });
     EXPECT_TRUE(run_step(print_document).ended);
     EXPECT_TRUE(looked);
@@ -147,14 +157,7 @@ TEST(PrintDocument, NotReadyShowsTheMessageAndSendsNothing) {
         headless_on_pause([&](int) {
             bells_at_pause = headless_bells();
             EXPECT_EQ(screen_text(12, 29, 50), "  Printer not ready!  ");
-            for (int col = 29; col <= 50; ++col) {
-                SCOPED_TRACE(col);
-                EXPECT_EQ(shown_attribute(12, col), 0x70);
-                EXPECT_EQ(shown_byte(11, col), 223);
-                EXPECT_EQ(shown_byte(13, col), 220);
-            }
-            EXPECT_EQ(shown_byte(12, 28), before[(11 * 80 + 27) * 2]);
-            EXPECT_EQ(shown_byte(12, 51), before[(11 * 80 + 50) * 2]);
+            EXPECT_EQ(box_faults(29, 50, before), "");
         });
         EXPECT_TRUE(run_step(print_document).ended);
         EXPECT_EQ(bells_at_pause, 1);

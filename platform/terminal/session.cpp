@@ -56,9 +56,11 @@ bool title_saved_by_alternate_screen() {
            t.rmcup.find("\x1b[23;") != std::string::npos;
 }
 
+// A dsl that only sets an empty title (tmux's, rxvt's) clears the title
+// instead of giving the earlier one back.
 bool title_on_status_line() {
     const TerminfoEntry& t = entry();
-    return !t.tsl.empty() && !t.fsl.empty() && !t.dsl.empty();
+    return !t.tsl.empty() && !t.fsl.empty() && !t.dsl.empty() && t.dsl != t.tsl + t.fsl;
 }
 
 void append_title(std::string* out) {

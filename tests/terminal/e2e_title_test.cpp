@@ -16,8 +16,11 @@ TEST(TerminalTitle, SetOnlyWhereTheEntryGivesTheEarlierTitleBack) {
         // smcup saves the title (CSI 22;0;0t) and rmcup restores it: the
         // restore is the terminal's, and libvterm keeps no title stack.
         {"xterm-256color", true, kIdentityTitle},
-        // tsl/fsl set it, dsl takes it away again.
-        {"tmux", true, ""},
+        // tsl/fsl would set it, but dsl only sets an empty title: the
+        // title tmux (or rxvt) had would not come back, so it is left alone.
+        {"tmux", false, ""},
+        {"tmux-256color", false, ""},
+        {"rxvt-unicode", false, ""},
         // Neither: the title is left alone.
         {"screen", false, ""},
         {"linux", false, ""},

@@ -7,6 +7,8 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace {
 
 TerminfoEntry entry;
@@ -170,6 +172,8 @@ void read_entry(const char* term) {
 // ---- The entry ----------------------------------------------------------------------
 
 const char* terminfo_refusal() {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || term[0] == '\0') return "the terminal type (TERM) is not set";
     int error = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
         return "the terminal type (TERM) is not known to terminfo";

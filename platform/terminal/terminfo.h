@@ -63,9 +63,9 @@ struct TerminfoEntry {
 };
 
 // Makes the entry TERM names the one in use and reads it: nullptr when it
-// can show the screen, else the reason it cannot (unknown to terminfo, no
-// cursor addressing), one line for standard error. Writes nothing to the
-// terminal.
+// can show the screen, else the reason it cannot (TERM not set, unknown to
+// terminfo, no cursor addressing), one line for standard error. Writes
+// nothing to the terminal.
 const char* terminfo_refusal();
 // Makes the entry of term_name the one in use and reads it, for code that
 // has no terminal of its own (the tests); returns 1, or 0 when terminfo has

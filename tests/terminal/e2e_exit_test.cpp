@@ -126,14 +126,21 @@ TEST(ExitOnTerminal, FatalExitLeavesItsMessageAndStatus255) {
 }
 
 TEST(ExitOnTerminal, TerminalTypesThatCannotShowTheScreenAreRefused) {
-    for (const char* term : {"no-such-terminal", "dumb"}) {
-        SCOPED_TRACE(term);
-        PtySession reader(PtyOptions().with_term(term));
+    struct Case {
+        const char* term;  // "" for TERM not set at all
+        const char* why;
+    } cases[] = {
+        {"no-such-terminal", "the terminal type (TERM) is not known to terminfo"},
+        {"dumb", "this terminal type cannot place its cursor"},
+        {"", "the terminal type (TERM) is not set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        PtySession reader(PtyOptions().with_term(c.term));
         ASSERT_TRUE(reader.wait_exit());
         EXPECT_EQ(reader.exit_status(), 1);
         EXPECT_EQ(reader.output().find('\x1b'), std::string::npos) << "no escape sequence";
-        EXPECT_EQ(reader.output().rfind("zoqdox: ", 0), 0u) << reader.output();
-        EXPECT_EQ(reader.output().find('\n'), reader.output().size() - 1) << "one line";
+        EXPECT_EQ(reader.output(), std::string("zoqdox: ") + c.why + "\r\n");
     }
 }
 

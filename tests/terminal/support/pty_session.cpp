@@ -229,7 +229,8 @@ void PtySession::start(const PtyOptions& options) {
 
     // Everything the child needs is made before fork.
     const std::string program = options.program.empty() ? ZOQDOX_BINARY_DIR "/zoqdox" : options.program;
-    std::vector<std::string> env = {"TERM=" + options.term};
+    std::vector<std::string> env;
+    if (!options.term.empty()) env.push_back("TERM=" + options.term);
     env.insert(env.end(), options.environment.begin(), options.environment.end());
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());

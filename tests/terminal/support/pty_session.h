@@ -46,7 +46,7 @@
 struct PtyOptions {
     int columns = 80;
     int rows = 25;
-    std::string term = "xterm-256color";
+    std::string term = "xterm-256color";  // "": TERM not in the environment
     // More NAME=value entries for the reader's environment.
     std::vector<std::string> environment;
     // Text the terminal shows before the reader starts, as a shell would

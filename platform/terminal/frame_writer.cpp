@@ -489,6 +489,23 @@ void FrameWriter::frame(const uint8_t* page, int cursor_row, int cursor_column, 
     if (visible == 1) {
         move_to(cursor_row, cursor_column, out);
         if (!t_->cnorm.empty()) set_cursor_visible(1, out);
+    } else if (t_->civis.empty()) {
+        park_cursor(out);
+    }
+}
+
+// A cursor that cannot be hidden waits on a blank, the screen's last one,
+// rather than after the last cell written (on the edge of a frame drawn).
+void FrameWriter::park_cursor(std::string* out) {
+    for (int r = kScreenRows - 1; r >= 0; --r) {
+        const uint32_t* shown = shown_row(r);
+        for (int c = kScreenColumns - 1; c >= 0; --c) {
+            const uint32_t glyph = shown[c] & 0xFF;
+            if (shown[c] != kUnknownCell && (glyph == ' ' || glyph == 0xFF)) {
+                move_to(r, c, out);
+                return;
+            }
+        }
     }
 }
 

@@ -41,7 +41,8 @@ public:
 
     // Appends what brings the terminal to page (kScreenBytes: character,
     // attribute) with the cursor at 0-based cursor_row, cursor_column, or
-    // hidden when cursor_row is -1. Appends nothing when it shows that.
+    // hidden when cursor_row is -1 (where the entry cannot hide it, on the
+    // screen's last blank). Appends nothing when it shows that.
     void frame(const uint8_t* page, int cursor_row, int cursor_column, std::string* out);
     // Appends a cleared terminal with lines (ASCII) at its top left in light
     // grey on black and the cursor hidden; nothing when it shows them at
@@ -90,6 +91,7 @@ private:
     void set_look(uint32_t look, std::string* out);
     int colours_after_sgr0() const;
     void set_cursor_visible(int visible, std::string* out);
+    void park_cursor(std::string* out);
     enum class Move { kCup, kCr, kHpa, kCuf, kVpa, kCrVpa };
     struct MoveChoice {
         Move move;

@@ -258,6 +258,12 @@ TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
                 }
                 if (can_hide) {
                     EXPECT_EQ(terminal.cursor_visible, cursor);
+                } else if (!cursor) {
+                    // A cursor that cannot hide waits on a blank.
+                    const VTermPos at = terminal.cursor();
+                    ASSERT_LT(at.row, kScreenRows);
+                    ASSERT_LT(at.col, kScreenColumns);
+                    EXPECT_EQ(vterm_cell_cp437(terminal.cell(at.row, at.col)), ' ');
                 }
                 std::string again;
                 writer.frame(page.data(), cursor ? row : -1, cursor ? column : -1, &again);

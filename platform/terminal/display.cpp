@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "identity.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
 #include "platform/terminal/backend.h"
+#include "platform/terminal/console_font.h"
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/size_hold.h"
 #include "platform/terminal/terminfo.h"
@@ -59,6 +61,9 @@ void display_start() {
     int columns = 0;
     terminal_size(&rows, &columns);
     bytes.reserve(16384);
+    // On a virtual console, only what its font can draw.
+    std::vector<char32_t> font;
+    if (console_font_read(STDOUT_FILENO, &font)) writer.set_font(std::move(font));
     writer.load(rows, columns);
     started = true;
 }

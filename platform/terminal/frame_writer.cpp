@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "codepage/cp437.h"
+#include "platform/terminal/console_font.h"
 
 namespace {
 
@@ -63,9 +64,15 @@ void FrameWriter::load_looks() {
 void FrameWriter::load_glyphs() {
     for (int ch = 0; ch < 256; ++ch) {
         Glyph& g = glyphs_[ch];
-        g.length =
-            static_cast<uint8_t>(cp437_utf8_encode(cp437_to_unicode(static_cast<uint8_t>(ch)), g.bytes));
+        char32_t c = cp437_to_unicode(static_cast<uint8_t>(ch));
+        if (!font_.empty()) c = console_font_nearest(c, font_);
+        g.length = static_cast<uint8_t>(cp437_utf8_encode(c, g.bytes));
     }
+}
+
+void FrameWriter::set_font(std::vector<char32_t> characters) {
+    font_ = std::move(characters);
+    load_glyphs();
 }
 
 // What each move costs, looked up for every move a frame weighs.

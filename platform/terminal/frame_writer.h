@@ -25,6 +25,10 @@ public:
     // change of entry) and starts with a terminal of rows x columns whose
     // state is unknown.
     void load(int rows, int columns);
+    // The characters the terminal's font has (sorted; empty: any): a code
+    // page 437 glyph the font lacks goes out as the nearest it has
+    // (console_font_nearest).
+    void set_font(std::vector<char32_t> characters);
     ColourMode colour_mode() const { return t_ != nullptr ? t_->colour_mode : ColourMode::kMono; }
 
     // The terminal's size; the next frame clears it and draws everything.
@@ -109,7 +113,8 @@ private:
         char bytes[4];
         uint8_t length;
     };
-    Glyph glyphs_[256] = {};  // UTF-8 of each code page 437 byte
+    Glyph glyphs_[256] = {};      // UTF-8 of each code page 437 byte
+    std::vector<char32_t> font_;  // what the font has; empty: any character
     uint8_t cup_length_[kCells] = {};
     uint8_t hpa_length_[kScreenColumns] = {};
     uint8_t vpa_length_[kScreenRows] = {};

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/shared.h"
 #include "platform/terminal/backend.h"
+#include "platform/terminal/charset.h"
 #include "platform/terminal/console_font.h"
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/size_hold.h"
@@ -64,6 +65,13 @@ void display_start() {
     // On a virtual console, only what its font can draw.
     std::vector<char32_t> font;
     if (console_font_read(STDOUT_FILENO, &font)) writer.set_font(std::move(font));
+    // A locale of another character set than UTF-8 or ASCII: its own bytes,
+    // and the terminal's line-drawing set for the box edges it lacks.
+    const std::string codeset = charset_of_locale();
+    if (!charset_draws_utf8(codeset)) {
+        const TerminfoEntry& t = terminfo_entry();
+        writer.set_charset(charset_glyphs(codeset, t.acsc, t.smacs, t.rmacs));
+    }
     writer.load(rows, columns);
     started = true;
 }

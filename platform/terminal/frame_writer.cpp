@@ -65,9 +65,21 @@ void FrameWriter::load_glyphs() {
     for (int ch = 0; ch < 256; ++ch) {
         Glyph& g = glyphs_[ch];
         char32_t c = cp437_to_unicode(static_cast<uint8_t>(ch));
+        if (charset_.size() == 256) {
+            const std::string& bytes = charset_[static_cast<size_t>(ch)];
+            const bool fits = !bytes.empty() && bytes.size() <= sizeof g.bytes;
+            g.length = static_cast<uint8_t>(fits ? bytes.size() : 1);
+            std::memcpy(g.bytes, fits ? bytes.data() : "?", g.length);
+            continue;
+        }
         if (!font_.empty()) c = console_font_nearest(c, font_);
         g.length = static_cast<uint8_t>(cp437_utf8_encode(c, g.bytes));
     }
+}
+
+void FrameWriter::set_charset(std::vector<std::string> glyphs) {
+    charset_ = std::move(glyphs);
+    load_glyphs();
 }
 
 void FrameWriter::set_font(std::vector<char32_t> characters) {
@@ -223,7 +235,7 @@ void FrameWriter::put_run(int row, int from, int to, const uint32_t* want, std::
     move_to(row, from, out);
     set_look(look_of(want[from]), out);
     uint32_t* shown = shown_row(row);
-    char text[kScreenColumns * 4 + 4];
+    char text[kScreenColumns * sizeof(Glyph::bytes) + sizeof(Glyph::bytes)];
     size_t length = 0;
     for (int c = from; c < to; ++c) {
         const Glyph& g = glyphs_[want[c] & 0xFF];

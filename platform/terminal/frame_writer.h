@@ -29,6 +29,10 @@ public:
     // page 437 glyph the font lacks goes out as the nearest it has
     // (console_font_nearest).
     void set_font(std::vector<char32_t> characters);
+    // The bytes of each code page 437 glyph on a terminal that does not take
+    // UTF-8 (charset_glyphs; 256 strings, each at most 8 bytes); empty:
+    // UTF-8.
+    void set_charset(std::vector<std::string> glyphs);
     ColourMode colour_mode() const { return t_ != nullptr ? t_->colour_mode : ColourMode::kMono; }
 
     // The terminal's size; the next frame clears it and draws everything.
@@ -110,11 +114,12 @@ private:
     uint32_t looks_[256] = {};  // look of each DOS attribute
     bool hidden_[256] = {};     // the attribute shows a blank whatever the character
     struct Glyph {
-        char bytes[4];
+        char bytes[8];  // room for a line-drawing character between smacs and rmacs
         uint8_t length;
     };
-    Glyph glyphs_[256] = {};      // UTF-8 of each code page 437 byte
-    std::vector<char32_t> font_;  // what the font has; empty: any character
+    Glyph glyphs_[256] = {};            // the bytes of each code page 437 glyph (UTF-8 unless set_charset)
+    std::vector<char32_t> font_;        // what the font has; empty: any character
+    std::vector<std::string> charset_;  // the glyphs' bytes; empty: UTF-8
     uint8_t cup_length_[kCells] = {};
     uint8_t hpa_length_[kScreenColumns] = {};
     uint8_t vpa_length_[kScreenRows] = {};

@@ -142,6 +142,9 @@ void read_modes(TerminfoEntry* e) {
     } else if (text("cup").rfind("\x1b[", 0) == 0) {
         e->insert_off = "\x1b[4l";
     }
+    e->acsc = text("acsc");
+    e->smacs = text("smacs");
+    e->rmacs = text("rmacs");
     e->bel = text("bel");
     e->flash = text("flash");
     e->am = flag("am");

@@ -56,6 +56,8 @@ struct TerminfoEntry {
     // 2004 where the entry has xterm's mouse (its relatives take the mode);
     // "" where the terminal is not known to bracket a paste.
     std::string paste_on, paste_off;
+    // The line-drawing set: its characters (pairs), on and off.
+    std::string acsc, smacs, rmacs;
     std::string bel, flash;
     bool am = false, bce = false, msgr = false;
     bool mouse = false;                         // kmous: the terminal reports a mouse

@@ -14,6 +14,8 @@
 //   move ROW COLUMN               the mouse to a cell (0-based)
 //   shot NAME                     wait until the reader shows GOLDEN_DIR/NAME.golden
 //   exit STATUS                   wait until the reader ends, with STATUS
+//   size COLUMNS ROWS             the reader's screen buffer (the active one) and its
+//                                 window made that size, as a terminal's resize does
 //   holds ROW COLUMN TEXT         wait until the reader shows TEXT (the rest of the line,
 //                                 ASCII) from that cell on (1-based)
 //   printed                       wait until the file ZOQDOX_PRINT_OUTPUT names has bytes
@@ -154,6 +156,19 @@ void shot(const std::string& name) {
          golden_format(expected));
 }
 
+// The window first where it shrinks, as a buffer is never smaller than its window.
+void resize(SHORT columns, SHORT rows) {
+    HANDLE buffer = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    const BOOL shrunk = SetConsoleWindowInfo(buffer, TRUE, &window);
+    const BOOL sized = SetConsoleScreenBufferSize(buffer, COORD{columns, rows});
+    if (shrunk == 0) SetConsoleWindowInfo(buffer, TRUE, &window);
+    CloseHandle(buffer);
+    if (sized == 0)
+        fail("the screen buffer cannot be made " + std::to_string(columns) + "x" + std::to_string(rows));
+}
+
 void holds(int row, int column, const std::string& text) {
     const ULONGLONG end = GetTickCount64() + kShotTimeoutMs;
     ScreenBytes shown;
@@ -257,6 +272,11 @@ void run_step(const std::string& line) {
     } else if (step == "break") {
         if (GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, reader.dwProcessId) == 0)
             fail("GenerateConsoleCtrlEvent failed");
+    } else if (step == "size") {
+        SHORT columns = 0;
+        SHORT rows = 0;
+        words >> columns >> rows;
+        resize(columns, rows);
     } else if (step == "holds") {
         int row = 0;
         int column = 0;

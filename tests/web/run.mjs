@@ -978,6 +978,8 @@ suites.touch = () => {
         `${device} closing`), []);
       await tapKey(reader, 'Enter');
       await reader.left();
+      assert.ok(await reader.page.evaluate(() => document.documentElement.scrollWidth <= screen.width),
+        'the farewell does not widen the page');
       noConsoleErrors(reader);
       await reader.close();
     });

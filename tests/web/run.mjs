@@ -538,9 +538,10 @@ const suites = {
       ['the .wasm missing', [`${program}.wasm`], null, new RegExp(`${program}\\.wasm.*404`)],
       ['the script missing', [`${program}.js`], null, new RegExp(`${program}\\.js`)],
     ];
-    for (const [label, missing, prepare, message] of failures) {
+    for (const [label, missing, prepare, message, replaced] of [...failures,
+      ['a damaged .wasm', [], null, new RegExp(`${program}\\.wasm is damaged`), { [`${program}.wasm`]: Buffer.from('<html>') }]]) {
       test(`${label}: a readable message instead of the canvas`, async () => {
-        const broken = await serveSite(path.resolve(options.site), { missing });
+        const broken = await serveSite(path.resolve(options.site), { missing, replaced });
         const reader = new Reader(browser, broken.url);
         await reader.open({ before: prepare });
         await reader.page.waitForSelector('#zoqdox-message:not([hidden])', { timeout: 10000 });

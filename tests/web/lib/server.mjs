@@ -1,7 +1,8 @@
 // The site served on 127.0.0.1 by the test itself, from its folder, under
 // the strict Content-Security-Policy the README gives for hosting it. Names
 // in `missing` answer 404, as a site uploaded without them would; `wasmType`
-// is the type the .wasm is served as; `prefix` puts the site in a sub-path.
+// is the type the .wasm is served as; `prefix` puts the site in a sub-path;
+// `replaced` maps a name to the bytes served instead of its file's.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -10,7 +11,7 @@ export const kPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'
 const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm' };
 
-export async function serveSite(root, { missing = [], wasmType = kTypes['.wasm'], prefix = '/' } = {}) {
+export async function serveSite(root, { missing = [], wasmType = kTypes['.wasm'], prefix = '/', replaced = {} } = {}) {
   const transferred = { bytes: 0, files: [] };
   const server = http.createServer((request, response) => {
     const pathname = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -22,7 +23,7 @@ export async function serveSite(root, { missing = [], wasmType = kTypes['.wasm']
       response.end();
       return;
     }
-    const body = fs.readFileSync(file);
+    const body = replaced[name] || fs.readFileSync(file);
     transferred.bytes += body.length;
     transferred.files.push(name);
     const extension = path.extname(file);

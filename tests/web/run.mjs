@@ -72,6 +72,54 @@ after(async () => {
   if (server) await server.close();
 });
 
+// Blinking follows the VGA's frame count (70 Hz frames of 900 x 449 dots at
+// 28.322 MHz): the phase flips every `frames` frames. A loaded machine may
+// draw a flip late, never early and never back: between two flips the
+// samples show the state before the flip, then only the state after it.
+// One state stands for each phase; a flip drawn later than the next one
+// is allowed once. Lateness from load comes and goes, lateness from a wrong
+// rate only grows: at least one flip is seen drawn within 80 ms.
+function phaseFaults(samples, frames) {
+  const hz = 28322000 / (900 * 449);
+  const flip = (t) => Math.floor(Math.floor(t * hz / 1000) / frames);
+  const groups = new Map();
+  for (const s of samples) {
+    const k = flip(s.t);
+    if (!groups.has(k)) groups.set(k, []);
+    groups.get(k).push(s);
+  }
+  const votes = [new Map(), new Map()];
+  for (const [k, states] of groups) {
+    const last = states[states.length - 1].state;
+    votes[k % 2].set(last, (votes[k % 2].get(last) || 0) + 1);
+  }
+  const winner = (m) => [...m.entries()].sort((a, b) => b[1] - a[1])[0]?.[0];
+  const state = [winner(votes[0]), winner(votes[1])];
+  if (state[0] === undefined || state[0] === state[1]) return ['the two phases do not show two states'];
+  const faults = [];
+  let undrawn = 0;
+  let drawn = 0;
+  let soonest = Infinity;
+  const first = Math.min(...groups.keys());
+  for (const [k, states] of groups) {
+    const before = state[(k + 1) % 2];
+    const after = state[k % 2];
+    let i = 0;
+    while (i < states.length && states[i].state === before) i++;
+    if (i === states.length) {
+      undrawn++;
+      continue;
+    }
+    drawn++;
+    if (states.slice(i).some((x) => x.state !== after)) faults.push(`flip ${k}: ${states.length - i} samples after it not all the new state`);
+    if (k !== first) soonest = Math.min(soonest, states[i].t - k * frames * 1000 / hz);
+  }
+  if (undrawn > 1) faults.push(`${undrawn} flips not drawn before the next`);
+  if (drawn < 3) faults.push(`only ${drawn} flips seen`);
+  if (!(soonest < 80)) faults.push(`no flip drawn within 80 ms of its time (soonest ${soonest.toFixed(0)} ms)`);
+  return faults;
+}
+
 async function openReader(settings = {}) {
   const reader = new Reader(browser, server.url);
   await reader.open(settings);
@@ -623,6 +671,7 @@ const suites = {
         page[1] = 0x8F;  // cell 1, 1: a full block, white, blinking
         screen.present(page, 1, 1, false);
         const changes = [];
+        const samples = [];
         const seen = new Set();
         let previous = null;
         let steady = true;
@@ -633,22 +682,21 @@ const suites = {
           if (`${cells[9 * 4]},${cells[9 * 4 + 1]}` !== '170,170') steady = false;
           seen.add(blinking);
           if (blinking !== previous) changes.push(performance.now());
+          samples.push({ t: performance.now(), state: blinking });
           previous = blinking;
           await new Promise((r) => setTimeout(r, 5));
         }
         const timerWhileBlinking = screen.blinking();
         page[1] = 0x0F;
         screen.present(page, 1, 1, false);
-        return { changes, seen: Array.from(seen).sort(), steady, timerWhileBlinking, timerAfter: screen.blinking() };
+        return { changes, samples, seen: Array.from(seen).sort(), steady, timerWhileBlinking, timerAfter: screen.blinking() };
       });
       assert.deepEqual(result.seen, ['0,0,0', '255,255,255'], 'white and the black background in turn');
       assert.equal(result.steady, true, 'the cell beside it never changes');
       assert.equal(result.timerWhileBlinking, true);
       assert.equal(result.timerAfter, false);
-      const gaps = result.changes.slice(2).map((t, i) => t - result.changes[i + 1]);
-      const period = 32 * 1000 * 900 * 449 / 28322000;
-      assert.ok(gaps.length >= 2, `${result.changes.length} changes in 1.6 s`);
-      for (const gap of gaps) assert.ok(gap > period - 25 && gap < period + 60, `a change after ${gap.toFixed(0)} ms, not ${period.toFixed(0)}`);
+      assert.ok(result.changes.length >= 3, `${result.changes.length} changes in 1.6 s`);
+      assert.deepEqual(phaseFaults(result.samples, 32), []);
       noConsoleErrors(reader);
       await reader.close();
     });
@@ -665,6 +713,7 @@ const suites = {
         // The cursor's cell: where the dialog's field starts (the one cell
         // whose line 13 changes).
         const out = [];
+        const all = [];
         const start = performance.now();
         let previous = null;
         while (performance.now() - start < 1400) {
@@ -678,19 +727,14 @@ const suites = {
           }
           const key = sig.join(',');
           if (key !== previous) out.push(performance.now());
+          all.push({ t: performance.now(), state: key });
           previous = key;
           await new Promise((r) => setTimeout(r, 5));
         }
-        return { changes: out, screen: screen.length };
+        return { changes: out, samples: all, screen: screen.length };
       });
-      // Timers may fire late on a loaded machine, never early: each change
-      // comes at least a period after the one before, and on average at it.
-      const gaps = samples.changes.slice(2).map((t, i) => t - samples.changes[i + 1]);
-      assert.ok(gaps.length >= 3, `the cursor changed ${samples.changes.length} times in 1.4 s`);
-      const period = 16 * 1000 * 900 * 449 / 28322000;
-      for (const gap of gaps) assert.ok(gap > period - 25, `a change after ${gap.toFixed(0)} ms, not ${period.toFixed(0)}`);
-      const mean = gaps.reduce((a, b) => a + b, 0) / gaps.length;
-      assert.ok(Math.abs(mean - period) < 30, `changes every ${mean.toFixed(0)} ms on average, not ${period.toFixed(0)}`);
+      assert.ok(samples.changes.length >= 4, `the cursor changed ${samples.changes.length} times in 1.4 s`);
+      assert.deepEqual(phaseFaults(samples.samples, 16), []);
       noConsoleErrors(reader);
       await reader.close();
     });

@@ -37,3 +37,12 @@ int console_frame_update(ConsoleFrame* frame, const uint8_t* page, SMALL_RECT* c
                           static_cast<SHORT>(bottom)};
     return 1;
 }
+
+std::wstring console_wide(const char* utf8) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), length);
+    wide.resize(static_cast<size_t>(length - 1));  // the terminating zero
+    return wide;
+}

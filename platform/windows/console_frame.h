@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "codepage/text_screen.h"
 
@@ -23,3 +24,6 @@ CHAR_INFO console_cell(uint8_t character, uint8_t attribute);
 // changed. Every cell of the screen counts as changed while frame is not
 // valid; frame is valid afterwards.
 int console_frame_update(ConsoleFrame* frame, const uint8_t* page, SMALL_RECT* changed);
+// A UTF-8 text (the title, a message that holds it) as the console's
+// UTF-16; a sequence that is not UTF-8 becomes U+FFFD.
+std::wstring console_wide(const char* utf8);

@@ -104,8 +104,7 @@ void display_show_size_message() {
     FillConsoleOutputAttribute(console_output(), 0x07, cells, COORD{0, 0}, &done);
     for (int i = 0; i < 4; ++i) {
         // Each line as wide as the window lets it be, from its top left.
-        std::wstring text;
-        for (const char* c = lines[i]; *c != '\0'; ++c) text += static_cast<wchar_t>(*c);
+        std::wstring text = console_wide(lines[i]);
         if (display.columns > 0 && text.size() > static_cast<size_t>(display.columns))
             text.resize(static_cast<size_t>(display.columns));
         WriteConsoleOutputCharacterW(console_output(), text.c_str(), static_cast<DWORD>(text.size()),

@@ -25,6 +25,7 @@
 
 #include "identity.h"
 #include "platform/platform.h"
+#include "platform/windows/console_frame.h"
 
 namespace {
 
@@ -129,8 +130,7 @@ int lpt_open() {
     job = PrintJob{};
     job.printer = open_default();
     if (job.printer == nullptr) return 0;
-    std::wstring title;
-    for (const char* c = kIdentityTitle; *c != '\0'; ++c) title += static_cast<wchar_t>(*c);
+    std::wstring title = console_wide(kIdentityTitle);
     std::wstring datatype = L"RAW";
     DOC_INFO_1W doc{title.data(), nullptr, datatype.data()};
     if (spooler()->start_doc(job.printer, 1, reinterpret_cast<BYTE*>(&doc)) == 0) {

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/shared.h"
 #include "platform/windows/backend.h"
+#include "platform/windows/console_frame.h"
 
 namespace {
 
@@ -119,9 +120,7 @@ int console_start() {
     SetConsoleCtrlHandler(on_control, TRUE);
     SetConsoleMode(session.input, kInputMode);
     SetConsoleActiveScreenBuffer(session.screen);
-    std::wstring title;
-    for (const char* c = kIdentityTitle; *c != '\0'; ++c) title += static_cast<wchar_t>(*c);
-    SetConsoleTitleW(title.c_str());
+    SetConsoleTitleW(console_wide(kIdentityTitle).c_str());
     session.started = true;
     return 1;
 }

@@ -154,6 +154,28 @@ TEST(WindowsFrame, CellsAreCodePage437GlyphsWithTheAttributeAsItIs) {
     }
 }
 
+// The title and the size message hold the author's UTF-8 title: each
+// character one UTF-16 unit (or a pair), never one unit per byte.
+TEST(WindowsText, Utf8TitlesBecomeTheirCharacters) {
+    struct TextCase {
+        const char* utf8;
+        std::wstring wide;
+    };
+    const TextCase cases[] = {
+        {"ZOQ-DoX", L"ZOQ-DoX"},
+        {"Widget-Handbuch f\xC3\xBCr Autoren", L"Widget-Handbuch f\u00FCr Autoren"},
+        {"Merci d\xE2\x80\x99"
+         "avoir lu",
+         L"Merci d\u2019avoir lu"},
+        {"\xF0\x9F\x93\x96", L"\xD83D\xDCD6"},
+        {"", L""},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(console_wide(c.utf8), c.wide);
+    }
+}
+
 MOUSE_EVENT_RECORD mouse_at(SHORT column, SHORT row, DWORD flags, SHORT wheel = 0) {
     MOUSE_EVENT_RECORD event{};
     event.dwMousePosition = COORD{column, row};

@@ -17,7 +17,8 @@ Every run checks:
     (strace -f -e trace=%file), and a symbolic link's target is untouched;
   - an export either writes the full ASCII.DOX or leaves nothing behind;
   - idle CPU goes back to 0 after each storm (from /proc/PID/stat);
-  - resident memory (VmRSS) stays flat from the first storm to the last.
+  - the reader's own resident memory (RssAnon) stays flat from the first
+    storm to the last.
 
 Usage: soak.py [--seconds N | --minutes N] [--reader PATH] [--seed N]
 The figures (runs, exits by kind, the largest RSS growth, the largest idle
@@ -324,10 +325,13 @@ class Reader:
             return None
 
     def rss_kb(self):
+        """The reader's own resident memory (RssAnon): the print service's
+        library, loaded at the first F2 a storm may type, brings megabytes
+        of file pages that are no growth of the reader's."""
         try:
             with open("/proc/%d/status" % self.pid) as f:
                 for line in f:
-                    if line.startswith("VmRSS:"):
+                    if line.startswith("RssAnon:"):
                         return int(line.split()[1])
         except OSError:
             pass

@@ -1105,8 +1105,10 @@ suites.motion = () => {
     assert.deepEqual(result, { seen: ['255,255,255'], timer: false });
     if (!firefox) {
       // The wish withdrawn: the cell blinks again, with its timer.
+      // The media query's change event comes in a task of its own after
+      // the emulation returns.
       await reader.page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'no-preference' }]);
-      assert.equal(await reader.page.evaluate(() => window.zoqdox.blinking()), true);
+      await reader.page.waitForFunction(() => window.zoqdox.blinking(), { timeout: 5000 });
     }
     noConsoleErrors(reader);
     await reader.close();

@@ -13,6 +13,7 @@
 
 #include "flow/entry.h"
 #include "identity.h"
+#include "platform/command_line.h"
 #include "platform/platform.h"
 #include "platform/posix_file.h"
 #include "platform/terminal/backend.h"
@@ -49,8 +50,6 @@ int usage_error(const std::string& fault) {
     return 2;
 }
 
-int unknown(const char* argument) { return usage_error("unknown argument '" + std::string(argument) + "'"); }
-
 // One line on standard error: what failed, and why as the system says it.
 void report_failure(const std::string& what, const char* why) {
     if (why[0] != '\0')
@@ -78,28 +77,15 @@ int flush_standard_output() {
 
 // The status of a run with arguments.
 int run_option(int argc, char** argv) {
-    const std::string option = argv[1];
-    if (option == "--help" || option == "--version") {
-        if (argc > 2) return unknown(argv[2]);
-        errno = 0;
-        if (option == "--help")
-            print_help();
-        else
-            std::printf("%s (%s) %s\n", kIdentityProgram, kIdentityTitle, kIdentityVersion);
-        return flush_standard_output();
-    }
-    std::string file;
-    if (option == "--export") {
-        if (argc > 3) return unknown(argv[3]);
-        if (argc == 3) file = argv[2];
-    } else if (option.rfind("--export=", 0) == 0) {
-        if (argc > 2) return unknown(argv[2]);
-        file = option.substr(9);
-    } else {
-        return unknown(argv[1]);
-    }
-    if (file.empty()) return usage_error("--export needs a FILE");
-    return export_to(file.c_str());
+    CommandLine line;
+    if (command_line_parse(argc, argv, &line) == 0) return usage_error(line.fault);
+    if (line.action == kCommandExport) return export_to(line.file.c_str());
+    errno = 0;
+    if (line.action == kCommandHelp)
+        print_help();
+    else
+        std::printf("%s (%s) %s\n", kIdentityProgram, kIdentityTitle, kIdentityVersion);
+    return flush_standard_output();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "flow/entry.h"
 #include "identity.h"
+#include "platform/command_line.h"
 #include "platform/platform.h"
 #include "platform/windows/backend.h"
 
@@ -39,8 +40,6 @@ int usage_error(const std::string& fault) {
     return 2;
 }
 
-int unknown(const char* argument) { return usage_error("unknown argument '" + std::string(argument) + "'"); }
-
 int export_to(const char* name) {
     const bool to_stdout = std::strcmp(name, "-") == 0;
     if (zoqdox_export(to_stdout ? dosfile_stdout() : dosfile_create(name)) == 1) return 0;
@@ -52,27 +51,14 @@ int export_to(const char* name) {
 }
 
 int run_option(int argc, char** argv) {
-    const std::string option = argv[1];
-    if (option == "--help" || option == "--version") {
-        if (argc > 2) return unknown(argv[2]);
-        if (option == "--help")
-            print_help();
-        else
-            std::printf("%s (%s) %s\n", kIdentityProgram, kIdentityTitle, kIdentityVersion);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    std::string file;
-    if (option == "--export") {
-        if (argc > 3) return unknown(argv[3]);
-        if (argc == 3) file = argv[2];
-    } else if (option.rfind("--export=", 0) == 0) {
-        if (argc > 2) return unknown(argv[2]);
-        file = option.substr(9);
-    } else {
-        return unknown(argv[1]);
-    }
-    if (file.empty()) return usage_error("--export needs a FILE");
-    return export_to(file.c_str());
+    CommandLine line;
+    if (command_line_parse(argc, argv, &line) == 0) return usage_error(line.fault);
+    if (line.action == kCommandExport) return export_to(line.file.c_str());
+    if (line.action == kCommandHelp)
+        print_help();
+    else
+        std::printf("%s (%s) %s\n", kIdentityProgram, kIdentityTitle, kIdentityVersion);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -66,40 +66,92 @@ async function keyTimes(reader, key, before, quiet = 0) {
   return { drawn, frame };
 }
 
-// A tap on the emulated phone, touch only: the touch's end to the first
-// frame after the canvas was drawn (a button's key is sent at its click,
-// after the touch's end), with a quiet page before each. `target` gives the
-// point to tap; `after` undoes what the tap did.
+// A finger's tap on the emulated phone, touch only: held about kHold ms, as
+// a finger is, on a page quiet before it (the holds spread over one frame, so
+// that the taps end at every point of the display's frame); `target` gives the point to tap and
+// `after` undoes what the tap did. DevTools hands a touch to the page only
+// after a frame of its own (it brings the compositor up to date first), and
+// that frame starts the display's frame clock, so the frame after the tap
+// waits for the clock's next tick: waits a touch screen does not make. Each
+// tap gives the touch's end (its time stamp) to the page's first listener,
+// to the canvas drawn, and to the first frame after it.
+const kHold = 80;
+const hold = (i) => kHold + i * (1000 / 60) / runs;
 async function tapTimes(reader, target, after) {
-  const frame = [];
+  const times = { handed: [], drawn: [], frame: [] };
   for (let i = 0; i < runs; i++) {
     await reader.idle();
     await new Promise((r) => setTimeout(r, kQuiet));
     const [x, y] = await target();
     await reader.page.evaluate(() => {
-      window.zoqdoxBenchFrame = new Promise((resolve) => {
+      window.zoqdoxBenchTap = new Promise((resolve) => {
+        const t = {};
         window.addEventListener('touchend', (e) => {
-          const at = e.timeStamp;
-          const draws = window.zoqdox.draws();
+          t.handed = performance.now() - e.timeStamp;
+          t.at = e.timeStamp;
+          t.draws = window.zoqdox.draws();
+        }, { capture: true, once: true });
+        window.addEventListener('touchend', () => {
+          t.drawn = performance.now() - t.at;
           const next = () => requestAnimationFrame(() => {
-            if (window.zoqdox.draws() === draws) {
+            if (window.zoqdox.draws() === t.draws) {
               next();
               return;
             }
             const channel = new MessageChannel();
-            channel.port1.onmessage = () => resolve(performance.now() - at);
+            channel.port1.onmessage = () => resolve({ ...t, frame: performance.now() - t.at });
             channel.port2.postMessage(0);
           });
           next();
-        }, { capture: true, once: true });
+        }, { once: true });
       });
     });
-    await reader.page.touchscreen.tap(x, y);
-    frame.push(await reader.page.evaluate(() => window.zoqdoxBenchFrame));
+    await reader.page.touchscreen.touchStart(x, y);
+    await new Promise((r) => setTimeout(r, hold(i)));
+    await reader.page.touchscreen.touchEnd();
+    const t = await reader.page.evaluate(() => window.zoqdoxBenchTap);
+    for (const what of Object.keys(times)) times[what].push(t[what]);
     await reader.idle();
     if (after) await after();
   }
-  return frame;
+  return times;
+}
+
+// The same tap made by the page itself: the touch's start and end
+// dispatched to the element under the point, through the same listeners to
+// the canvas, timed from the end's dispatch to the canvas drawn and to the
+// first frame after it, with no DevTools frame before it.
+async function pageTapTimes(reader, target, after) {
+  const times = { drawn: [], frame: [] };
+  for (let i = 0; i < runs; i++) {
+    await reader.idle();
+    await new Promise((r) => setTimeout(r, kQuiet));
+    const [x, y] = await target();
+    const t = await reader.page.evaluate(async (x, y, hold) => {
+      const element = document.elementFromPoint(x, y);
+      const touch = new Touch({ identifier: 1, target: element, clientX: x, clientY: y });
+      const send = (type, touches) => element.dispatchEvent(new TouchEvent(type, {
+        bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: [touch],
+      }));
+      send('touchstart', [touch]);
+      await new Promise((r) => setTimeout(r, hold));
+      const draws = window.zoqdox.draws();
+      const start = performance.now();
+      send('touchend', []);
+      const drawn = performance.now() - start;
+      if (window.zoqdox.draws() === draws) return null;
+      return new Promise((resolve) => requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve({ drawn, frame: performance.now() - start });
+        channel.port2.postMessage(0);
+      }));
+    }, x, y, hold(i));
+    if (t === null) throw new Error('a tap made by the page drew nothing');
+    for (const what of Object.keys(times)) times[what].push(t[what]);
+    await reader.idle();
+    if (after) await after();
+  }
+  return times;
 }
 
 async function idleMainThread(reader) {
@@ -173,6 +225,7 @@ try {
     return [box.x + box.width / 2, box.y + (row + 0.5) * box.height / 25];
   };
   const opened = await tapTimes(phone, choice, () => phone.press('Esc'));
+  const openedByPage = await pageTapTimes(phone, choice, () => phone.press('Esc'));
   await phone.press('Enter');
   const downKey = async () => phone.page.evaluate(() => {
     const r = Array.from(document.querySelectorAll('#zoqdox-keys button')).find((b) => b.textContent === 'Down')
@@ -180,6 +233,7 @@ try {
     return [r.left + r.width / 2, r.top + r.height / 2];
   });
   const taps = await tapTimes(phone, downKey, () => phone.press('Home'));
+  const tapsByPage = await pageTapTimes(phone, downKey, () => phone.press('Home'));
   await phone.close();
   const sizes = siteSizes();
 
@@ -193,13 +247,18 @@ try {
     ['End: key to frame', describe(end.frame)],
     [`Down alone (${kQuiet} ms quiet): to frame`, describe(single.frame)],
     [`End alone (${kQuiet} ms quiet): to frame`, describe(singleEnd.frame)],
-    ['iPhone 13: tap on-screen Down: frame', describe(taps)],
-    ['iPhone 13: tap opening the viewer', describe(opened)],
+    ['iPhone 13: tap on-screen Down: to page', describe(taps.handed)],
+    ['iPhone 13: tap on-screen Down: drawn', describe(taps.drawn)],
+    ['iPhone 13: tap on-screen Down: frame', describe(taps.frame)],
+    ['  the same tap made by the page: drawn', describe(tapsByPage.drawn)],
+    ['  the same tap made by the page: frame', describe(tapsByPage.frame)],
+    ['iPhone 13: tap opening viewer: frame', describe(opened.frame)],
+    ['  the same tap made by the page: frame', describe(openedByPage.frame)],
     ['site, transferred by one load', `${transferred} B`],
     ['site, uncompressed / gzip -9', `${sizes.plain} B / ${sizes.gzip} B (${sizes.files.join(', ')})`],
     ['main thread in 5 s idle (viewer)', `${idle.ms.toFixed(2)} ms, ${idle.drawnMeanwhile} draws, blink timer ${idle.blinking ? 'on' : 'off'}`],
   ];
-  for (const [what, figure] of rows) console.log(`${what.padEnd(36)} ${figure}`);
+  for (const [what, figure] of rows) console.log(`${what.padEnd(40)} ${figure}`);
 } finally {
   await browser.close();
   await server.close();

@@ -22,8 +22,8 @@ Every run checks:
 
 Usage: soak.py [--seconds N | --minutes N] [--reader PATH] [--seed N]
 The figures (runs, exits by kind, the largest RSS growth, the largest idle
-CPU) are printed at the end; the status is 1 on any failure. Known faults of
-issue 12 are named as such when they show."""
+CPU) are printed at the end; the status is 1 on any failure. Faults this
+soak once found are named as such if they come back."""
 
 import argparse
 import ctypes
@@ -701,8 +701,8 @@ def end_run(reader, rng, number, label, fig):
             reader.command("kill %d" % signal.SIGTERM)
             if not reader.wait(5, lambda: not reader.running()):
                 fig.fail(number, "%s: stopped in the background, TERM and CONT left it stopped "
-                                 "(known: issue 12 fault 4)" % label)
-                fig.exit_kind("known fault 4: stopped for good")
+                                 "(a fault seen before: stopped for good)" % label)
+                fig.exit_kind("fault seen before: stopped for good")
                 os.kill(reader.pid, signal.SIGKILL)
                 reader.wait(5, lambda: not reader.running())
                 return "killed"
@@ -721,7 +721,8 @@ def check_run(reader, number, label, kind, ending, directory, outside, fig):
             "background-kill": signal.SIGTERM}.get(ending)
     report = sanitizer_report(reader.output)
     if report:
-        known = " (known: issue 12 fault 5)" if "mouse_driver" in report and "overflow" in report else ""
+        overflow = "mouse_driver" in report and "overflow" in report
+        known = " (a fault seen before: the mouse counters overflowed)" if overflow else ""
         fig.fail(number, "%s: sanitizer report%s: %s" % (label, known, report))
     if ending == "killed":
         return

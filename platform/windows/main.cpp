@@ -4,6 +4,8 @@
 // do their work without the console and end: --help and --version on
 // standard output, --export FILE the export's bytes (FILE "-": standard
 // output). Anything else is one usage line and status 2.
+#include <windows.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,25 +15,43 @@
 #include "platform/command_line.h"
 #include "platform/platform.h"
 #include "platform/windows/backend.h"
+#include "platform/windows/console_frame.h"
 
 namespace {
 
-void print_help() {
-    std::printf(
-        "Usage: %s [--export FILE | --help | --version]\n"
-        "%s: a full-screen documentation reader. Without an argument it shows its\n"
-        "manual in this console (80x25; Windows Terminal or the console window).\n"
-        "\n"
-        "  --export FILE  write the manual to FILE as the menu writes %s\n"
-        "                 (code page 437, CR LF); FILE - is standard output\n"
-        "  --help         show this help\n"
-        "  --version      show the version\n"
-        "\n"
-        "Keys:  menu    Up, Down choose; Enter runs the choice; Esc leaves\n"
-        "       viewer  Up, Down a line; PgUp, PgDn a page; Home, End the first or\n"
-        "               last page; F1 search; F2 print (Ctrl-X stops); Esc back\n"
-        "       search  Space finds again; Esc stays on the page\n",
-        kIdentityProgram, kIdentityTitle, kIdentityExportName);
+// A text of the command line's output (UTF-8: it may hold the title). A
+// console shows it as Unicode, whatever its code page; a pipe or a file
+// takes the bytes as they are.
+int write_out(const std::string& text) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (out != INVALID_HANDLE_VALUE && out != nullptr && GetConsoleMode(out, &mode) != 0) {
+        const std::wstring wide = console_wide(text.c_str());
+        DWORD written = 0;
+        return WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0 &&
+               written == wide.size();
+    }
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+int print_help() {
+    const std::string program = kIdentityProgram;
+    return write_out("Usage: " + program + " [--export FILE | --help | --version]\n" + kIdentityTitle +
+                     "\n"
+                     "A full-screen documentation reader. Without an argument it shows its\n"
+                     "manual in this console (80x25; Windows Terminal or the console window).\n"
+                     "\n"
+                     "  --export FILE  write the manual to FILE as the menu writes " +
+                     kIdentityExportName +
+                     "\n"
+                     "                 (code page 437, CR LF); FILE - is standard output\n"
+                     "  --help         show this help\n"
+                     "  --version      show the version\n"
+                     "\n"
+                     "Keys:  menu    Up, Down choose; Enter runs the choice; Esc leaves\n"
+                     "       viewer  Up, Down a line; PgUp, PgDn a page; Home, End the first or\n"
+                     "               last page; F1 search; F2 print (Ctrl-X stops); Esc back\n"
+                     "       search  Space finds again; Esc stays on the page\n");
 }
 
 int usage_error(const std::string& fault) {
@@ -54,11 +74,11 @@ int run_option(int argc, char** argv) {
     CommandLine line;
     if (command_line_parse(argc, argv, &line) == 0) return usage_error(line.fault);
     if (line.action == kCommandExport) return export_to(line.file.c_str());
-    if (line.action == kCommandHelp)
-        print_help();
-    else
-        std::printf("%s (%s) %s\n", kIdentityProgram, kIdentityTitle, kIdentityVersion);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    const int written = line.action == kCommandHelp
+                            ? print_help()
+                            : write_out(std::string(kIdentityProgram) + " (" + kIdentityTitle + ") " +
+                                        kIdentityVersion + "\n");
+    return written == 1 ? 0 : 1;
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 //   printed                       wait until the file ZOQDOX_PRINT_OUTPUT names has bytes
 //                                 (the print server's queue took the job)
 //   modes                         the console's input mode is the one it had before the reader
+//   says TEXT                     a row of this console's own buffer starts with TEXT (the
+//                                 rest of the line, UTF-8), read as Unicode: what the
+//                                 reader wrote there (--help, --version)
 //   final NAME                    this console's own buffer, after the reader, holds
 //                                 the visible cells of NAME (each row up to its last
 //                                 visible character, the rows up to the last one
@@ -187,6 +190,30 @@ void holds(int row, int column, const std::string& text) {
          "; the last screen:\n" + (shown.empty() ? std::string("(unreadable)") : golden_format(shown)));
 }
 
+void says(const std::string& text) {
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                                        static_cast<int>(text.size()), wide.data(),
+                                                        static_cast<int>(wide.size()))));
+    if (wide.empty()) fail("says: no UTF-8 text");
+    CHAR_INFO cells[kScreenCells];
+    SMALL_RECT region{0, 0, kScreenColumns - 1, kScreenRows - 1};
+    if (ReadConsoleOutputW(GetStdHandle(STD_OUTPUT_HANDLE), cells, COORD{kScreenColumns, kScreenRows},
+                           COORD{0, 0}, &region) == 0)
+        fail("this console's buffer cannot be read");
+    std::string rows;
+    for (int row = 0; row < kScreenRows; ++row) {
+        std::wstring shown;
+        for (int column = 0; column < kScreenColumns; ++column)
+            shown += cells[row * kScreenColumns + column].Char.UnicodeChar;
+        if (shown.compare(0, wide.size(), wide) == 0) return;
+        std::string ascii;
+        for (const wchar_t c : shown) ascii += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+        rows += ascii + "\n";
+    }
+    fail("no row starts with \"" + text + "\"; this console holds (other than ASCII as ?):\n" + rows);
+}
+
 void wait_exit(DWORD status) {
     if (WaitForSingleObject(reader.hProcess, kShotTimeoutMs) != WAIT_OBJECT_0) fail("the reader did not end");
     DWORD code = 0;
@@ -302,6 +329,8 @@ void run_step(const std::string& line) {
         if (mode != input_mode_before)
             fail("input mode " + std::to_string(mode) + ", before the reader " +
                  std::to_string(input_mode_before));
+    } else if (step == "says") {
+        says(line.substr(line.find("says") + 5));
     } else if (step == "final") {
         std::string name;
         words >> name;

@@ -701,6 +701,39 @@ const suites = {
       await reader.close();
     });
 
+    test('a flip that passes while a frame is drawn is drawn at once, not a flip later', async () => {
+      const reader = await openReader();
+      const shown = await reader.page.evaluate(async () => {
+        const screen = window.zoqdox.renderer();
+        const ctx = document.getElementById('zoqdox-screen').getContext('2d');
+        const page = new Uint8Array(4000);
+        for (let i = 0; i < 2000; i++) {
+          page[2 * i] = 0xDB;
+          page[2 * i + 1] = 0x07;
+        }
+        page[1] = 0x8F;  // cell 1, 1: a full block, white, blinking
+        // The clock reads just before a flip of the text's phase (on to
+        // off) the first time, just after it from then on: the flip passes
+        // while the frame is drawn.
+        const hz = 28322000 / (900 * 449);
+        const flip = (2 * Math.ceil(performance.now() * hz / 1000 / 64) + 1) * 32 * 1000 / hz;
+        const real = performance.now;
+        let reads = 0;
+        performance.now = () => (reads++ === 0 ? flip - 0.05 : flip + 0.05);
+        try {
+          screen.present(page, 1, 1, false);
+          const before = Array.from(ctx.getImageData(0, 0, 1, 1).data.slice(0, 3)).join(',');
+          await new Promise((r) => setTimeout(r, 60));
+          return { before, after: Array.from(ctx.getImageData(0, 0, 1, 1).data.slice(0, 3)).join(',') };
+        } finally {
+          performance.now = real;
+        }
+      });
+      assert.deepEqual(shown, { before: '255,255,255', after: '0,0,0' }, 'on before the flip, off within 60 ms');
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
     test('the cursor blinks every 16 frames of 70 Hz on scan lines 13 and 14', async () => {
       const reader = await openReader();
       await reader.press('Enter');

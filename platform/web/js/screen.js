@@ -67,7 +67,8 @@ function ZoqdoxScreen(canvas, textLayer, meaning) {
   var drawnOnce = false;
   var rows = new Array(ZOQDOX_ROWS).fill('');
   var cursor = { column: 1, row: 1, visible: false };
-  var phases = { cursorOn: true, textOn: true };
+  // The phases drawn, and the frame count they were read at.
+  var phases = { cursorOn: true, textOn: true, frames: 0 };
   var timer = null;
   var dirty = null;  // the rectangle of pixels to put, or null
   var self = this;
@@ -89,6 +90,7 @@ function ZoqdoxScreen(canvas, textLayer, meaning) {
       return;
     }
     var frames = framesNow();
+    phases.frames = frames;
     phases.cursorOn = Math.floor(frames / ZOQDOX_CURSOR_FRAMES) % 2 === 0;
     phases.textOn = Math.floor(frames / ZOQDOX_TEXT_BLINK_FRAMES) % 2 === 0;
   }
@@ -150,8 +152,9 @@ function ZoqdoxScreen(canvas, textLayer, meaning) {
     var text = anyBlinkingText();
     if (!text && !cursor.visible) return;
     var period = cursor.visible ? ZOQDOX_CURSOR_FRAMES : ZOQDOX_TEXT_BLINK_FRAMES;
-    var frames = framesNow();
-    var next = (Math.floor(frames / period) + 1) * period;
+    // The next flip after the phases drawn, not after the clock now: a
+    // flip that passed since they were read is then drawn at once.
+    var next = (Math.floor(phases.frames / period) + 1) * period;
     var delay = Math.max(1, next * 1000 / ZOQDOX_FRAME_HZ - performance.now());
     timer = setTimeout(tick, delay);
   }

@@ -35,3 +35,29 @@ int command_line_parse(int argc, char** argv, CommandLine* line) {
     line->action = kCommandExport;
     return 1;
 }
+
+std::string command_line_usage(const std::string& program) {
+    return program + " [--export FILE | --help | --version]";
+}
+
+std::string command_line_help(const std::string& program, const std::string& title,
+                              const std::string& export_name, const std::string& screen) {
+    return "Usage: " + command_line_usage(program) + "\n" + title +
+           "\n"
+           "A full-screen documentation reader. Without an argument it shows its\n"
+           "manual " +
+           screen +
+           ".\n"
+           "\n"
+           "  --export FILE  write the manual to FILE as the menu writes " +
+           export_name +
+           "\n"
+           "                 (code page 437, CR LF); FILE - is standard output\n"
+           "  --help         show this help\n"
+           "  --version      show the version\n"
+           "\n"
+           "Keys:  menu    Up, Down choose; Enter runs the choice; Esc leaves\n"
+           "       viewer  Up, Down a line; PgUp, PgDn a page; Home, End the first or\n"
+           "               last page; F1 search; F2 print (Ctrl-X stops); Esc back\n"
+           "       search  Space finds again; Esc stays on the page\n";
+}

@@ -34,32 +34,42 @@ if ! printf '%s\n' "${product[@]}" |
     echo "check-style: clang-tidy warns (see above)" >&2
     exit 1
 fi
-# The web backend, as Emscripten compiles it: its compile commands with the
-# target, system headers and definitions em++ gives clang (em++ --cflags);
-# without them clang-tidy reads the host's headers and finds no emscripten.h.
-web_db="$build/tests/web/build-web/compile_commands.json"
-[ -f "$web_db" ] || { echo "check-style: no $web_db; the browser suite's tests build it" >&2; exit 1; }
-web_tidy="$(mktemp -d)"
-trap 'rm -rf "$web_tidy"' EXIT
-emscripten_flags=$(em++ --cflags)
-sed -E "s|\"command\": \"[^ ]*em\+\+ |\"command\": \"clang++ $emscripten_flags |" "$web_db" >"$web_tidy/compile_commands.json"
-web=()
-for f in $(git ls-files 'platform/web/*.cpp'); do
-    grep -q "\"file\": \"[^\"]*/$f\"" "$web_db" && web+=("$f")
-done
-((${#web[@]})) || { echo "check-style: $web_db compiles none of platform/web/" >&2; exit 1; }
-if ! printf '%s\n' "${web[@]}" |
-        xargs -P "$(nproc)" -n 4 clang-tidy -p "$web_tidy" --quiet --warnings-as-errors='*' 2>/dev/null; then
-    echo "check-style: clang-tidy warns on the web backend (see above)" >&2
-    exit 1
-fi
+# A cross-compiled backend: clang-tidy on the files of FOLDER (platform/NAME)
+# that the compile database DB compiles, with each command's COMPILER
+# replaced by clang and FLAGS, the target and headers that compiler gives;
+# without them clang-tidy reads the host's headers. HINT says what makes DB.
+# The files it read are counted in `cross`.
+tidy_dirs=()
+trap 'rm -rf "${tidy_dirs[@]}"' EXIT
+cross=0
+tidy_cross() {
+    local name=$1 db=$2 compiler=$3 flags=$4 folder=$5 hint=$6
+    [ -f "$db" ] || { echo "check-style: no $db; $hint" >&2; exit 1; }
+    local dir
+    dir="$(mktemp -d)"
+    tidy_dirs+=("$dir")
+    sed -E "s|\"command\": \"[^ ]*$compiler |\"command\": \"clang++ $flags |" "$db" >"$dir/compile_commands.json"
+    local files=() f
+    for f in $(git ls-files "$folder/*.cpp"); do
+        grep -q "\"file\": \"[^\"]*/$f\"" "$db" && files+=("$f")
+    done
+    ((${#files[@]})) || { echo "check-style: $db compiles none of $folder/" >&2; exit 1; }
+    if ! printf '%s\n' "${files[@]}" |
+            xargs -P "$(nproc)" -n 4 clang-tidy -p "$dir" --quiet --warnings-as-errors='*' \
+                --extra-arg=-Wno-unknown-warning-option 2>/dev/null; then
+        echo "check-style: clang-tidy warns on the $name backend (see above)" >&2
+        exit 1
+    fi
+    cross=$((cross + ${#files[@]}))
+}
+
+# The web backend, as Emscripten compiles it: the target, system headers and
+# definitions em++ gives clang (em++ --cflags).
+tidy_cross web "$build/tests/web/build-web/compile_commands.json" 'em\+\+' "$(em++ --cflags)" \
+    platform/web "the browser suite's tests build it"
 # The Windows backend, as MinGW-w64 compiles it: clang for that target,
 # with MinGW's C++ library and Windows headers in place of the host's (its
 # GCC's own intrinsics headers are not clang's: clang brings its own).
-windows_db="$windows_build/compile_commands.json"
-[ -f "$windows_db" ] || { echo "check-style: no $windows_db; scripts/test.sh builds it (cmake --preset windows)" >&2; exit 1; }
-windows_tidy="$(mktemp -d)"
-trap 'rm -rf "$web_tidy" "$windows_tidy"' EXIT
 mingw_flags="--target=x86_64-w64-mingw32 -nostdinc++ -nostdlibinc"
 while read -r dir; do
     case "$dir" in
@@ -69,18 +79,7 @@ while read -r dir; do
 done < <(x86_64-w64-mingw32-g++-posix -xc++ -E -v - </dev/null 2>&1 |
     sed -n '/#include <...> search starts here/,/End of search list/p' | sed -n 's/^ \(\/.*\)/\1/p')
 mingw_flags+=" -isystem /usr/x86_64-w64-mingw32/include"
-sed -E "s|\"command\": \"[^ ]*x86_64-w64-mingw32-g\+\+-posix |\"command\": \"clang++ $mingw_flags |" "$windows_db" \
-    >"$windows_tidy/compile_commands.json"
-windows=()
-for f in $(git ls-files 'platform/windows/*.cpp'); do
-    grep -q "\"file\": \"[^\"]*/$f\"" "$windows_db" && windows+=("$f")
-done
-((${#windows[@]})) || { echo "check-style: $windows_db compiles none of platform/windows/" >&2; exit 1; }
-if ! printf '%s\n' "${windows[@]}" |
-        xargs -P "$(nproc)" -n 4 clang-tidy -p "$windows_tidy" --quiet --warnings-as-errors='*' \
-            --extra-arg=-Wno-unknown-warning-option 2>/dev/null; then
-    echo "check-style: clang-tidy warns on the Windows backend (see above)" >&2
-    exit 1
-fi
-echo "check-style: ${#sources[@]} files formatted, $((${#product[@]} + ${#web[@]} + ${#windows[@]})) product files without tidy warnings"
+tidy_cross Windows "$windows_build/compile_commands.json" 'x86_64-w64-mingw32-g\+\+-posix' "$mingw_flags" \
+    platform/windows "scripts/test.sh builds it (cmake --preset windows)"
+echo "check-style: ${#sources[@]} files formatted, $((${#product[@]} + cross)) product files without tidy warnings"
 bash scripts/lint.sh

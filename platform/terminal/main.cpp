@@ -20,33 +20,18 @@
 
 namespace {
 
-// Every line within 80 columns: the program's name is at most 34
-// characters, the title (a line of its own) at most 67.
 void print_help() {
-    std::printf(
-        "Usage: %s [--export FILE | --help | --version]\n"
-        "%s\n"
-        "A full-screen documentation reader. Without an argument it shows its\n"
-        "manual on this terminal (80x25 or larger, UTF-8).\n"
-        "\n"
-        "  --export FILE  write the manual to FILE as the menu writes %s\n"
-        "                 (code page 437, CR LF); FILE - is standard output\n"
-        "  --help         show this help\n"
-        "  --version      show the version\n"
-        "\n"
-        "Keys:  menu    Up, Down choose; Enter runs the choice; Esc leaves\n"
-        "       viewer  Up, Down a line; PgUp, PgDn a page; Home, End the first or\n"
-        "               last page; F1 search; F2 print (Ctrl-X stops); Esc back\n"
-        "       search  Space finds again; Esc stays on the page\n"
-        "\n"
-        "The manual page: man %s\n",
-        kIdentityProgram, kIdentityTitle, kIdentityExportName, kIdentityProgram);
+    std::fputs(command_line_help(kIdentityProgram, kIdentityTitle, kIdentityExportName,
+                                 "on this terminal (80x25 or larger, UTF-8)")
+                   .c_str(),
+               stdout);
+    std::printf("\nThe manual page: man %s\n", kIdentityProgram);
 }
 
 // One line on standard error: what is wrong, then the usage.
 int usage_error(const std::string& fault) {
-    std::fprintf(stderr, "%s: %s; usage: %s [--export FILE | --help | --version]\n", kIdentityProgram,
-                 fault.c_str(), kIdentityProgram);
+    std::fprintf(stderr, "%s: %s; usage: %s\n", kIdentityProgram, fault.c_str(),
+                 command_line_usage(kIdentityProgram).c_str());
     return 2;
 }
 

@@ -35,28 +35,13 @@ int write_out(const std::string& text) {
 }
 
 int print_help() {
-    const std::string program = kIdentityProgram;
-    return write_out("Usage: " + program + " [--export FILE | --help | --version]\n" + kIdentityTitle +
-                     "\n"
-                     "A full-screen documentation reader. Without an argument it shows its\n"
-                     "manual in this console (80x25; Windows Terminal or the console window).\n"
-                     "\n"
-                     "  --export FILE  write the manual to FILE as the menu writes " +
-                     kIdentityExportName +
-                     "\n"
-                     "                 (code page 437, CR LF); FILE - is standard output\n"
-                     "  --help         show this help\n"
-                     "  --version      show the version\n"
-                     "\n"
-                     "Keys:  menu    Up, Down choose; Enter runs the choice; Esc leaves\n"
-                     "       viewer  Up, Down a line; PgUp, PgDn a page; Home, End the first or\n"
-                     "               last page; F1 search; F2 print (Ctrl-X stops); Esc back\n"
-                     "       search  Space finds again; Esc stays on the page\n");
+    return write_out(command_line_help(kIdentityProgram, kIdentityTitle, kIdentityExportName,
+                                       "in this console (80x25; Windows Terminal or the console window)"));
 }
 
 int usage_error(const std::string& fault) {
-    std::fprintf(stderr, "%s: %s; usage: %s [--export FILE | --help | --version]\n", kIdentityProgram,
-                 fault.c_str(), kIdentityProgram);
+    std::fprintf(stderr, "%s: %s; usage: %s\n", kIdentityProgram, fault.c_str(),
+                 command_line_usage(kIdentityProgram).c_str());
     return 2;
 }
 

@@ -72,6 +72,18 @@ after(async () => {
   if (server) await server.close();
 });
 
+// A screen of full blocks, grey on black, but cell 1, 1: white and blinking
+// (attribute bit 7); the page's bytes, for the renderer's present.
+function blinkingBlocks() {
+  const page = new Array(4000);
+  for (let i = 0; i < 2000; i++) {
+    page[2 * i] = 0xDB;
+    page[2 * i + 1] = 0x07;
+  }
+  page[1] = 0x8F;
+  return page;
+}
+
 // Blinking follows the VGA's frame count (70 Hz frames of 900 x 449 dots at
 // 28.322 MHz): the phase flips every `frames` frames. A loaded machine may
 // draw a flip late, never early and never back: between two flips the
@@ -660,15 +672,10 @@ const suites = {
 
     test('attribute bit 7 blinks the foreground every 32 frames; the timer stops with the last blinking cell', async () => {
       const reader = await openReader();
-      const result = await reader.page.evaluate(async () => {
+      const result = await reader.page.evaluate(async (blocks) => {
         const screen = window.zoqdox.renderer();
         const ctx = document.getElementById('zoqdox-screen').getContext('2d');
-        const page = new Uint8Array(4000);
-        for (let i = 0; i < 2000; i++) {
-          page[2 * i] = 0xDB;
-          page[2 * i + 1] = 0x07;
-        }
-        page[1] = 0x8F;  // cell 1, 1: a full block, white, blinking
+        const page = new Uint8Array(blocks);
         screen.present(page, 1, 1, false);
         const changes = [];
         const samples = [];
@@ -690,7 +697,7 @@ const suites = {
         page[1] = 0x0F;
         screen.present(page, 1, 1, false);
         return { changes, samples, seen: Array.from(seen).sort(), steady, timerWhileBlinking, timerAfter: screen.blinking() };
-      });
+      }, blinkingBlocks());
       assert.deepEqual(result.seen, ['0,0,0', '255,255,255'], 'white and the black background in turn');
       assert.equal(result.steady, true, 'the cell beside it never changes');
       assert.equal(result.timerWhileBlinking, true);
@@ -703,15 +710,10 @@ const suites = {
 
     test('a flip that passes while a frame is drawn is drawn at once, not a flip later', async () => {
       const reader = await openReader();
-      const shown = await reader.page.evaluate(async () => {
+      const shown = await reader.page.evaluate(async (blocks) => {
         const screen = window.zoqdox.renderer();
         const ctx = document.getElementById('zoqdox-screen').getContext('2d');
-        const page = new Uint8Array(4000);
-        for (let i = 0; i < 2000; i++) {
-          page[2 * i] = 0xDB;
-          page[2 * i + 1] = 0x07;
-        }
-        page[1] = 0x8F;  // cell 1, 1: a full block, white, blinking
+        const page = new Uint8Array(blocks);
         // The clock reads just before a flip of the text's phase (on to
         // off) the first time, just after it from then on: the flip passes
         // while the frame is drawn.
@@ -728,7 +730,7 @@ const suites = {
         } finally {
           performance.now = real;
         }
-      });
+      }, blinkingBlocks());
       assert.deepEqual(shown, { before: '255,255,255', after: '0,0,0' }, 'on before the flip, off within 60 ms');
       noConsoleErrors(reader);
       await reader.close();
@@ -1116,15 +1118,10 @@ suites.motion = () => {
 
   test('under prefers-reduced-motion blinking text shows its foreground, steadily', async () => {
     const reader = await stillReader();
-    const result = await reader.page.evaluate(async () => {
+    const result = await reader.page.evaluate(async (blocks) => {
       const screen = window.zoqdox.renderer();
       const ctx = document.getElementById('zoqdox-screen').getContext('2d');
-      const page = new Uint8Array(4000);
-      for (let i = 0; i < 2000; i++) {
-        page[2 * i] = 0xDB;
-        page[2 * i + 1] = 0x07;
-      }
-      page[1] = 0x8F;  // a full block, white, blinking
+      const page = new Uint8Array(blocks);
       screen.present(page, 1, 1, false);
       const seen = new Set();
       const start = performance.now();
@@ -1134,7 +1131,7 @@ suites.motion = () => {
         await new Promise((r) => setTimeout(r, 20));
       }
       return { seen: Array.from(seen), timer: screen.blinking() };
-    });
+    }, blinkingBlocks());
     assert.deepEqual(result, { seen: ['255,255,255'], timer: false });
     if (!firefox) {
       // The wish withdrawn: the cell blinks again, with its timer.

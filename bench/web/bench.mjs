@@ -66,40 +66,54 @@ async function keyTimes(reader, key, before, quiet = 0) {
   return { drawn, frame };
 }
 
-// A finger's tap on the emulated phone, touch only: held about kHold ms, as
-// a finger is, on a page quiet before it (the holds spread over one frame, so
-// that the taps end at every point of the display's frame); `target` gives the point to tap and
-// `after` undoes what the tap did. DevTools hands a touch to the page only
-// after a frame of its own (it brings the compositor up to date first), and
-// that frame starts the display's frame clock, so the frame after the tap
-// waits for the clock's next tick: waits a touch screen does not make. Each
-// tap gives the touch's end (its time stamp) to the page's first listener,
-// to the canvas drawn, and to the first frame after it.
+// Taps on the emulated phone, touch only, each held about kHold ms as a
+// finger holds it (the holds spread over one frame, so that the taps end at
+// every point of the display's frame), on a page quiet before it. `target`
+// gives the point to tap, `tap(i, x, y)` taps there and gives its figures,
+// `after` undoes what the tap did.
 const kHold = 80;
 const hold = (i) => kHold + i * (1000 / 60) / runs;
-async function tapTimes(reader, target, after) {
-  const times = { handed: [], drawn: [], frame: [] };
+async function repeatTaps(reader, target, after, tap) {
+  const times = {};
   for (let i = 0; i < runs; i++) {
     await reader.idle();
     await new Promise((r) => setTimeout(r, kQuiet));
     const [x, y] = await target();
+    const t = await tap(i, x, y);
+    for (const [what, ms] of Object.entries(t)) (times[what] ||= []).push(ms);
+    await reader.idle();
+    if (after) await after();
+  }
+  return times;
+}
+
+// A tap that DevTools makes. DevTools hands a touch to the page only after
+// a frame of its own (it brings the compositor up to date first), and that
+// frame starts the display's frame clock, so the frame after the tap waits
+// for the clock's next tick: waits a touch screen does not make. Figures:
+// the touch's end (its time stamp) to the page's first listener (`handed`),
+// to the canvas drawn, and to the first frame after it.
+async function tapTimes(reader, target, after) {
+  return repeatTaps(reader, target, after, async (i, x, y) => {
     await reader.page.evaluate(() => {
       window.zoqdoxBenchTap = new Promise((resolve) => {
         const t = {};
+        let at = 0;
+        let draws = 0;
         window.addEventListener('touchend', (e) => {
           t.handed = performance.now() - e.timeStamp;
-          t.at = e.timeStamp;
-          t.draws = window.zoqdox.draws();
+          at = e.timeStamp;
+          draws = window.zoqdox.draws();
         }, { capture: true, once: true });
         window.addEventListener('touchend', () => {
-          t.drawn = performance.now() - t.at;
+          t.drawn = performance.now() - at;
           const next = () => requestAnimationFrame(() => {
-            if (window.zoqdox.draws() === t.draws) {
+            if (window.zoqdox.draws() === draws) {
               next();
               return;
             }
             const channel = new MessageChannel();
-            channel.port1.onmessage = () => resolve({ ...t, frame: performance.now() - t.at });
+            channel.port1.onmessage = () => resolve({ ...t, frame: performance.now() - at });
             channel.port2.postMessage(0);
           });
           next();
@@ -109,12 +123,8 @@ async function tapTimes(reader, target, after) {
     await reader.page.touchscreen.touchStart(x, y);
     await new Promise((r) => setTimeout(r, hold(i)));
     await reader.page.touchscreen.touchEnd();
-    const t = await reader.page.evaluate(() => window.zoqdoxBenchTap);
-    for (const what of Object.keys(times)) times[what].push(t[what]);
-    await reader.idle();
-    if (after) await after();
-  }
-  return times;
+    return reader.page.evaluate(() => window.zoqdoxBenchTap);
+  });
 }
 
 // The same tap made by the page itself: the touch's start and end
@@ -122,11 +132,7 @@ async function tapTimes(reader, target, after) {
 // the canvas, timed from the end's dispatch to the canvas drawn and to the
 // first frame after it, with no DevTools frame before it.
 async function pageTapTimes(reader, target, after) {
-  const times = { drawn: [], frame: [] };
-  for (let i = 0; i < runs; i++) {
-    await reader.idle();
-    await new Promise((r) => setTimeout(r, kQuiet));
-    const [x, y] = await target();
+  return repeatTaps(reader, target, after, async (i, x, y) => {
     const t = await reader.page.evaluate(async (x, y, hold) => {
       const element = document.elementFromPoint(x, y);
       const touch = new Touch({ identifier: 1, target: element, clientX: x, clientY: y });
@@ -147,11 +153,8 @@ async function pageTapTimes(reader, target, after) {
       }));
     }, x, y, hold(i));
     if (t === null) throw new Error('a tap made by the page drew nothing');
-    for (const what of Object.keys(times)) times[what].push(t[what]);
-    await reader.idle();
-    if (after) await after();
-  }
-  return times;
+    return t;
+  });
 }
 
 async function idleMainThread(reader) {

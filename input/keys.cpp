@@ -23,7 +23,21 @@ int16_t key_in_set(int8_t key, const char* set) {
     return 0;
 }
 
+void key_sets_announce(const char* normal_set, const char* extended_set, int16_t upcase) {
+    uint8_t ordinary[kKeyBitsBytes] = {};
+    uint8_t extended[kKeyBitsBytes] = {};
+    for (int code = 0; code < 256; ++code) {
+        const int folded = upcase != 0 ? key_upcase(code) : code;
+        if (code != 0 && key_in_set(static_cast<int8_t>(folded), normal_set) != 0)
+            ordinary[code / 8] = static_cast<uint8_t>(ordinary[code / 8] | (1 << (code % 8)));
+        if (key_in_set(static_cast<int8_t>(code), extended_set) != 0)
+            extended[code / 8] = static_cast<uint8_t>(extended[code / 8] | (1 << (code % 8)));
+    }
+    kbd_reads(ordinary, extended);
+}
+
 KeyCode read_key_in_sets(const char* normal_set, const char* extended_set, int16_t upcase) {
+    key_sets_announce(normal_set, extended_set, upcase);
     for (;;) {
         int c = kbd_read_char();
         if (c != 0) {

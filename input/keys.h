@@ -51,8 +51,11 @@ constexpr int key_upcase(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') 
 // The 1-based position of the byte that admits key (for a range, that of its
 // first dot), or 0.
 int16_t key_in_set(int8_t key, const char* set);
+// Tells the platform which keys a read by these sets takes (kbd_reads): every
+// code they admit, a..z too where upcase is set and A..Z are admitted.
+void key_sets_announce(const char* normal_set, const char* extended_set, int16_t upcase);
 // Reads key presses until one is admitted: an ordinary key by normal_set
 // (a..z upper-cased first when upcase is set), an extended key by its scan
 // code in extended_set. Others are dropped silently, both bytes of an
-// extended key included.
+// extended key included. The sets are announced first.
 KeyCode read_key_in_sets(const char* normal_set, const char* extended_set, int16_t upcase);

@@ -61,6 +61,8 @@ void export_ascii() {
     // The close also tells whether the file is in place, so it always runs.
     if ((dosfile_close(file) & written) == 0) fatal_exit(kFatalNoExport);
     export_box_done(&box);
+    kbd_reads_any();
     kbd_read_char();
+    shows_close();
     window_close(&box);
 }

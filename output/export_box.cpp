@@ -6,6 +6,7 @@
 
 #include "identity.h"
 #include "screen/cells.h"
+#include "screen/tell.h"
 #include "screen/window.h"
 #include "screen/window_text.h"
 
@@ -23,12 +24,19 @@ double export_percentage(int16_t line, int16_t count) {
 constexpr int16_t kExportDoneColumn = 3;
 static_assert(kExportDoneColumn - 1 + std::char_traits<char>::length(kIdentityExportDone) <= kExportBoxWidth);
 
+constexpr const char* kCreating = "Creating ASCII DoX...";
+constexpr const char* kWait = "[ Please wait ]";
+constexpr const char* kContinue = "[ Press any key to continue ]";
+
 }  // namespace
 
 void export_box_open(TextWindow* box) {
     window_open(box, 1);
-    window_write(box, "Creating ASCII DoX...", 4, 1);
-    window_write(box, "[ Please wait ]", 0, 6);
+    window_write(box, kCreating, 4, 1);
+    window_write(box, kWait, 0, 6);
+    shows_box(Shows::kExport);
+    window_tell(box, Part::kLine, 0, kCreating, 4, 1, 0);
+    window_tell(box, Part::kLine, 1, kWait, 0, 6, 0);
     window_put_char(box, '%', 43, 2);
     for (int16_t c = 0; c < kExportBarCells; ++c)
         window_put_char_colored(box, text_fill_char(), static_cast<int16_t>(kExportBarFirst + c), 3, kYellow,
@@ -40,6 +48,7 @@ int16_t export_box_progress(TextWindow* box, int16_t line, int16_t count, int16_
     char text[4];
     std::snprintf(text, sizeof text, "%3.0f", percentage);
     window_write(box, text, 39, 2);
+    window_tell(box, Part::kFigure, 0, text, 39, 2, 0);
     // The number is rounded by the format, the bar truncated toward zero.
     const auto bar_end = static_cast<int16_t>(kExportBarFirst + static_cast<int>(percentage * 40 / 100));
     for (int16_t column = bar_done; column < bar_end; ++column)
@@ -49,5 +58,10 @@ int16_t export_box_progress(TextWindow* box, int16_t line, int16_t count, int16_
 
 void export_box_done(TextWindow* box) {
     window_write_markup(box, kIdentityExportDone, kExportDoneColumn, 5);
-    window_write(box, "[ Press any key to continue ]", 0, 6);
+    window_write(box, kContinue, 0, 6);
+    char done[kExportBoxWidth + 1];
+    tell_markup_text(kIdentityExportDone, done, sizeof done);
+    // The result takes the place of the wait.
+    window_tell(box, Part::kLine, 1, done, kExportDoneColumn, 5, 0);
+    window_tell(box, Part::kContinue, 0, kContinue, 0, 6, 0);
 }

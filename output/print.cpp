@@ -12,6 +12,7 @@
 #include "output/ready.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
+#include "screen/tell.h"
 #include "screen/text.h"
 #include "screen/window.h"
 #include "screen/window_text.h"
@@ -42,7 +43,12 @@ void print_document() {
         return;
     }
     window_open(&box, 1);
-    window_write(&box, "  Now Printing... Press [^X] to Abort  ", 0, 1);
+    constexpr const char* kPrinting = "  Now Printing... Press [^X] to Abort  ";
+    window_write(&box, kPrinting, 0, 1);
+    shows_box(Shows::kPrinting);
+    window_tell(&box, Part::kLine, 0, kPrinting, 0, 1, 0);
+    // Only Ctrl-X is looked for; every other key is read and dropped.
+    key_sets_announce("\x18", "", 0);
     // The printer's answers are not looked at: a failing printer does not
     // end the loop, and the box closes as always.
     lpt_open();
@@ -53,5 +59,6 @@ void print_document() {
     }
     lpt_write("\f", 1);
     lpt_close();
+    shows_close();
     window_close(&box);
 }

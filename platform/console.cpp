@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/keys_read.h"
+#include "platform/meaning.h"
 #include "platform/mouse_counters.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
@@ -56,6 +58,8 @@ void new_line() {
 void platform_shared_reset() {
     vmem_reset_all();
     mouse_counters_reset();
+    meaning_reset();
+    keys_read_reset();
     console = Console{};
     for (int r = 1; r <= kScreenRows; ++r) blank_row(r, 1, kScreenColumns, console.attribute);
 }

@@ -72,11 +72,61 @@ int kbd_read_char();
 int kbd_char_waiting();
 // Waits until a character or mouse motion is waiting (the viewer's poll).
 void kbd_wait_input();
+// Which keys the system reads now, told as it starts to wait for one: each
+// of the 256 ordinary codes and of the 256 extended keys' scan codes is a
+// bit (code c is bit c % 8 of byte c / 8 of kKeyBitsBytes bytes); every key
+// with kbd_reads_any. The keyboard gives the system every key as before; a
+// face whose host has uses of its own for keys (a browser's) leaves it the
+// keys the system does not read now.
+constexpr int kKeyBitsBytes = 32;
+void kbd_reads(const uint8_t* ordinary, const uint8_t* extended);
+void kbd_reads_any();
 // A hint from the line editor: 1 while it takes typed text, 0 when it is
 // done. Text pasted into the terminal meanwhile arrives as typed characters
 // (without line ends or other control characters); at any other time a
 // paste is dropped, so that it cannot act as keys.
 void kbd_want_text(int on);
+
+// ---- What the screen means ----------------------------------------------------
+// The system says what it shows as it draws it: the screen, or the box over
+// it, and the parts it is made of, each with its text (code page bytes, as
+// drawn) and place (1-based screen column and row). A face that presents
+// more than the cells (a screen reader, a tap on a choice) takes it from
+// here and never recognises a screen by its cells. Nothing the system does
+// depends on it. A screen replaces what was shown; a box lies over it until
+// it closes, and the parts set go to the screen or box on top.
+enum class Shows : uint8_t {
+    kMenu,      // the menu: its choices
+    kPage,      // the viewer: a page's lines, the figure read, the keys
+    kSearch,    // search mode: a page's lines and their matches, the keys
+    kDialog,    // the search dialog: its prompts, field and answers
+    kPrinting,  // the print box
+    kExport,    // the export box: its progress, then its result
+    kAlert,     // a message box
+    kClosing,   // the closing picture
+    kFarewell,  // the farewell: the run is over
+};
+enum class Part : uint8_t {
+    kChoice,    // one of a list; current: the highlighted one
+    kLine,      // a line of text: a page's row, a box's or a picture's
+    kMatch,     // what a search found in a line, where it stands
+    kPrompt,    // what a field, a question or a figure is; current: the one asked now
+    kField,     // the text typed so far; its column: the cursor's
+    kAnswer,    // one answer to the question; current: the one chosen
+    kFigure,    // a figure that changes: the part read, the export's progress
+    kKey,       // a key the screen offers, as its bar reads ("Quit ESC")
+    kContinue,  // the screen waits for any key; its text, where it shows one
+};
+void shows_screen(Shows what);
+void shows_box(Shows what);
+// The box on top closes; what lies under it is shown again.
+void shows_close();
+// Part number index (from 0) of its kind, new or changed: its text, place
+// and whether it is the current one.
+void shows_part(Part part, int index, const char* text, int column, int row, int current);
+// Forgets the parts of that kind numbered from index on (a shorter page,
+// matches gone).
+void shows_drop(Part part, int index);
 
 // ---- Mouse driver (interrupt 33h) -------------------------------------------
 // The interrupt 33h vector and the byte it points at.

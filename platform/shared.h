@@ -7,7 +7,7 @@
 
 // Zeroes the video memory and puts the console in the state DOS leaves a
 // program in: colour 7 on 0, page 0 blank in that colour, cursor top left.
-// Forgets the mouse counters.
+// Forgets the mouse counters, what the screen meant and the keys read.
 void platform_shared_reset();
 
 // Zeroes the whole video segment (video.cpp), for the reset above.

@@ -48,6 +48,11 @@ struct Field {
 
 int16_t copy_length(const Field& f) { return static_cast<int16_t>(std::strlen(f.copy)); }
 
+// The text as typed so far, at the cursor's column: blanks count.
+void field_tell(const Field& f) {
+    shows_part(Part::kField, 0, f.copy, f.window->x + f.col + f.p, f.window->y + f.row, 0);
+}
+
 void field_show(const Field& f) { window_write_padded(f.window, f.copy, f.col, f.row, f.width, 0); }
 
 // Removes the character at place at and redraws. A text longer than the
@@ -133,11 +138,13 @@ int16_t edit_line(TextWindow* window, char* text, int16_t col, int16_t row, int1
     field_show(f);
     window_goto(window, col, row);
     kbd_want_text(1);  // a paste meanwhile is typed text
+    field_tell(f);
     KeyCode key = read_key_in_sets(kTypingKeys, kFirstExtendedKeys, 0);
     if (first_key_ends(key) == 0) {
         while (key != kKeyEnter && key != kKeyEsc) {
             field_handle(f, key);
             window_goto(window, static_cast<int16_t>(col + f.p), row);
+            field_tell(f);
             key = read_key_in_sets(kTypingKeys, kCursorKeys, 0);
         }
     }

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "screen/cells.h"
+#include "screen/tell.h"
 #include "screen/window.h"
 #include "screen/window_text.h"
 
@@ -30,11 +31,16 @@ void message_box(const char* text, int16_t col, int16_t row, int16_t fg, int16_t
     window_create(&box, static_cast<int16_t>(col - 1), static_cast<int16_t>(row - 1), n, 1, fg, bg);
     window_open(&box, 1);
     window_write(&box, text, 1, 1);
+    shows_box(Shows::kAlert);
+    window_tell(&box, Part::kLine, 0, text, 1, 1, 0);
     con_put_char(7);
     if (wait != 0) {
         pause_ms(wait);
     } else {
+        shows_part(Part::kContinue, 0, "", 0, 0, 0);
+        kbd_reads_any();
         kbd_read_char();
     }
+    shows_close();
     window_close(&box);
 }

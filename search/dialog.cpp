@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "screen/cells.h"
 #include "screen/editor.h"
+#include "screen/tell.h"
 #include "screen/window.h"
 #include "screen/window_text.h"
 
@@ -41,10 +42,23 @@ void make_pattern() {
 
 // Field and choice until the text is accepted with a choice (1) or the field
 // is left with Esc (0). A text without a visible character keeps the field.
+constexpr const char* kPrompt = "Enter text string to search for:";
+constexpr const char* kCaseQuestion = "Case-sensitive search?";
+constexpr int16_t kPromptRow = 1;
+constexpr int16_t kQuestionRow = 4;
+
+// Which of the two is asked now: the text (0) or the case (1).
+void tell_asking(int question) {
+    window_tell(state.window, Part::kPrompt, 0, kPrompt, 0, kPromptRow, question == 0 ? 1 : 0);
+    window_tell(state.window, Part::kPrompt, 1, kCaseQuestion, 0, kQuestionRow, question == 1 ? 1 : 0);
+}
+
 int16_t dialog_edit() {
     for (;;) {
+        tell_asking(0);
         if (edit_line(state.window, state.input, kFieldColumn, kFieldRow, kTextLength, 0) == 0) return 0;
         if (search_text_valid() == 0) continue;
+        tell_asking(1);
         if (choose_case(kChoiceColumn, kChoiceRow) == 1) return 1;
     }
 }
@@ -56,11 +70,13 @@ int16_t search_dialog() {
     window_open(state.window, 1);
     editor_set_input_background(kBlue);
     text_set_fill_char(kShadeFill);
-    window_write(state.window, "Enter text string to search for:", 0, 1);
-    window_write(state.window, "Case-sensitive search?", 0, 4);
+    window_write(state.window, kPrompt, 0, kPromptRow);
+    window_write(state.window, kCaseQuestion, 0, kQuestionRow);
+    shows_box(Shows::kDialog);
     draw_case_choice(kChoiceColumn, kChoiceRow);
     const int16_t result = dialog_edit();
     if (result == 1) make_pattern();
+    shows_close();
     window_close(state.window);
     window_destroy(state.window);
     state.window = nullptr;
@@ -70,13 +86,17 @@ int16_t search_dialog() {
 void draw_case_choice(int16_t column, int16_t row) {
     TextWindow* w = state.window;
     const auto no_column = static_cast<int16_t>(column + 5);
+    const char* yes = state.case_sensitive != 0 ? "YES" : "yes";
+    const char* no = state.case_sensitive != 0 ? "no" : "NO";
     if (state.case_sensitive != 0) {
-        window_write_colored(w, "YES", column, row, kYellow, kBlue);
-        window_write_colored(w, "no", no_column, row, w->fg, w->bg);
+        window_write_colored(w, yes, column, row, kYellow, kBlue);
+        window_write_colored(w, no, no_column, row, w->fg, w->bg);
     } else {
-        window_write_colored(w, "NO", no_column, row, kYellow, kBlue);
-        window_write_colored(w, "yes", column, row, w->fg, w->bg);
+        window_write_colored(w, no, no_column, row, kYellow, kBlue);
+        window_write_colored(w, yes, column, row, w->fg, w->bg);
     }
+    window_tell(w, Part::kAnswer, 0, yes, column, row, state.case_sensitive != 0 ? 1 : 0);
+    window_tell(w, Part::kAnswer, 1, no, no_column, row, state.case_sensitive != 0 ? 0 : 1);
     // The cursor takes the colour of its cell: yellow behind the choice.
     const auto cursor_column = static_cast<int16_t>(column + 7);
     window_put_char_colored(w, ' ', cursor_column, row, kYellow, w->bg);
@@ -88,6 +108,7 @@ int16_t choose_case(int16_t column, int16_t row) {
     int key = 0;
     for (;;) {
         draw_case_choice(column, row);
+        kbd_reads_any();
         key = kbd_read_char();
         if (key == kKeyEnter || key == kKeyEsc) break;
         state.case_sensitive = state.case_sensitive == 0 ? 1 : 0;

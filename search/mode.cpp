@@ -6,10 +6,12 @@
 #include "search/mode.h"
 
 #include <cstring>
+#include <string>
 
 #include "document/document.h"
 #include "input/keys.h"
 #include "screen/cells.h"
+#include "screen/tell.h"
 #include "screen/text.h"
 #include "screen/window.h"
 #include "screen/window_text.h"
@@ -37,14 +39,29 @@ const char* buffer_line(int16_t i) {
     return line_buffer;
 }
 
+// The bar's first segment names the mode; the others are its keys.
+void tell_search_status(const TextWindow* status) {
+    char segment[kScreenColumns + 1];
+    int column = 0;
+    const int row = status->y + 1;
+    tell_bar_segment(kSearchStatus, status->x + 1, 0, segment, sizeof segment, &column);
+    tell_text(Part::kPrompt, 0, segment, column, row, 0);
+    for (int n = 1; tell_bar_segment(kSearchStatus, status->x + 1, n, segment, sizeof segment, &column) == 1; ++n)
+        tell_text(Part::kKey, n - 1, segment, column, row, 0);
+}
+
 int16_t page_end(int16_t first) { return static_cast<int16_t>(first + page_rows() - 1); }
 
 // Draws the page without padding over a cleared content area, highlights it
 // and returns the key that ends its showing: Space or Esc.
 KeyCode show_matches(TextWindow* content, int16_t page) {
     window_clear(content);
-    for (int16_t r = 1; r <= page_rows(); ++r)
-        window_write(content, line_text(static_cast<int16_t>(page + r - 1)), 1, r);
+    for (int16_t r = 1; r <= page_rows(); ++r) {
+        const char* text = line_text(static_cast<int16_t>(page + r - 1));
+        window_write(content, text, 1, r);
+        window_tell(content, Part::kLine, r - 1, text, 1, r, 0);
+    }
+    shows_drop(Part::kLine, page_rows());
     highlight_matches(content, page);
     return read_key_in_sets(" \x1b", "", 0);
 }
@@ -72,13 +89,20 @@ void highlight_matches(TextWindow* content, int16_t first) {
     const char* pattern = search_pattern();
     const auto length = static_cast<int16_t>(std::strlen(pattern));
     if (length == 0) return;
+    int told = 0;
     for (int i = first; i <= page_end(first); ++i) {
         const char* line = buffer_line(static_cast<int16_t>(i));
         const auto row = static_cast<int16_t>(i - first + 1);
         for (const char* hit = std::strstr(line, pattern); hit != nullptr;
-             hit = std::strstr(hit + length, pattern))
-            window_recolor_background(content, static_cast<int16_t>(hit - line + 1), row, kRed, length);
+             hit = std::strstr(hit + length, pattern)) {
+            const auto column = static_cast<int16_t>(hit - line + 1);
+            window_recolor_background(content, column, row, kRed, length);
+            // As the line reads, not as it was folded for the comparison.
+            const std::string found(line_text(static_cast<int16_t>(i)) + (hit - line), static_cast<size_t>(length));
+            shows_part(Part::kMatch, told++, found.c_str(), content->x + column, content->y + row, 0);
+        }
     }
+    shows_drop(Part::kMatch, told);
 }
 
 int16_t search_mode(TextWindow* content, TextWindow* status, int16_t top_line) {
@@ -86,10 +110,16 @@ int16_t search_mode(TextWindow* content, TextWindow* status, int16_t top_line) {
     int16_t page = top_line;
     int16_t last_page_mark = 0;
     window_write_markup(status, kSearchStatus, 1, 1);
+    shows_box(Shows::kSearch);
+    tell_search_status(status);
     for (;;) {
-        if (page_has_match(page) == 1 && show_matches(content, page) == kKeyEsc) return page;
+        if (page_has_match(page) == 1 && show_matches(content, page) == kKeyEsc) {
+            shows_close();
+            return page;
+        }
         if (last_page_mark != 0) {
             message_box("  End of Search!  ", 0, 12, kBlack, kLightGrey, 1500);
+            shows_close();
             return top_line;
         }
         page = next_page(page);

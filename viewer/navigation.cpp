@@ -6,6 +6,7 @@
 
 #include "document/document.h"
 #include "platform/platform.h"
+#include "screen/tell.h"
 #include "screen/window_text.h"
 #include "viewer/viewer.h"
 
@@ -34,6 +35,12 @@ void viewer_module_reset() { top_line = 0; }
 int viewer_can_go_back() { return top_line > 0 ? 1 : 0; }
 
 int viewer_can_go_on() { return top_line + page_rows() - 1 < last_line() ? 1 : 0; }
+
+void viewer_tell_page() {
+    for (int16_t i = 0; i < page_rows(); ++i)
+        tell_text(Part::kLine, i, line_text(static_cast<int16_t>(top_line + i)), 1, kFirstContentRow + i, 0);
+    shows_drop(Part::kLine, page_rows());
+}
 
 void draw_page(int16_t first) {
     for (int16_t i = 0; i < page_rows(); ++i)

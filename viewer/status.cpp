@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
+#include "screen/tell.h"
 #include "screen/window_text.h"
 #include "viewer/viewer.h"
 
@@ -17,9 +18,24 @@ constexpr const char* kStatusText =
     " |00Quit |04ESC|00\xB3|00Search |04F1|00\xB3Print |04F2|00\xB3 Scroll"
     "|04 [Mouse \x18 \x19 PgUp-PgDn Home-End]|00 \xB3% Read     ";
 
+constexpr int kStatusRow = 2;
+
 }  // namespace
 
-void viewer_write_status() { window_write_markup(status_window(), kStatusText, 1, 1); }
+// Every segment of the bar but the last is a key; the last names the figure.
+void viewer_write_status() {
+    window_write_markup(status_window(), kStatusText, 1, 1);
+    char segment[kScreenColumns + 1];
+    int column = 0;
+    int n = 0;
+    while (tell_bar_segment(kStatusText, 1, n + 1, segment, sizeof segment, &column) == 1) {
+        tell_bar_segment(kStatusText, 1, n, segment, sizeof segment, &column);
+        tell_text(Part::kKey, n, segment, column, kStatusRow, 0);
+        ++n;
+    }
+    tell_bar_segment(kStatusText, 1, n, segment, sizeof segment, &column);
+    tell_text(Part::kPrompt, 0, segment, column, kStatusRow, 0);
+}
 
 double viewer_percent_read() {
     // 0 / 0 otherwise; the one line there is stands on screen.
@@ -43,4 +59,5 @@ void show_percent_read(double percent) {
     window_goto(status_window(), 77, 1);
     con_set_attribute(static_cast<uint8_t>(make_attribute(kBlack, kLightGrey)));
     con_write(text);
+    tell_text(Part::kFigure, 0, text, 77, kStatusRow, 0);
 }

@@ -35,6 +35,23 @@ constexpr ViewerKey kKeys[] = {
     {kKeyDown, viewer_can_go_on, line_down},     {kKeyPgDn, viewer_can_go_on, page_down},
 };
 
+// The keys the table and Esc give a meaning, as the platform is told them:
+// a table key by its extended scan code and, as codes overlap, by the
+// ordinary character of the same code.
+void announce_keys() {
+    uint8_t ordinary[kKeyBitsBytes] = {};
+    uint8_t extended[kKeyBitsBytes] = {};
+    const auto set = [](uint8_t* bits, int code) {
+        if (code > 0 && code < 256) bits[code / 8] = static_cast<uint8_t>(bits[code / 8] | (1 << (code % 8)));
+    };
+    set(ordinary, kKeyEsc);
+    for (const ViewerKey& k : kKeys) {
+        set(ordinary, k.key);
+        set(extended, k.key - kExtendedKeyBase);
+    }
+    kbd_reads(ordinary, extended);
+}
+
 // Keys without a meaning, and keys whose guard fails, do nothing at all.
 void act_on(KeyCode key) {
     for (const ViewerKey& k : kKeys)
@@ -53,11 +70,14 @@ void run_viewer() {
     viewer_set_top_line(0);
     // Without saving: the whole screen is saved already.
     window_open(status_window(), 0);
+    shows_screen(Shows::kPage);
     viewer_write_status();
     draw_page(viewer_top_line());
     KeyCode key = 0;
     do {
         show_percent_read(viewer_percent_read());
+        viewer_tell_page();
+        announce_keys();
         key = viewer_read_key();
         act_on(key);
     } while (key != kKeyEsc);

@@ -29,6 +29,8 @@ void viewer_set_top_line(int16_t line);
 int viewer_can_go_back();
 // 1 when the last line shown is before last_line, else 0.
 int viewer_can_go_on();
+// Tells the platform the lines shown from top_line on, as the page's lines.
+void viewer_tell_page();
 // Content rows 1..page_rows with lines first.. each padded with blanks to 80.
 void draw_page(int16_t first);
 // One line on or back: 21 rows moved by the rectangle move, one line written.
@@ -44,13 +46,14 @@ void viewer_home();
 void viewer_end();
 
 // ---- Status bar (viewer/status.cpp) -------------------------------------------
-// The status text over the 80 columns of screen row 2.
+// The status text over the 80 columns of screen row 2, told as the page's
+// keys and the name of its figure.
 void viewer_write_status();
 // The last line shown as a percentage of last_line; 100 for a one-line
 // document, whose only line is on screen.
 double viewer_percent_read();
 // The figure at screen columns 77-79 of row 2, "%3.0f", black on light grey;
-// the console's text colour stays 70h afterwards.
+// the console's text colour stays 70h afterwards. Told as the page's figure.
 void show_percent_read(double percent);
 
 // ---- Windows (viewer/windows.cpp) --------------------------------------------

@@ -55,6 +55,10 @@ void zoqdox_js_want_text(int on);
 
 void zoqdox_js_bell();
 
+// What the screen means and which keys the system reads (JSON, UTF-8), when
+// either has changed; sent before the frame it belongs to.
+void zoqdox_js_meaning(const char* json);
+
 // A finished print job: its pages (UTF-8, each ended by a form feed) shown
 // as a printable page through the print dialog.
 void zoqdox_js_print(const char* pages, size_t count);

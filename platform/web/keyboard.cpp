@@ -1,51 +1,63 @@
 // The keyboard of the web backend: the page hands each key event over (its
 // key name, its code and the modifiers held), and the PC's keyboard turns it
-// into the DOS character stream, kept here until the system reads it. Waits
+// into the DOS character stream, kept here until the system reads it. The
+// keys the system reads now are the reader's; the page asks which they are
+// for its on-screen keys. Waits
 // suspend the system (Asyncify), so an idle reader costs the page nothing.
 #include <emscripten.h>
 
 #include <cstring>
 #include <deque>
 #include <initializer_list>
+#include <string>
 
 #include "codepage/cp437.h"
 #include "platform/pc_keys.h"
+#include "platform/keys_read.h"
 #include "platform/platform.h"
 #include "platform/web/bridge.h"
 #include "platform/web/web.h"
 
 namespace {
 
-// The browser's names of the keys with PC scan codes, and whether the
-// system uses the key: a key it does not use (and any of them with Ctrl or
-// Alt) is left to the browser, which has its own use for F3, F5, F11, F12,
-// Alt-Left and the others. This table is the one place that decides it.
+// The browser's names of the keys with PC scan codes. Which of them are the
+// reader's is the system's to say (keys_read.h): a key it does not read now
+// (and any of them with Ctrl or Alt) is left to the browser, which has its
+// own use for F3, F5, F11, F12, Alt-Left and the others.
 struct BrowserKey {
     const char* name;
     PcKey key;
-    bool systems;
 };
 
 // clang-format off
 constexpr BrowserKey kBrowserKeys[] = {
-    {"F1", PcKey::kF1, true},    {"F2", PcKey::kF2, true},    {"F3", PcKey::kF3, false},
-    {"F4", PcKey::kF4, false},   {"F5", PcKey::kF5, false},   {"F6", PcKey::kF6, false},
-    {"F7", PcKey::kF7, false},   {"F8", PcKey::kF8, false},   {"F9", PcKey::kF9, false},
-    {"F10", PcKey::kF10, false}, {"F11", PcKey::kF11, false}, {"F12", PcKey::kF12, false},
-    {"Home", PcKey::kHome, true}, {"ArrowUp", PcKey::kUp, true}, {"PageUp", PcKey::kPgUp, true},
-    {"ArrowLeft", PcKey::kLeft, true}, {"ArrowRight", PcKey::kRight, true}, {"End", PcKey::kEnd, true},
-    {"ArrowDown", PcKey::kDown, true}, {"PageDown", PcKey::kPgDn, true}, {"Insert", PcKey::kIns, false},
-    {"Delete", PcKey::kDel, false},
+    {"F1", PcKey::kF1},   {"F2", PcKey::kF2},   {"F3", PcKey::kF3},   {"F4", PcKey::kF4},
+    {"F5", PcKey::kF5},   {"F6", PcKey::kF6},   {"F7", PcKey::kF7},   {"F8", PcKey::kF8},
+    {"F9", PcKey::kF9},   {"F10", PcKey::kF10}, {"F11", PcKey::kF11}, {"F12", PcKey::kF12},
+    {"PageUp", PcKey::kPgUp}, {"PageDown", PcKey::kPgDn}, {"Home", PcKey::kHome}, {"End", PcKey::kEnd},
+    {"ArrowUp", PcKey::kUp}, {"ArrowDown", PcKey::kDown}, {"ArrowLeft", PcKey::kLeft},
+    {"ArrowRight", PcKey::kRight}, {"Insert", PcKey::kIns}, {"Delete", PcKey::kDel},
 };
 // clang-format on
 
-// The one Ctrl-letter the system reads: Ctrl-X stops a print job.
-constexpr char kSystemsCtrlLetter = 'X';
+// The keys that are ordinary characters, by the browser's names, and the
+// label an on-screen key gives each.
+struct BrowserByte {
+    const char* name;
+    uint8_t byte;
+    const char* label;
+};
+
+constexpr BrowserByte kBrowserBytes[] = {
+    {"Escape", kPcEsc, "Esc"},
+    {"Enter", kPcEnter, "Enter"},
+    {" ", ' ', "Space"},
+    {"Backspace", kPcBackspace, "Backspace"},
+};
 
 constexpr int kNotOurs = -1;
 
 std::deque<uint8_t> keys;  // the keyboard buffer
-bool want_text = false;    // the line editor's hint: Backspace is the system's
 char event_text[kWebKeyText];
 uint8_t given_bytes[2];  // what the last event gave
 
@@ -62,8 +74,16 @@ const BrowserKey* browser_key(const char* name) {
     return nullptr;
 }
 
+const BrowserByte* browser_byte(const char* name) {
+    for (const BrowserByte& b : kBrowserBytes)
+        if (std::strcmp(b.name, name) == 0) return &b;
+    return nullptr;
+}
+
 // Ctrl and a letter: the letter the layout gives, or the key's place where
-// it gives none (a Cyrillic or Greek layout); only the system's one is taken.
+// it gives none (a Cyrillic or Greek layout); taken only where the system
+// reads that very Ctrl-letter ("press any key" leaves the browser its
+// Ctrl keys).
 int ctrl_letter(const char* name, const char* code) {
     const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     char which = '\0';
@@ -72,12 +92,13 @@ int ctrl_letter(const char* name, const char* code) {
     } else if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0') {
         which = code[3];
     }
-    if (which == '\0' || (which & ~0x20) != kSystemsCtrlLetter) return kNotOurs;
+    if (which == '\0' || keys_read_any() != 0 || keys_read_ordinary(pc_ctrl_letter(which)) == 0) return kNotOurs;
     return give({pc_ctrl_letter(which)});
 }
 
-// A key that types one character: its byte, or none (the key is still the
-// reader's, so the browser does not act on it).
+// A key that types one character: its byte, or none. A typed key is the
+// reader's whatever it reads, so that the browser does not act on it (its
+// quick find, its scrolling by Space).
 int typed(const char* name) {
     char32_t code_point = 0;
     const size_t length = std::strlen(name);
@@ -90,22 +111,35 @@ int typed(const char* name) {
 int key_event(const char* name, const char* code, int modifiers) {
     const bool ctrl = (modifiers & kPcCtrl) != 0;
     const bool alt = (modifiers & kPcAlt) != 0;
+    const bool meta = (modifiers & kWebMeta) != 0;
     if (const BrowserKey* k = browser_key(name)) {
-        if (!k->systems || ctrl || alt || (modifiers & kWebMeta) != 0) return kNotOurs;
-        return give({0, pc_scan(k->key, modifiers & kPcShift)});
+        const uint8_t scan = pc_scan(k->key, modifiers & kPcShift);
+        if (ctrl || alt || meta || keys_read_extended(scan) == 0) return kNotOurs;
+        return give({0, scan});
     }
-    if ((modifiers & kWebMeta) != 0) return kNotOurs;
-    if (std::strcmp(name, "Enter") == 0) return give({kPcEnter});
-    if (std::strcmp(name, "Escape") == 0) return give({kPcEsc});
-    if (std::strcmp(name, "Backspace") == 0) return want_text ? give({kPcBackspace}) : kNotOurs;
-    // Tab and Shift-Tab move the focus through the page: the system has no
-    // use for them.
+    if (meta) return kNotOurs;
+    // Tab and Shift-Tab move the focus through the page: the keyboard must
+    // never be trapped in the reader.
     if (std::strcmp(name, "Tab") == 0) return kNotOurs;
     const bool shift = (modifiers & kPcShift) != 0;
     // Ctrl-Shift and a key are the browser's tools; Ctrl-Alt is AltGr, which types.
     if (ctrl && !alt) return shift ? kNotOurs : ctrl_letter(name, code);
     if (alt && !ctrl) return kNotOurs;
+    if (const BrowserByte* b = browser_byte(name); b != nullptr && b->byte != ' ')
+        return keys_read_ordinary(b->byte) != 0 ? give({b->byte}) : kNotOurs;
     return typed(name);
+}
+
+// Under "press any key" the on-screen keys offer these three.
+constexpr const char* kAnyKeys[] = {"Escape", "Enter", " "};
+
+void add_key(std::string& out, const char* key, const char* label, bool ctrl) {
+    if (out.back() != '[') out += ',';
+    out += "{\"key\":\"";
+    out += key;
+    out += "\",\"label\":\"";
+    out += label;
+    out += ctrl ? "\",\"ctrl\":true}" : "\",\"ctrl\":false}";
 }
 
 }  // namespace
@@ -146,10 +180,33 @@ void kbd_wait_input() {
     }
 }
 
-// The hint decides whether Backspace is the system's, and opens a touch
-// screen's soft keyboard. The browser gives a paste as a paste event, which
-// the page does not take, so no paste can arrive as keys.
-void kbd_want_text(int on) {
-    want_text = on != 0;
-    zoqdox_js_want_text(want_text ? 1 : 0);
+// The hint opens a touch screen's soft keyboard. The browser gives a paste
+// as a paste event, which the page does not take, so no paste can arrive as
+// keys.
+void kbd_want_text(int on) { zoqdox_js_want_text(on != 0 ? 1 : 0); }
+
+std::string web_keys_read_json() {
+    std::string out = keys_read_any() != 0 ? "{\"any\":true,\"keys\":[" : "{\"any\":false,\"keys\":[";
+    if (keys_read_any() != 0) {
+        for (const char* name : kAnyKeys) add_key(out, name, browser_byte(name)->label, false);
+        return out + "]}";
+    }
+    for (const BrowserByte& b : kBrowserBytes)
+        if (keys_read_ordinary(b.byte) != 0) add_key(out, b.name, b.label, false);
+    for (const BrowserKey& k : kBrowserKeys)
+        if (keys_read_extended(pc_scan(k.key)) != 0) add_key(out, k.name, kPcKeys[static_cast<int>(k.key)].name, false);
+    // Ctrl-H, Ctrl-I and Ctrl-M are Backspace, Tab and Enter.
+    const auto own_key = [](uint8_t code) {
+        if (code == kPcTab) return true;
+        for (const BrowserByte& b : kBrowserBytes)
+            if (b.byte == code) return true;
+        return false;
+    };
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (keys_read_ordinary(pc_ctrl_letter(letter)) == 0 || own_key(pc_ctrl_letter(letter))) continue;
+        const char key[2] = {static_cast<char>(letter | 0x20), '\0'};
+        const char label[7] = {'C', 't', 'r', 'l', '-', letter, '\0'};
+        add_key(out, key, label, true);
+    }
+    return out + "]}";
 }

@@ -12,6 +12,7 @@
 #include "platform/web/web.h"
 
 void web_present() {
+    web_present_meaning();
     zoqdox_js_present(vmem_page0(), con_cursor_column(), con_cursor_row(),
                       con_cursor_shape() == kCursorNormal ? 1 : 0);
 }

@@ -476,15 +476,15 @@ const suites = {
       await reader.close();
     });
 
-    // Each key as [key, code, modifiers, the reader's]: the reader's keys
-    // have the browser's own use of them prevented, all others reach the
-    // browser untouched.
+    // Each key as [key, code, modifiers, the reader's] in the viewer: the
+    // keys it reads (and every typed character) have the browser's own use
+    // of them prevented, all others reach the browser untouched.
     const kKeys = [
-      ['F1', 'F1', {}, true], ['F2', 'F2', {}, true], ['Escape', 'Escape', {}, true], ['Enter', 'Enter', {}, true],
-      ['ArrowUp', 'ArrowUp', {}, true], ['ArrowDown', 'ArrowDown', {}, true], ['ArrowLeft', 'ArrowLeft', {}, true],
-      ['ArrowRight', 'ArrowRight', {}, true], ['PageUp', 'PageUp', {}, true], ['PageDown', 'PageDown', {}, true],
+      ['F1', 'F1', {}, true], ['F2', 'F2', {}, true], ['Escape', 'Escape', {}, true], ['Enter', 'Enter', {}, false],
+      ['ArrowUp', 'ArrowUp', {}, true], ['ArrowDown', 'ArrowDown', {}, true], ['ArrowLeft', 'ArrowLeft', {}, false],
+      ['ArrowRight', 'ArrowRight', {}, false], ['PageUp', 'PageUp', {}, true], ['PageDown', 'PageDown', {}, true],
       ['Home', 'Home', {}, true], ['End', 'End', {}, true], [' ', 'Space', {}, true], ['x', 'KeyX', {}, true],
-      ['é', 'Quote', {}, true], ['€', 'KeyE', {}, true], ['x', 'KeyX', { ctrlKey: true }, true],
+      ['é', 'Quote', {}, true], ['€', 'KeyE', {}, true], ['x', 'KeyX', { ctrlKey: true }, false],
       ['Tab', 'Tab', {}, false], ['Tab', 'Tab', { shiftKey: true }, false], ['F3', 'F3', {}, false],
       ['F5', 'F5', {}, false], ['F11', 'F11', {}, false], ['F12', 'F12', {}, false],
       ['f', 'KeyF', { ctrlKey: true }, false], ['r', 'KeyR', { ctrlKey: true }, false],
@@ -516,6 +516,31 @@ const suites = {
       if (prevented[kKeys.length] !== true) wrong.push('the wheel is not the reader\'s');
       if (prevented[kKeys.length + 1] !== false) wrong.push('Ctrl with the wheel (zoom) is prevented');
       assert.deepEqual(wrong, []);
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('the field\'s keys are the reader\'s while it reads them: Del deletes, F3 ends the first key only', async () => {
+      const reader = await openReader();
+      await reader.press('Enter');
+      await reader.press('F1');
+      await reader.idle();
+      const taken = (key) => reader.page.evaluate((k) => {
+        const e = new KeyboardEvent('keydown', { key: k, code: k, bubbles: true, cancelable: true });
+        document.getElementById('zoqdox-reader').dispatchEvent(e);
+        return e.defaultPrevented;
+      }, key);
+      // The field's first key may be F1-F6 (they end it); after a typed key
+      // only its editing keys are read.
+      assert.deepEqual(await reader.page.evaluate(() => window.zoqdox.keysRead().map((k) => k.key)).then((keys) => keys.includes('F3')), true);
+      await reader.page.keyboard.type('abc');
+      await reader.idle();
+      assert.equal(await taken('F3'), false, 'F3 is the browser\'s after the first key');
+      await reader.press('Home');
+      assert.equal(await taken('Delete'), true, 'Del is the reader\'s in the field');
+      await reader.idle();
+      assert.equal(await reader.page.$eval('#zoqdox-field', (f) => f.value), 'bc');
+      assert.equal(screenRows(await reader.screen(), cp437)[11].includes('bc\u2591'), true, 'the field shows bc');
       noConsoleErrors(reader);
       await reader.close();
     });
@@ -552,7 +577,8 @@ const suites = {
         Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', PgUp: 'PageUp', PgDn: 'PageDown',
         Ins: 'Insert', Del: 'Delete',
       };
-      const systems = new Set(['F1', 'F2', 'Up', 'Down', 'Left', 'Right', 'PgUp', 'PgDn', 'Home', 'End']);
+      // The menu reads Up and Down and no other extended key.
+      const systems = new Set(['Up', 'Down']);
       const modifiers = [{}, { shiftKey: true }, { ctrlKey: true }, { altKey: true }];
       const presses = [];
       for (const [name, codes] of Object.entries(table)) {
@@ -852,7 +878,7 @@ suites.access = () => {
     await reader.idle();
     m = await meaning(reader);
     assert.deepEqual(m.field, [['cups', 'Enter text string to search for:']]);
-    assert.deepEqual(m.radios, [['yes', 'false'], ['no', 'true']]);
+    assert.deepEqual(m.radios, [['yes', 'false'], ['NO', 'true']]);
     faults.push(...await axeViolations(reader, 'case question'));
     await reader.press('Enter');
     await reader.idle();
@@ -892,25 +918,74 @@ suites.access = () => {
     await reader.close();
   });
 
-  test('the export\'s result and "Printer not ready!" are alerts; the alert ends with its box', async () => {
+  test('the export\'s result and what it waits for are an alert; the alert ends with its box', async () => {
     const { reader, faults } = await runScenario('export', async (shot, r) => {
-      if (shot === 'export_done') assert.equal((await meaning(r)).alert, 'All done, ASCII.DOX Created in current dir.');
+      if (shot === 'export_done') {
+        assert.equal((await meaning(r)).alert,
+          'Creating ASCII DoX... All done, ASCII.DOX Created in current dir. [ Press any key to continue ]');
+      }
       if (shot === 'menu_after_export') assert.equal((await meaning(r)).alert, '');
     });
     assert.deepEqual(faults, []);
     await reader.close();
-    // The web printer is always ready: the box is drawn by hand.
-    const other = await openReader();
-    const alert = await other.page.evaluate(() => {
-      const page = new Uint8Array(4000);
-      for (let i = 0; i < 2000; i++) page[2 * i + 1] = 0x07;
-      Array.from('  Printer not ready!  ').forEach((ch, i) => { page[2 * (12 * 80 + 29 + i)] = ch.charCodeAt(0); });
-      window.zoqdox.renderer().present(page, 1, 1, false);
-      return document.getElementById('zoqdox-alert').textContent;
-    });
-    assert.equal(alert, 'Printer not ready!');
-    noConsoleErrors(other);
-    await other.close();
+  });
+
+  // The manual quotes the menu, the dialog and the boxes: every page of it
+  // is heard as its own words, never as the screen it pictures.
+  test('every page of the built-in manual is heard as its text: no menu, dialog or alert', async () => {
+    const reader = await openReader();
+    await reader.press('Enter');
+    await reader.idle();
+    const faults = [];
+    const quoted = new Set();
+    for (let page = 0; page < 200; page++) {
+      const m = await meaning(reader);
+      const rows = screenRows(await reader.screen(), cp437);
+      const words = rows.slice(3).map((row) => row.replace(/[\u2500-\u259F\u25A0]/g, ' ').replace(/\s+/g, ' ').trim())
+        .filter((row) => row !== '');
+      const read = /% Read\s+(\d+)/.exec(rows[1])[1];
+      if (m.options.length !== 0 || m.dialog !== 0 || m.alert !== '') {
+        faults.push(`page ${page}: options ${JSON.stringify(m.options)}, dialog ${m.dialog}, alert ${JSON.stringify(m.alert)}`);
+      }
+      if (JSON.stringify(m.status) !== JSON.stringify([...words, `% Read ${read}`])) faults.push(`page ${page}: ${JSON.stringify(m.status)}`);
+      for (const text of ['Use our own viewer', 'Enter text string to search for:', 'End of Search!', 'Printer not ready!',
+        'to continue ]']) if (words.some((w) => w.includes(text))) quoted.add(text);
+      if (read === '100') break;
+      await reader.press('PgDn');
+      await reader.idle();
+    }
+    assert.deepEqual(faults, []);
+    assert.equal(quoted.size, 5, `the manual quotes the screens: ${[...quoted]}`);
+    noConsoleErrors(reader);
+    await reader.close();
+  });
+
+  test('the closing screen waits for any key and says so; the viewer\'s keys are exposed; the dialog takes the focus', async () => {
+    const reader = await openReader();
+    await reader.press('Enter');
+    await reader.idle();
+    const keybar = () => reader.page.evaluate(() => Array.from(document.querySelectorAll('#zoqdox-keybar li'), (l) => l.textContent));
+    assert.deepEqual((await keybar()).slice(0, 3), ['Quit ESC', 'Search F1', 'Print F2']);
+    await reader.press('F1');
+    await reader.idle();
+    const focused = () => reader.page.evaluate(() => document.activeElement && document.activeElement.id);
+    assert.equal(await focused(), 'zoqdox-field', 'the dialog\'s field has the focus');
+    await reader.page.keyboard.type('cups');
+    await reader.press('Enter');
+    await reader.idle();
+    assert.equal(await focused(), 'zoqdox-answer-2', 'the question\'s chosen answer has the focus');
+    await reader.press('Esc');
+    await reader.press('Esc');
+    await reader.idle();
+    assert.equal(await focused(), 'zoqdox-reader', 'the focus is back when the dialog closes');
+    await reader.press('Esc');
+    await reader.press('Esc');
+    await reader.idle();
+    const m = await meaning(reader);
+    assert.equal(m.status[m.status.length - 1], 'Press any key');
+    assert.deepEqual(m.options, []);
+    noConsoleErrors(reader);
+    await reader.close();
   });
 
   if (!firefox) {
@@ -1005,8 +1080,9 @@ suites.touch = () => {
       const fit = await fits(reader);
       assert.deepEqual(fit, { screen: true, keys: true, apart: true, width: fit.deviceWidth, deviceWidth: fit.deviceWidth,
         scrolled: 0 });
+      // The menu reads Esc, Enter, Up and Down, and nothing else.
       const names = await reader.page.$$eval('#zoqdox-keys button', (bs) => bs.map((b) => b.textContent));
-      assert.deepEqual(names, ['Esc', 'Enter', 'F1', 'F2', 'PgUp', 'PgDn', 'Home', 'End', 'Up', 'Down']);
+      assert.deepEqual(names, ['Esc', 'Enter', 'Up', 'Down']);
       assert.deepEqual(await axeViolations(reader, `${device} menu`), []);
       // A tap on the second choice exports (a download), any key returns; a
       // tap on the first opens the viewer.

@@ -25,6 +25,9 @@ mergeInto(LibraryManager.library, {
   zoqdox_js_want_text: function (on) {
     if (Module.zoqdox.touch) Module.zoqdox.touch.wantText(on !== 0);
   },
+  zoqdox_js_meaning: function (json) {
+    Module.zoqdox.said(JSON.parse(UTF8ToString(json)));
+  },
   zoqdox_js_bell: function () {
     Module.zoqdox.page.bell();
   },

@@ -103,7 +103,8 @@
 
   // For the browser tests: the cells of page 0 as shown, a promise kept
   // when the reader waits for input with nothing left to read, the canvas's
-  // draws and blink timer, the renderer itself, the bytes of the last key.
+  // draws and blink timer, the renderer itself, the bytes of the last key,
+  // what the system said.
   window.zoqdox = {
     page0: function () { return instance ? Array.from(instance.zoqdox.screen.page()) : null; },
     idle: function () { return instance ? instance.zoqdox.input.idle() : Promise.reject(new Error('not started')); },
@@ -111,6 +112,9 @@
     blinking: function () { return instance ? instance.zoqdox.screen.blinking() : false; },
     renderer: function () { return instance ? instance.zoqdox.screen : null; },
     lastKey: function () { return instance ? instance.zoqdox.input.lastKey() : null; },
+    // What the system last said: its screen's meaning and the keys it reads.
+    said: function () { return instance && instance.zoqdox.record ? instance.zoqdox.record : null; },
+    keysRead: function () { return instance && instance.zoqdox.record ? instance.zoqdox.record.keys.keys : []; },
     exportName: root.dataset.exportName,
   };
 

@@ -1,46 +1,38 @@
 // What the screen means, for assistive technology: a visually hidden layer
-// beside the canvas that says it in the screen's own words. The 80x25 text
-// mirror (zoqdox-text) is for find and copy and is hidden from assistive
-// technology; reading it aloud would be 2000 cells of frames and block art
-// on every change. This layer is derived only from what the page is shown
-// (page 0 and the cursor, at the platform's boundary) and the known layout
-// of the system's screens, found by their own fixed texts:
-//   the menu        its two choices as a list, the highlighted one selected
-//   the viewer      its content rows (below the three header rows) without
-//                   frame or art characters and the "% Read" figure: one
-//                   polite announcement per change; in search mode the
-//                   matches (red background) marked
-//   the dialog      the search dialog: its prompt as the field's label, the
-//                   field's text (the prompt's columns on the row below), the
-//                   case question as a choice of two
-//   message boxes   "Printer not ready!", "End of Search!" and the export's
-//                   result as alerts
-
-var ZOQDOX_MENU_CHOICES = ['Use our own viewer', 'Create ASCII DoX'];
-var ZOQDOX_PROMPT = 'Enter text string to search for:';
-var ZOQDOX_CASE_QUESTION = 'Case-sensitive search?';
-var ZOQDOX_ALERTS = ['Printer not ready!', 'End of Search!'];
-var ZOQDOX_EXPORTING = 'Creating ASCII DoX...';
-var ZOQDOX_CONTINUE = '[ Press any key to continue ]';
-var ZOQDOX_HEADER_ROWS = 3;
-var ZOQDOX_MATCH_BACKGROUND = 4;  // red
-// The export box: its first row's text from the box's column 4, the result
-// on its fifth row from column 3 to the end of its 46 columns.
-var ZOQDOX_EXPORT_TEXT_COLUMN = 4;
-var ZOQDOX_EXPORT_RESULT_COLUMN = 3;
-var ZOQDOX_EXPORT_RESULT_ROWS = 4;
-var ZOQDOX_EXPORT_WIDTH = 46;
+// beside the canvas. The 80x25 text mirror (zoqdox-text) is for find and
+// copy and is hidden from assistive technology. This layer says only what
+// the system itself says it shows (its record, sent with the frame it
+// belongs to): which screen or box is on top, and its parts.
+//   the menu        its choices as a list box, the current one selected
+//   a page          its lines (one polite announcement per change), the
+//                   figure read, the keys its bar offers; in search mode
+//                   the matches marked
+//   the dialog      a dialog that takes the focus: the prompt labels the
+//                   field, the question labels its answers, and the focus
+//                   goes to what is asked now
+//   boxes           the print box, the export box and message boxes as
+//                   alerts, with what they wait for
+//   closing screen  its picture's words and that it waits for any key
 
 // Box drawing, blocks and shades: frames and art, not words.
 function zoqdoxPlain(text) {
   return text.replace(/[\u2500-\u259F\u25A0]/g, ' ').replace(/\s+/g, ' ').trim();
 }
 
+// The words a part that waits for any key says where the screen shows none.
+var ZOQDOX_ANY_KEY = 'Press any key';
+
+function zoqdoxParts(layer, kind) {
+  return layer.parts.filter(function (p) { return p.part === kind; })
+    .sort(function (a, b) { return a.index - b.index; });
+}
+
 function ZoqdoxMeaning(host, layer) {
-  var rows = [];
-  var attributes = [];
-  var said = '';  // what the layer shows, to change it only when it changes
-  var menuShown = null;  // the menu's choices while it is on the screen
+  // What the layer shows and what it says, to change each only when it changes.
+  var said = '';
+  var spokenSaid = '';
+  var alertSaid = '';
+  var menuShown = null;  // the menu's choices while it is on top
 
   function make(tag, attrs, text) {
     var e = document.createElement(tag);
@@ -56,171 +48,178 @@ function ZoqdoxMeaning(host, layer) {
   var view = make('div', { id: 'zoqdox-view' });
   layer.replaceChildren(view, status, alert);
 
-  function find(text) {
-    for (var r = 0; r < ZOQDOX_ROWS; r++) {
-      var c = rows[r].indexOf(text);
-      if (c >= 0) return { row: r, column: c };
-    }
-    return null;
+  function continueText(box) {
+    var waits = zoqdoxParts(box, 'continue');
+    if (waits.length === 0) return '';
+    return waits[0].text !== '' ? waits[0].text : ZOQDOX_ANY_KEY;
   }
 
-  function background(r, c) {
-    return (attributes[r][c] >> 4) & 0x07;
-  }
-
-  // A choice drawn highlighted: its background is not that of the same
-  // column on the row its choices are asked on (the menu's row above its
-  // first choice; the case question's own row).
-  function highlighted(r, c, askedRow) {
-    return askedRow >= 0 && background(r, c) !== background(askedRow, c);
-  }
-
-  function menu() {
-    var places = ZOQDOX_MENU_CHOICES.map(find);
-    if (places.some(function (p) { return p === null; })) return null;
-    return { kind: 'menu', choices: ZOQDOX_MENU_CHOICES.map(function (text, i) {
-      return { text: text, row: places[i].row,
-        selected: highlighted(places[i].row, places[i].column, places[0].row - 1) };
-    }) };
-  }
-
-  function dialog(prompt) {
-    var fieldRow = rows[prompt.row + 1] || '';
-    var field = fieldRow.substr(prompt.column, ZOQDOX_PROMPT.length).replace(/\u2591/g, ' ').trim();
-    var result = { kind: 'dialog', field: field, question: null };
-    var question = find(ZOQDOX_CASE_QUESTION);
-    if (question !== null && question.row + 1 < ZOQDOX_ROWS) {
-      var r = question.row + 1;
-      var answers = [];
-      var pattern = /\b(yes|no)\b/gi;
-      var m;
-      while ((m = pattern.exec(rows[r])) !== null) {
-        answers.push({ text: m[1].toLowerCase(), selected: highlighted(r, m.index, question.row) });
-      }
-      if (answers.length === 2) result.question = answers;
-    }
-    return result;
-  }
-
-  // The content rows as lines of runs of plain text, matches marked.
-  function content(searching) {
-    var lines = [];
-    for (var r = ZOQDOX_HEADER_ROWS; r < ZOQDOX_ROWS; r++) {
+  // A page's lines as paragraphs in their words (frames and art gone,
+  // blanks collapsed), the matches on each marked.
+  function lines(page) {
+    var matches = zoqdoxParts(page, 'match');
+    return zoqdoxParts(page, 'line').map(function (l) {
       var runs = [];
-      for (var c = 0; c < ZOQDOX_COLUMNS; c++) {
-        var match = searching && background(r, c) === ZOQDOX_MATCH_BACKGROUND;
-        if (runs.length === 0 || runs[runs.length - 1].match !== match) runs.push({ text: '', match: match });
-        runs[runs.length - 1].text += rows[r][c];
-      }
+      var at = 0;
+      matches.filter(function (m) { return m.row === l.row; }).forEach(function (m) {
+        var from = m.column - l.column;
+        if (from < at || from > l.text.length) return;
+        if (from > at) runs.push({ text: l.text.substring(at, from), match: false });
+        runs.push({ text: l.text.substr(from, m.text.length), match: true });
+        at = from + m.text.length;
+      });
+      if (at < l.text.length) runs.push({ text: l.text.substring(at), match: false });
       runs.forEach(function (run) { run.text = run.text.replace(/[\u2500-\u259F\u25A0]/g, ' ').replace(/\s+/g, ' '); });
-      runs[0].text = runs[0].text.replace(/^ /, '');
-      runs[runs.length - 1].text = runs[runs.length - 1].text.replace(/ $/, '');
-      runs = runs.filter(function (run) { return run.text !== ''; });
-      if (runs.some(function (run) { return run.text.trim() !== ''; })) lines.push(runs);
-    }
-    return lines;
+      if (runs.length > 0) {
+        runs[0].text = runs[0].text.replace(/^ /, '');
+        runs[runs.length - 1].text = runs[runs.length - 1].text.replace(/ $/, '');
+      }
+      return runs.filter(function (run) { return run.text !== ''; });
+    }).filter(function (runs) {
+      return runs.some(function (run) { return run.text.trim() !== ''; });
+    }).map(function (runs) {
+      var p = make('p');
+      runs.forEach(function (run) {
+        p.appendChild(run.match ? make('mark', {}, run.text) : document.createTextNode(run.text));
+      });
+      return p;
+    });
   }
 
-  function viewer() {
-    var header = rows[1] || '';
-    var read = /% Read\s+(\d+)/.exec(header);
-    var searching = header.indexOf('[ SEARCH MODE ]') >= 0;
-    if (read === null && !searching) return null;
-    return { kind: 'viewer', read: read ? read[1] : null, searching: searching, lines: content(searching) };
+  function keyBar(page) {
+    var keys = zoqdoxParts(page, 'key');
+    if (keys.length === 0) return null;
+    var list = make('ul', { id: 'zoqdox-keybar', 'aria-label': 'Keys' });
+    keys.forEach(function (k) { list.appendChild(make('li', {}, k.text)); });
+    return list;
   }
 
-  function alertText() {
-    for (var i = 0; i < ZOQDOX_ALERTS.length; i++) if (find(ZOQDOX_ALERTS[i]) !== null) return ZOQDOX_ALERTS[i];
-    var exporting = find(ZOQDOX_EXPORTING);
-    if (exporting !== null && find(ZOQDOX_CONTINUE) !== null) {
-      var r = exporting.row + ZOQDOX_EXPORT_RESULT_ROWS;
-      var box = exporting.column - ZOQDOX_EXPORT_TEXT_COLUMN;
-      var from = Math.max(0, box + ZOQDOX_EXPORT_RESULT_COLUMN);
-      if (r < ZOQDOX_ROWS) return zoqdoxPlain(rows[r].substring(from, box + ZOQDOX_EXPORT_WIDTH));
-    }
-    return '';
-  }
-
-  function classify() {
-    var prompt = find(ZOQDOX_PROMPT);
-    if (prompt !== null) return dialog(prompt);
-    return menu() || viewer() || { kind: 'other' };
-  }
-
-  function renderMenu(state) {
+  function renderMenu(menu) {
     var list = make('div', { role: 'listbox', 'aria-label': 'Menu' });
-    state.choices.forEach(function (choice, i) {
+    zoqdoxParts(menu, 'choice').forEach(function (choice, i) {
       list.appendChild(make('div', { role: 'option', id: 'zoqdox-choice-' + (i + 1),
-        'aria-selected': choice.selected ? 'true' : 'false' }, choice.text));
+        'aria-selected': choice.current ? 'true' : 'false' }, choice.text));
     });
     return list;
   }
 
-  function renderViewer(state) {
-    var lines = state.lines.map(function (runs) {
-      var line = make('p');
-      runs.forEach(function (run) {
-        line.appendChild(run.match ? make('mark', {}, run.text) : document.createTextNode(run.text));
-      });
-      return line;
-    });
-    if (state.read !== null) lines.push(make('p', {}, '% Read ' + state.read));
-    status.setAttribute('aria-label', state.searching ? 'Search results' : 'Page');
-    status.replaceChildren.apply(status, lines);
-  }
-
-  function renderDialog(state) {
-    var box = make('div', { role: 'dialog', 'aria-label': 'Search' });
-    box.appendChild(make('label', { id: 'zoqdox-prompt', for: 'zoqdox-field' }, ZOQDOX_PROMPT));
+  function renderDialog(box) {
+    var prompts = zoqdoxParts(box, 'prompt');
+    var asking = prompts.findIndex(function (p) { return p.current; });
+    var dialog = make('div', { role: 'dialog', 'aria-modal': 'true',
+      'aria-labelledby': 'zoqdox-prompt' });
+    if (prompts.length > 0) dialog.appendChild(make('label', { id: 'zoqdox-prompt', for: 'zoqdox-field' }, prompts[0].text));
     var field = make('input', { id: 'zoqdox-field', type: 'text', readonly: '', tabindex: '-1',
       autocomplete: 'off', spellcheck: 'false' });
-    field.value = state.field;
-    box.appendChild(field);
-    if (state.question !== null) {
+    var typed = zoqdoxParts(box, 'field');
+    field.value = typed.length > 0 ? typed[0].text : '';
+    dialog.appendChild(field);
+    var answers = zoqdoxParts(box, 'answer');
+    if (prompts.length > 1 && answers.length > 0) {
       var group = make('div', { role: 'radiogroup', 'aria-labelledby': 'zoqdox-question' });
-      group.appendChild(make('span', { id: 'zoqdox-question' }, ZOQDOX_CASE_QUESTION));
-      state.question.forEach(function (answer) {
-        group.appendChild(make('span', { role: 'radio', 'aria-checked': answer.selected ? 'true' : 'false' },
-          answer.text));
+      group.appendChild(make('span', { id: 'zoqdox-question' }, prompts[1].text));
+      answers.forEach(function (answer, i) {
+        group.appendChild(make('span', { role: 'radio', id: 'zoqdox-answer-' + (i + 1), tabindex: '-1',
+          'aria-checked': answer.current ? 'true' : 'false' }, answer.text));
       });
-      box.appendChild(group);
+      dialog.appendChild(group);
     }
-    return box;
+    return { element: dialog, focus: asking === 1 ? 'answer' : 'field' };
   }
 
-  // The menu's choice on screen row `row` (0-based) and the highlighted
-  // one's index, or null where there is none.
+  // The words of a box that alerts: its lines, its figure, what it waits for.
+  function boxText(box) {
+    var words = zoqdoxParts(box, 'line').map(function (l) { return zoqdoxPlain(l.text); });
+    var figure = zoqdoxParts(box, 'figure');
+    if (figure.length > 0 && continueText(box) === '') words.push(figure[0].text.trim() + ' %');
+    words.push(continueText(box));
+    return words.filter(function (w) { return w !== ''; }).join(' ');
+  }
+
+  // The focus goes into the dialog while it is open, to what it asks now,
+  // and comes back to the reader when it closes; keys reach the reader
+  // from there as from the reader itself.
+  function placeFocus(target, inside) {
+    if (target === null) {
+      if (inside) host.focus({ preventScroll: true });
+      return;
+    }
+    var element = null;
+    if (target === 'field') element = document.getElementById('zoqdox-field');
+    else element = layer.querySelector('[role=radio][aria-checked=true]');
+    if (element !== null && inside) element.focus({ preventScroll: true });
+  }
+
+  // The menu's choice on screen row `row` (0-based) and the current one's
+  // index, or null where there is none.
   this.choiceAt = function (row) {
     if (menuShown === null) return null;
-    var index = menuShown.findIndex(function (c) { return c.row === row; });
-    var current = menuShown.findIndex(function (c) { return c.selected; });
+    var index = menuShown.findIndex(function (c) { return c.row - 1 === row; });
+    var current = menuShown.findIndex(function (c) { return c.current; });
     return index < 0 || current < 0 ? null : { index: index, current: current };
   };
 
-  // Brings the layer up to date with page (4000 bytes of page 0).
-  this.update = function (page) {
-    rows = [];
-    attributes = [];
-    for (var r = 0; r < ZOQDOX_ROWS; r++) {
-      rows.push(zoqdoxText(page, r * ZOQDOX_COLUMNS * 2, ZOQDOX_COLUMNS, 2));
-      var a = [];
-      for (var c = 0; c < ZOQDOX_COLUMNS; c++) a.push(page[(r * ZOQDOX_COLUMNS + c) * 2 + 1]);
-      attributes.push(a);
+  // Brings the layer up to date with the system's record.
+  this.said = function (record) {
+    var layers = record.layers;
+    if (layers.length === 0) return;
+    var screen = layers[0];
+    var top = layers[layers.length - 1];
+    // The page under a box is the one whose lines are read; a dialog is
+    // heard alone.
+    var page = top.shows === 'dialog' ? undefined
+      : layers.slice().reverse().find(function (l) { return l.shows === 'page' || l.shows === 'search'; });
+    menuShown = top.shows === 'menu' ? zoqdoxParts(top, 'choice') : null;
+    var alerting = ['alert', 'printing', 'export'].indexOf(top.shows) >= 0 ? boxText(top) : '';
+    if (alerting !== alertSaid) {
+      alertSaid = alerting;
+      alert.textContent = alerting;
     }
-    var state = classify();
-    menuShown = state.kind === 'menu' ? state.choices : null;
-    var alerting = alertText();
-    if (alert.textContent !== alerting) alert.textContent = alerting;
-    var key = JSON.stringify(state);
-    if (key === said) return;
-    said = key;
-    var shown = state.kind === 'menu' ? renderMenu(state) : state.kind === 'dialog' ? renderDialog(state) : null;
-    view.replaceChildren();
-    if (shown !== null) view.appendChild(shown);
-    if (state.kind === 'viewer') renderViewer(state);
-    else if (status.firstChild) status.replaceChildren();
-    var current = state.kind === 'menu' ? state.choices.findIndex(function (c) { return c.selected; }) : -1;
+    // Whether the reader (or the layer within it) has the focus, before the
+    // layer's elements are made anew.
+    var ours = document.activeElement === host || layer.contains(document.activeElement);
+    var viewKey = JSON.stringify([top.shows === 'menu' ? top : null, top.shows === 'dialog' ? top : null,
+      page ? zoqdoxParts(page, 'key') : null]);
+    var focus = null;
+    if (viewKey !== said) {
+      said = viewKey;
+      view.replaceChildren();
+      if (top.shows === 'menu') view.appendChild(renderMenu(top));
+      if (top.shows === 'dialog') {
+        var dialog = renderDialog(top);
+        view.appendChild(dialog.element);
+        focus = dialog.focus;
+      }
+      var bar = page ? keyBar(page) : null;
+      if (bar !== null) view.appendChild(bar);
+    } else if (top.shows === 'dialog') {
+      focus = 'keep';
+    }
+    var spokenKey = JSON.stringify([screen.shows, page || null,
+      ['closing', 'farewell'].indexOf(screen.shows) >= 0 ? screen : null]);
+    if (spokenKey !== spokenSaid) {
+      spokenSaid = spokenKey;
+      var spoken = [];
+      if (page) {
+        spoken = lines(page);
+        var name = zoqdoxParts(page, 'prompt');
+        var figure = zoqdoxParts(page, 'figure');
+        if (page.shows === 'page' && figure.length > 0) {
+          spoken.push(make('p', {}, (name.length > 0 ? name[0].text + ' ' : '') + figure[0].text.trim()));
+        }
+        status.setAttribute('aria-label', page.shows === 'search' ? 'Search results' : 'Page');
+      } else if (screen.shows === 'closing' || screen.shows === 'farewell') {
+        spoken = zoqdoxParts(screen, 'line').map(function (l) { return zoqdoxPlain(l.text); })
+          .filter(function (t) { return t !== ''; }).map(function (t) { return make('p', {}, t); });
+        var waits = continueText(screen);
+        if (waits !== '') spoken.push(make('p', {}, waits));
+        status.setAttribute('aria-label', screen.shows === 'closing' ? 'Closing screen' : 'Farewell');
+      }
+      status.replaceChildren.apply(status, spoken);
+    }
+    var current = menuShown === null ? -1 : menuShown.findIndex(function (c) { return c.current; });
     if (current >= 0) host.setAttribute('aria-activedescendant', 'zoqdox-choice-' + (current + 1));
     else host.removeAttribute('aria-activedescendant');
+    if (focus !== 'keep') placeFocus(focus, ours);
   };
 }

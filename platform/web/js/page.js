@@ -116,7 +116,7 @@ function ZoqdoxPage(elements, input, screen, layout, touch) {
 (function () {
   var e = Module.zoqdoxElements;
   var meaning = e.meaning ? new ZoqdoxMeaning(e.host, e.meaning) : null;
-  var screen = new ZoqdoxScreen(e.canvas, e.text, meaning);
+  var screen = new ZoqdoxScreen(e.canvas, e.text);
   var input = new ZoqdoxInput(e.host, e.canvas);
   var layout = new ZoqdoxLayout(e.host, e.stage, e.canvas, e.text, e.aspect || null, e.keys || null);
   var touch = e.keys && e.typing ? new ZoqdoxTouch(e, input, meaning) : null;
@@ -126,6 +126,13 @@ function ZoqdoxPage(elements, input, screen, layout, touch) {
     layout: layout,
     touch: touch,
     page: new ZoqdoxPage(e, input, screen, layout, touch),
+    // What the system says its screen means and which keys it reads, for
+    // every part of the page that presents more than the cells.
+    said: function (record) {
+      this.record = record;
+      if (meaning) meaning.said(record);
+      if (touch) touch.said(record);
+    },
   };
   input.focus();
 })();

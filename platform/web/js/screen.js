@@ -1,6 +1,6 @@
 // The screen of the web backend: page 0 drawn on a 720x400 canvas as the
 // VGA's 80x25 colour text mode showed it, 9x16 pixels a cell, and kept as
-// text in the page (zoqdox-text) for find, copy and screen readers.
+// text in the page (zoqdox-text) for find and copy.
 //
 // A cell is its glyph's 8 columns from the font table (font.js, generated
 // by zoqdox-font) and a ninth: a copy of the eighth for the line-drawing
@@ -52,8 +52,7 @@ function zoqdoxText(bytes, from, count, step) {
   return out;
 }
 
-// meaning (meaning.js), when given, is told of every change of the page.
-function ZoqdoxScreen(canvas, textLayer, meaning) {
+function ZoqdoxScreen(canvas, textLayer) {
   var width = ZOQDOX_COLUMNS * ZOQDOX_CELL_WIDTH;
   var height = ZOQDOX_ROWS * ZOQDOX_CELL_HEIGHT;
   var context = canvas.getContext('2d', { alpha: false });
@@ -185,7 +184,6 @@ function ZoqdoxScreen(canvas, textLayer, meaning) {
       any = true;
     }
     if (any && textLayer) textLayer.textContent = rows.join('\n');
-    if (any && meaning) meaning.update(shown);
   }
 
   // Brings the canvas and the text up to date with page (4000 bytes).

@@ -1,6 +1,6 @@
 // The reader on a touch screen. Where the device has one (a coarse pointer,
 // or at the first touch), the on-screen keys are shown below the screen:
-// each button sends what its hardware key sends. Over the screen, a tap on
+// the keys the system reads now, each sending what its hardware key sends. Over the screen, a tap on
 // a menu choice chooses it (the highlight moved there by Up or Down, then
 // Enter, as a keyboard would), and a vertical swipe is the mouse's vertical
 // motion, the text following the finger row by row; the page itself does
@@ -11,7 +11,7 @@
 // the focus back to the reader.
 //
 // input (input.js) sends keys and vertical motion to the module; meaning
-// (meaning.js) knows where the menu's choices are.
+// (meaning.js) knows where the menu's choices are, as the system says.
 
 function ZoqdoxTouch(elements, input, meaning) {
   var keys = elements.keys;
@@ -45,7 +45,11 @@ function ZoqdoxTouch(elements, input, meaning) {
   function onKey(e) {
     var button = e.target.closest('button[data-key]');
     if (!button) return;
-    input.key(button.dataset.key);
+    if (button.dataset.ctrl === 'true') {
+      input.keyEvent({ key: button.dataset.key, code: '', shiftKey: false, ctrlKey: true, altKey: false, metaKey: false });
+    } else {
+      input.key(button.dataset.key);
+    }
     // The reader keeps the focus (and the soft keyboard stays closed),
     // unless the system takes text: then the field keeps it.
     if (wantText) field.focus({ preventScroll: true });
@@ -141,6 +145,22 @@ function ZoqdoxTouch(elements, input, meaning) {
       if (document.activeElement === field) host.focus({ preventScroll: true });
       field.hidden = true;
     }
+  };
+
+  // The on-screen keys are the keys the system reads now, as it says.
+  var keysShown = '';
+  this.said = function (record) {
+    var shown = JSON.stringify(record.keys.keys);
+    if (shown === keysShown) return;
+    keysShown = shown;
+    keys.replaceChildren.apply(keys, record.keys.keys.map(function (k) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.key = k.key;
+      if (k.ctrl) button.dataset.ctrl = 'true';
+      button.textContent = k.label;
+      return button;
+    }));
   };
 
   function onCoarse() {

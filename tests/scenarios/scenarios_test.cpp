@@ -36,7 +36,8 @@ TEST_P(Scenarios, RunToTheirEndShowingTheirGoldenScreens) {
     const ScenarioRun run = scenario_run_named(GetParam());
     ASSERT_EQ(run.error, "");
     for (const auto& [step, screen] : run.points) {
-        if (step.verb == "shot") continue;  // the headless backend's screen is the one the other faces must show
+        if (step.verb == "shot")
+            continue;  // the headless backend's screen is the one the other faces must show
         SCOPED_TRACE(GetParam() + ".keys line " + std::to_string(step.line));
         EXPECT_TRUE(golden_screen_matches(step.arg, screen));
     }
@@ -48,15 +49,16 @@ INSTANTIATE_TEST_SUITE_P(Headless, Scenarios, ::testing::ValuesIn(scenario_names
 // The faces that run a script are named; one that names no face is a typo
 // that would silently drop it everywhere.
 TEST(ScenarioScripts, NameOnlyKnownFacesAndManuals) {
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(ZOQDOX_SOURCE_DIR) / "tests" / "scenarios")) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ZOQDOX_SOURCE_DIR) /
+                                                                 "tests" / "scenarios")) {
         if (entry.path().extension() != ".keys") continue;
         SCOPED_TRACE(entry.path().filename().string());
         Scenario scenario;
         std::string error;
         ASSERT_EQ(scenario_read(entry.path().string(), scenario, error), 1) << error;
         for (const std::string& face : scenario.faces)
-            EXPECT_TRUE(face == "headless" || face == "terminal" || face == "web" || face == "windows") << face;
+            EXPECT_TRUE(face == "headless" || face == "terminal" || face == "web" || face == "windows")
+                << face;
         EXPECT_TRUE(scenario.manual == "builtin" ||
                     std::filesystem::exists(std::filesystem::path(ZOQDOX_SOURCE_DIR) / "tests" / "scenarios" /
                                             "manuals" / (scenario.manual + ".txt")))

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/headless/headless.h"
-#include "tests/support/screen_cells.h"
 #include "tests/support/scenario_run.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/status_bars.h"
 
 namespace {

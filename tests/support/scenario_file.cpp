@@ -7,9 +7,9 @@
 namespace {
 
 // Every step of the format; which a face performs is its runner's business.
-constexpr const char* kVerbs[] = {"key",   "together", "text",  "typed",   "wheel", "trackpad",
-                                  "pointer", "golden", "message", "shot",  "exit",  "final",
-                                  "size",  "holds",    "printed", "modes", "says",  "break"};
+constexpr const char* kVerbs[] = {"key",     "together", "text",    "typed", "wheel", "trackpad",
+                                  "pointer", "golden",   "message", "shot",  "exit",  "final",
+                                  "size",    "holds",    "printed", "modes", "says",  "break"};
 
 std::string base_name(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");

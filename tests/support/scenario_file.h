@@ -13,8 +13,8 @@ struct ScenarioStep {
 };
 
 struct Scenario {
-    std::string name;    // the file's name without .keys
-    std::string manual;  // guide, search, numbered40 (tests/scenarios/manuals) or builtin
+    std::string name;                // the file's name without .keys
+    std::string manual;              // guide, search, numbered40 (tests/scenarios/manuals) or builtin
     std::vector<std::string> faces;  // empty: every face
     std::vector<ScenarioStep> steps;
 };

@@ -16,12 +16,13 @@ namespace {
 
 // The DOS bytes of a key name, or "" when it names none.
 std::string key_bytes(const std::string& name) {
-    static const std::map<std::string, std::string> ordinary = {
-        {"Enter", "\r"}, {"Esc", "\x1b"}, {"Space", " "}, {"Backspace", "\b"}, {"Tab", "\t"}, {"CtrlX", "\x18"}};
+    static const std::map<std::string, std::string> ordinary = {{"Enter", "\r"}, {"Esc", "\x1b"},
+                                                                {"Space", " "},  {"Backspace", "\b"},
+                                                                {"Tab", "\t"},   {"CtrlX", "\x18"}};
     static const std::map<std::string, KeyCode> extended = {
-        {"F1", kKeyF1},     {"F2", kKeyF2},     {"F3", kKeyF3},     {"Up", kKeyUp},       {"Down", kKeyDown},
-        {"Left", kKeyLeft}, {"Right", kKeyRight}, {"PgUp", kKeyPgUp}, {"PgDn", kKeyPgDn}, {"Home", kKeyHome},
-        {"End", kKeyEnd},   {"Del", kKeyDel}};
+        {"F1", kKeyF1},     {"F2", kKeyF2},     {"F3", kKeyF3},       {"Up", kKeyUp},
+        {"Down", kKeyDown}, {"Left", kKeyLeft}, {"Right", kKeyRight}, {"PgUp", kKeyPgUp},
+        {"PgDn", kKeyPgDn}, {"Home", kKeyHome}, {"End", kKeyEnd},     {"Del", kKeyDel}};
     if (const auto o = ordinary.find(name); o != ordinary.end()) return o->second;
     if (const auto e = extended.find(name); e != extended.end()) return key(e->second);
     return name.size() == 1 ? name : "";
@@ -97,7 +98,8 @@ struct Feeder {
             const ScenarioStep& step = scenario->steps[next];
             if (step.verb == "exit" || step.verb == "final") return;  // checked after the run
             ++next;
-            if (step.verb == "message") return fail(step, "no timed message came before the reader read a key");
+            if (step.verb == "message")
+                return fail(step, "no timed message came before the reader read a key");
             if (is_point(step)) {
                 run->points.emplace_back(step, headless_screen());
                 continue;
@@ -174,12 +176,14 @@ ScenarioRun scenario_run_named(const std::string& name) {
 
 std::vector<std::string> scenario_names(const std::string& face) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZOQDOX_SOURCE_DIR) + "/tests/scenarios")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(ZOQDOX_SOURCE_DIR) + "/tests/scenarios")) {
         if (entry.path().extension() != ".keys") continue;
         Scenario scenario;
         std::string error;
         // A script that does not read is still listed: its test says why.
-        if (scenario_read(entry.path().string(), scenario, error) == 0 || scenario_on_face(scenario, face) != 0)
+        if (scenario_read(entry.path().string(), scenario, error) == 0 ||
+            scenario_on_face(scenario, face) != 0)
             names.push_back(entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());

@@ -8,8 +8,8 @@
 // one a line), each in the scenario's folder; and OUT_DIR/keys.json,
 // the PC's scan codes of every extended key alone and with Shift, Ctrl, Alt.
 #include <cstdio>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 

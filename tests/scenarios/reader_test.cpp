@@ -1,81 +1,42 @@
-// The whole reader from start to exit on the headless backend, driven by a
-// key script: the screens at chosen points against golden screens, and the
-// rows that the menu, viewer and closing layouts fix asserted from those
-// layouts themselves.
+// The whole reader from start to exit on the headless backend, driven by the
+// scenario tour.keys: beyond its golden screens, the rows that the menu,
+// viewer and closing layouts fix asserted from those layouts themselves.
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless.h"
 #include "tests/support/golden.h"
-#include "tests/support/keys.h"
 #include "tests/support/menu_layout.h"
+#include "tests/support/scenario_run.h"
 #include "tests/support/screen_cells.h"
-#include "tests/support/screen_script.h"
 #include "tests/support/status_bars.h"
-#include "tests/support/system.h"
 
 namespace {
-
-// A manual of the tests' own, long enough for several pages: a title with a
-// box character, numbered sections, and paragraphs of shades and accents.
-std::string scenario_manual() { return scenario_manual_file("guide"); }
-
-struct Shots {
-    ScreenScript script;
-    RunResult run;
-    ScreenBytes final_screen;
-};
-
-// Menu, both choices, the viewer at its top and its end, back to the menu,
-// the closing screen and the farewell.
-void run_scenario(Shots& s) {
-    fresh_system(scenario_manual());
-    s.script.shot("menu")
-        .press(kKeyDown)
-        .shot("menu_second")
-        .press(kKeyUp)
-        .type("\r")
-        .shot("viewer")
-        .press(kKeyEnd)
-        .shot("viewer_end")
-        .type("\x1b")
-        .shot("menu_back")
-        .type("\x1b")
-        .shot("closing")
-        .press(kKeyF1);
-    s.script.feed();
-    s.run = run_program();
-    s.final_screen = headless_screen();
-}
 
 bool row_blank(const ScreenBytes& s, int row) { return row_bytes(s, row) == std::string(80, ' '); }
 
 class Reader : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        shots = new Shots;
-        run_scenario(*shots);
-    }
+    static void SetUpTestSuite() { run = new ScenarioRun(scenario_run_named("tour")); }
     static void TearDownTestSuite() {
-        delete shots;
-        shots = nullptr;
+        delete run;
+        run = nullptr;
     }
-    static Shots* shots;
+    static ScenarioRun* run;
 };
 
-Shots* Reader::shots = nullptr;
+ScenarioRun* Reader::run = nullptr;
 
 }  // namespace
 
 TEST_F(Reader, RunsFromStartToExitWithStatusZero) {
-    EXPECT_TRUE(shots->run.ended);
-    EXPECT_EQ(shots->run.status, 0);
-    for (const char* point : {"menu", "menu_second", "viewer", "viewer_end", "menu_back", "closing"})
-        EXPECT_EQ(shots->script.taken(point), 1) << point;
+    EXPECT_EQ(run->error, "");
+    EXPECT_TRUE(run->result.ended);
+    EXPECT_EQ(run->result.status, 0);
+    for (const char* point : {"menu", "menu_second", "viewer", "viewer_end", "closing", "farewell"})
+        EXPECT_FALSE(run->screen(point).empty()) << point;
 }
 
 TEST_F(Reader, MenuScreen) {
-    const ScreenBytes& s = shots->script.screen("menu");
-    EXPECT_TRUE(golden_screen_matches("menu", s));
+    const ScreenBytes& s = run->screen("menu");
     EXPECT_TRUE(screen_shows(s, menu_screen(0)));
     for (int row : menu_blank_rows()) EXPECT_TRUE(row_blank(s, row)) << row;
     // The logo: block characters only, and some of them on every row.
@@ -91,14 +52,10 @@ TEST_F(Reader, MenuScreen) {
     }
 }
 
-TEST_F(Reader, MenuSecondChoice) {
-    const ScreenBytes& s = shots->script.screen("menu_second");
-    EXPECT_TRUE(screen_shows(s, menu_screen(1)));
-}
+TEST_F(Reader, MenuSecondChoice) { EXPECT_TRUE(screen_shows(run->screen("menu_second"), menu_screen(1))); }
 
 TEST_F(Reader, ViewerAtTheTop) {
-    const ScreenBytes& s = shots->script.screen("viewer");
-    EXPECT_TRUE(golden_screen_matches("viewer", s));
+    const ScreenBytes& s = run->screen("viewer");
     EXPECT_TRUE(screen_shows(s, viewer_status_bar(" 20")));  // line 21 of 105: 20 per cent
     EXPECT_TRUE(screen_shows(
         s, {
@@ -108,19 +65,21 @@ TEST_F(Reader, ViewerAtTheTop) {
 }
 
 TEST_F(Reader, ViewerAtTheEnd) {
-    const ScreenBytes& s = shots->script.screen("viewer_end");
-    EXPECT_TRUE(golden_screen_matches("viewer_end", s));
+    const ScreenBytes& s = run->screen("viewer_end");
     EXPECT_TRUE(screen_shows(s, viewer_status_bar("100")));
     EXPECT_TRUE(screen_holds(s, 25, 1, "                               \xFE End of guide \xFE", 0x1E));
 }
 
 TEST_F(Reader, MenuComesBackUnchanged) {
-    EXPECT_TRUE(same_screen(shots->script.screen("menu_back"), shots->script.screen("menu")));
+    std::vector<const ScreenBytes*> menus;
+    for (const auto& [step, screen] : run->points)
+        if (step.arg == "menu") menus.push_back(&screen);
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_TRUE(same_screen(*menus[1], *menus[0]));
 }
 
 TEST_F(Reader, ClosingScreen) {
-    const ScreenBytes& s = shots->script.screen("closing");
-    EXPECT_TRUE(golden_screen_matches("closing", s));
+    const ScreenBytes& s = run->screen("closing");
     for (int row = 23; row <= 25; ++row)
         EXPECT_TRUE(screen_holds(s, row, 1, std::string(80, ' '), 0x07)) << row;
     int drawn_rows = 0;
@@ -129,8 +88,7 @@ TEST_F(Reader, ClosingScreen) {
 }
 
 TEST_F(Reader, FarewellLine) {
-    const ScreenBytes& s = shots->final_screen;
-    EXPECT_TRUE(golden_screen_matches("farewell", s));
+    const ScreenBytes& s = run->final_screen;
     EXPECT_TRUE(screen_shows(s, farewell_line(1)));
     EXPECT_TRUE(screen_holds(s, 1, 35, std::string(46, ' '), 0x07));
 }

@@ -1,13 +1,11 @@
 // Golden screens compared cell by cell with what a run showed (the file
 // format is in golden_format.h).
 //
-// Usage in a scenario test:
+// The scenarios (tests/scenarios/*.keys) name the golden screens of their
+// points; a unit test may compare any screen:
 //
-//   ScreenScript script;                 // screen_script.h
-//   script.type("\r").shot("viewer").press(kKeyPgDn).shot("page2").type("\x1b");
-//   script.feed();                       // after fresh_system(...)
-//   run_program();
-//   EXPECT_TRUE(golden_screen_matches("viewer_top", script.screen("viewer")));
+//   const ScenarioRun run = scenario_run_named("tour");   // scenario_run.h
+//   EXPECT_TRUE(golden_screen_matches("viewer", run.screen("viewer")));
 //
 // Environment:
 //   ZOQDOX_UPDATE_GOLDEN=1     golden_screen_matches writes the golden file from

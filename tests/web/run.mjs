@@ -155,7 +155,7 @@ function reference(scenario, shot) {
   return readGolden(path.join(options.reference, scenario, `${shot}.golden`), cp437);
 }
 
-// Runs a scenario of scenarios.txt; at each shot the screen must be the
+// Runs a scenario (tests/scenarios); at each shot the screen must be the
 // headless backend's (and the golden screen's, for a golden step). Returns
 // the faults found; calls atShot(name, reader) after each comparison.
 async function runScenario(name, atShot = async () => {}) {

@@ -7,28 +7,31 @@
 //
 // Usage: console_driver GOLDEN_DIR SCRIPT READER [ARGUMENT...]
 //
-// SCRIPT, one step a line ('#' lines are comments):
+// SCRIPT is a scenario (tests/scenarios/NAME.keys, described in that
+// folder's README), of the Windows face. Its steps here:
 //   key NAME [shift|ctrl|alt]...  press and release a key (Esc, Enter, Up ...)
-//   text TEXT                     type TEXT (the rest of the line), a character a key
-//   wheel N                       N notches of the wheel, up when negative
-//   move ROW COLUMN               the mouse to a cell (0-based)
-//   shot NAME                     wait until the reader shows GOLDEN_DIR/NAME.golden
+//   together NAME...              those keys, one after another at once
+//   text TEXT, typed TEXT         the characters of TEXT, a character a key
+//   wheel up|down                 one notch of the wheel
+//   golden NAME, message NAME     wait until the reader shows GOLDEN_DIR/NAME.golden
 //   exit STATUS                   wait until the reader ends, with STATUS
 //   size COLUMNS ROWS             the reader's screen buffer (the active one) and its
 //                                 window made that size, as a terminal's resize does
-//   holds ROW COLUMN TEXT         wait until the reader shows TEXT (the rest of the line,
-//                                 ASCII) from that cell on (1-based)
+//   holds ROW COLUMN TEXT         wait until the reader shows TEXT (ASCII) from that
+//                                 cell on (1-based)
 //   printed                       wait until the file ZOQDOX_PRINT_OUTPUT names has bytes
 //                                 (the print server's queue took the job)
 //   modes                         the console's input mode is the one it had before the reader
-//   says TEXT                     a row of this console's own buffer starts with TEXT (the
-//                                 rest of the line, UTF-8), read as Unicode: what the
-//                                 reader wrote there (--help, --version)
+//   says TEXT                     a row of this console's own buffer starts with TEXT,
+//                                 read as Unicode: what the reader wrote there (--help)
 //   final NAME                    this console's own buffer, after the reader, holds
 //                                 the visible cells of NAME (each row up to its last
 //                                 visible character, the rows up to the last one
 //                                 holding one): the rows the reader leaves there
-// A shot waits up to 20 s and, failing, prints both screens. Status 0 when
+//   break                         a Ctrl-Break to the reader
+// The console has no headless screens to compare a shot with: a script with
+// one fails here.
+// A golden step waits up to 20 s and, failing, prints both screens. Status 0 when
 // every step passed, 1 otherwise.
 #include <windows.h>
 
@@ -42,6 +45,7 @@
 
 #include "codepage/cp437.h"
 #include "tests/support/golden_format.h"
+#include "tests/support/scenario_file.h"
 
 namespace {
 
@@ -267,51 +271,55 @@ void key_step(std::istringstream& words) {
     fail("no key named " + name);
 }
 
-void run_step(const std::string& line) {
-    std::istringstream words(line);
-    std::string step;
-    words >> step;
-    if (step.empty() || step[0] == '#') return;
-    if (step == "key") {
+// The UTF-16 units of UTF-8 text.
+std::wstring wide(const std::string& text) {
+    std::wstring out(text.size(), L'\0');
+    out.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                                       static_cast<int>(text.size()), out.data(),
+                                                       static_cast<int>(out.size()))));
+    return out;
+}
+
+void run_step(const ScenarioStep& step) {
+    std::istringstream words(step.arg);
+    const std::string& verb = step.verb;
+    if (verb == "key") {
         key_step(words);
-    } else if (step == "text") {
-        const std::string text = line.substr(line.find("text") + 5);
-        for (const char c : text) press(0, static_cast<WCHAR>(static_cast<unsigned char>(c)), 0);
-    } else if (step == "wheel") {
-        int notches = 0;
-        words >> notches;
-        for (int i = 0; i < (notches < 0 ? -notches : notches); ++i)
-            mouse(COORD{40, 12}, MOUSE_WHEELED,
-                  static_cast<DWORD>(static_cast<WORD>(notches < 0 ? 120 : -120)) << 16);
-    } else if (step == "move") {
-        int row = 0;
-        int column = 0;
-        words >> row >> column;
-        mouse(COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)}, MOUSE_MOVED, 0);
-    } else if (step == "shot") {
-        std::string name;
-        words >> name;
-        shot(name);
-    } else if (step == "exit") {
+    } else if (verb == "together") {
+        for (std::string name; words >> name;) {
+            std::istringstream one(name);
+            key_step(one);
+        }
+    } else if (verb == "text" || verb == "typed") {
+        const std::wstring text = wide(step.arg);
+        if (text.empty() && !step.arg.empty()) fail("no UTF-8 text: " + step.arg);
+        for (const wchar_t c : text) press(0, c, 0);
+    } else if (verb == "wheel") {
+        if (step.arg != "up" && step.arg != "down") fail("wheel up or down, not " + step.arg);
+        mouse(COORD{40, 12}, MOUSE_WHEELED,
+              static_cast<DWORD>(static_cast<WORD>(step.arg == "up" ? 120 : -120)) << 16);
+    } else if (verb == "golden" || verb == "message") {
+        shot(step.arg);
+    } else if (verb == "exit") {
         DWORD status = 0;
         words >> status;
         wait_exit(status);
-    } else if (step == "break") {
+    } else if (verb == "break") {
         if (GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, reader.dwProcessId) == 0)
             fail("GenerateConsoleCtrlEvent failed");
-    } else if (step == "size") {
+    } else if (verb == "size") {
         SHORT columns = 0;
         SHORT rows = 0;
         words >> columns >> rows;
         resize(columns, rows);
-    } else if (step == "holds") {
+    } else if (verb == "holds") {
         int row = 0;
         int column = 0;
         words >> row >> column;
         std::string text;
         std::getline(words, text);
         holds(row, column, text.empty() ? text : text.substr(1));
-    } else if (step == "printed") {
+    } else if (verb == "printed") {
         const char* path = std::getenv("ZOQDOX_PRINT_OUTPUT");
         if (path == nullptr) fail("ZOQDOX_PRINT_OUTPUT is not set");
         const ULONGLONG end = GetTickCount64() + kShotTimeoutMs;
@@ -323,20 +331,18 @@ void run_step(const std::string& line) {
             if (GetTickCount64() >= end) fail(std::string("nothing printed to ") + path);
             Sleep(kPollMs);
         }
-    } else if (step == "modes") {
+    } else if (verb == "modes") {
         DWORD mode = 0;
         GetConsoleMode(console_input(), &mode);
         if (mode != input_mode_before)
             fail("input mode " + std::to_string(mode) + ", before the reader " +
                  std::to_string(input_mode_before));
-    } else if (step == "says") {
-        says(line.substr(line.find("says") + 5));
-    } else if (step == "final") {
-        std::string name;
-        words >> name;
-        final_screen(name);
+    } else if (verb == "says") {
+        says(step.arg);
+    } else if (verb == "final") {
+        final_screen(step.arg);
     } else {
-        fail("unknown step: " + line);
+        fail("line " + std::to_string(step.line) + ": the console has no step \"" + verb + "\"");
     }
 }
 
@@ -348,8 +354,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     golden_dir = argv[1];
-    std::ifstream script(argv[2]);
-    if (!script) fail(std::string("cannot read ") + argv[2]);
+    Scenario script;
+    std::string error;
+    if (scenario_read(argv[2], script, error) == 0) fail(error);
+    if (scenario_on_face(script, "windows") == 0)
+        fail(script.name + " is not a scenario of the Windows face");
     std::string command;
     for (int i = 3; i < argc; ++i) command += std::string(i > 3 ? " " : "") + "\"" + argv[i] + "\"";
     GetConsoleMode(console_input(), &input_mode_before);
@@ -358,10 +367,7 @@ int main(int argc, char** argv) {
     if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                        &reader) == 0)
         fail("cannot start " + command);
-    for (std::string line; std::getline(script, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        run_step(line);
-    }
+    for (const ScenarioStep& step : script.steps) run_step(step);
     DWORD code = 0;
     if (GetExitCodeProcess(reader.hProcess, &code) != 0 && code == STILL_ACTIVE)
         fail("the reader is still running");

@@ -1,8 +1,10 @@
 // The reader's page in Debian's Chromium or Firefox ESR, headless, through
 // puppeteer-core (Firefox over WebDriver BiDi): the browser, a page with its
 // console and its Content-Security-Policy violations watched and its print
-// dialog intercepted, and the steps of scenarios.txt as browser input.
+// dialog intercepted, and the steps of the scenarios (tests/scenarios) as
+// browser input.
 import fs from 'node:fs';
+import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 // puppeteer's emulated devices, for the suites and the benchmark.
@@ -24,10 +26,11 @@ export async function launchBrowser(kind = 'chromium', prefs = {}) {
   return puppeteer.launch({ executablePath: kChromium, headless: true, args });
 }
 
-// The puppeteer key of each key name of scenarios.txt, with its modifier.
+// The puppeteer key of each key name of the scenarios, with its modifier.
 const kKeys = {
   Enter: ['Enter'], Esc: ['Escape'], Space: [' '], CtrlX: ['x', 'Control'], F1: ['F1'], F2: ['F2'],
   Up: ['ArrowUp'], Down: ['ArrowDown'], PgUp: ['PageUp'], PgDn: ['PageDown'], Home: ['Home'], End: ['End'],
+  F3: ['F3'], Left: ['ArrowLeft'], Right: ['ArrowRight'], Del: ['Delete'], Backspace: ['Backspace'], Tab: ['Tab'],
 };
 
 export class Reader {
@@ -143,6 +146,8 @@ export class Reader {
     if (verb === 'wheel') return this.wheel(arg);
     if (verb === 'trackpad') return this.trackpad(arg);
     if (verb === 'pointer') return this.pointer(Number(arg));
+    // The page has no exit status: the reader has ended when it shows its farewell.
+    if (verb === 'exit') return this.left();
     throw new Error(`no step ${verb}`);
   }
 
@@ -155,21 +160,25 @@ export class Reader {
   }
 }
 
-// scenarios.txt as { name: [[verb, arg], ...] }, in order.
-export function readScenarios(file) {
+// The scenarios of a folder (tests/scenarios/NAME.keys) as
+// { name: [[verb, arg], ...] }, each in order, with its manual and faces as
+// the list's properties.
+export function readScenarios(dir) {
   const scenarios = new Map();
-  let current = null;
-  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
-    if (line === '' || line.startsWith('#')) continue;
-    const space = line.indexOf(' ');
-    const verb = space < 0 ? line : line.slice(0, space);
-    const arg = space < 0 ? '' : line.slice(space + 1);
-    if (verb === 'scenario') {
-      current = [];
-      scenarios.set(arg, current);
-    } else {
-      current.push([verb, arg]);
+  for (const file of fs.readdirSync(dir).filter((f) => f.endsWith('.keys')).sort()) {
+    const steps = [];
+    steps.manual = '';
+    steps.faces = [];
+    for (const line of fs.readFileSync(path.join(dir, file), 'utf8').split(/\r?\n/)) {
+      if (line === '' || line.startsWith('#')) continue;
+      const space = line.indexOf(' ');
+      const verb = space < 0 ? line : line.slice(0, space);
+      const arg = space < 0 ? '' : line.slice(space + 1);
+      if (verb === 'manual') steps.manual = arg;
+      else if (verb === 'faces') steps.faces = arg.split(/\s+/);
+      else steps.push([verb, arg]);
     }
+    scenarios.set(file.replace(/\.keys$/, ''), steps);
   }
   return scenarios;
 }

@@ -174,6 +174,38 @@ def check_backends():
         fault("platform/platform.h", f"names platform/{name}, which is not a backend")
 
 
+# ---- The terminals given the bright colour codes --------------------------
+
+# A name of terminfo's that the documents give by the terminal it stands
+# for: GNOME Terminal's entries are VTE's.
+FAMILY_OF = {"gnome": "vte", "gnu screen": "screen"}
+
+
+def check_bright_families():
+    """The terminals the README and the man page say are given the bright
+    codes on 8 colours are the families the terminal backend knows."""
+    source = "platform/terminal/colours.cpp"
+    match = re.search(r"kFamilies\[\] = \{([^}]*)\}", text(source))
+    if not match:
+        fault(source, "no kFamilies here: mend scripts/check-docs.py with the code")
+        return
+    known = {FAMILY_OF.get(f, f) for f in re.findall(r'"([^"]+)"', match.group(1))}
+    for path in ("README.md", "man/zoqdox.1.in"):
+        body = text(path)
+        said = re.search(r"known to take them[ ,(]+(.*?),? whatever", body, re.S)
+        if not said:
+            fault(path, "no list of the terminals given the bright codes: the claim is gone; mend "
+                  "scripts/check-docs.py with the document")
+            continue
+        names = {FAMILY_OF.get(n, n) for n in (" ".join(n.split()).lower()
+                                               for n in re.split(r",|\band\b", said.group(1))) if n}
+        where = f"{path}:{body.count(chr(10), 0, said.start()) + 1}"
+        for name in sorted(names - known):
+            fault(where, f"says {name} is given the bright codes; {source} does not know it")
+        for name in sorted(known - names):
+            fault(where, f"does not say {name} is given the bright codes, which {source} gives it")
+
+
 # ---- The headless test binary -------------------------------------------------
 
 
@@ -253,6 +285,35 @@ def check_file_tables():
                     continue
                 if name not in named and not (entry.is_dir() and any(n.startswith(name + "/") for n in named)):
                     fault(f"{relative}:{start + 1}", f"does not name {name}, a file of {home}/")
+
+
+def check_folder_table():
+    """The README's source layout names every folder of the tree, and its
+    row of scripts/ every script."""
+    path = "README.md"
+    body = text(path).split("\n")
+    start = next((i for i, line in enumerate(body) if line.startswith("| Folder |")), None)
+    if start is None:
+        fault(path, "no table of the folders: the claim is gone; mend scripts/check-docs.py with the document")
+        return
+    rows = {}
+    for number in range(start + 2, len(body)):
+        cells = body[number].split("|")
+        if len(cells) < 3:
+            break
+        for name in re.findall(r"`([^`]+)/`", cells[1]):
+            rows[name] = (number + 1, cells[2])
+    for folder in sorted(p.name for p in ROOT.iterdir() if p.is_dir()):
+        if folder.startswith(".") or folder.startswith("build") or folder == "node_modules":
+            continue
+        if folder not in rows:
+            fault(f"{path}:{start + 1}", f"does not name {folder}/, a folder of the tree")
+    if "scripts" in rows:
+        number, cell = rows["scripts"]
+        named = set(re.findall(r"`([^`]+)`", cell))
+        for script in sorted(p.name for p in (ROOT / "scripts").iterdir() if p.name != "README.md"):
+            if script not in named:
+                fault(f"{path}:{number}", f"does not name scripts/{script}")
 
 
 # ---- The texts the screens show ----------------------------------------------
@@ -361,8 +422,10 @@ check_limits()
 check_manual_image()
 check_message_list()
 check_backends()
+check_bright_families()
 check_headless_binary()
 check_file_tables()
+check_folder_table()
 check_screen_texts()
 
 for line in faults:

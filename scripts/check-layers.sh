@@ -107,10 +107,11 @@ refusal() {
         [[ "$to" == platform || "$to" == codepage ]] && return 0
         [[ "$to" == flow && "${from_file##*/}" == main.cpp ]] && return 0
         why="a backend uses only platform/ and codepage/ (its main.cpp also flow/)"
-    elif [[ "$to" == platform && "$from" != platform && "$kind" == include &&
-            "$target" != platform/platform.h ]]; then
+    elif [[ "$to" == platform ]] && ((layer[$from] > layer[platform])) &&
+         [[ "$kind" == include && "$target" != platform/platform.h ]]; then
         why="$door"
-    elif [[ "$to" == platform && "$from" != platform && "$kind" == call && -z "${interface[$target]:-}" ]]; then
+    elif [[ "$to" == platform ]] && ((layer[$from] > layer[platform])) &&
+         [[ "$kind" == call && -z "${interface[$target]:-}" ]]; then
         why="$door: it does not declare $target"
     elif ((layer[$to] == layer[$from])); then
         why="$from/ and $to/ are peers"

@@ -11,13 +11,13 @@
 
 #include <cstdint>
 
-#include "platform/pc_keys.h"
+#include "platform/platform.h"
 
 using KeyCode = int16_t;
 
 // The scan codes of the extended keys the system reads: the byte that follows
 // the 0 in the character stream, and what an extended key set lists. The
-// keyboard's own table (platform/pc_keys.h) gives them.
+// keyboard's own table (pc_scan, through platform/platform.h) gives them.
 // clang-format off
 enum : uint8_t {
     kScanF1 = pc_scan(PcKey::kF1), kScanF2 = pc_scan(PcKey::kF2), kScanF3 = pc_scan(PcKey::kF3),

@@ -7,15 +7,19 @@
 // scan code, a printer status byte), so the rest of the system is written as
 // if it ran on that machine. Each backend implements the machine-dependent
 // half: platform/terminal (the reader in a terminal), platform/web (the
-// reader in a web page) and platform/headless (the tests). The video memory,
-// the console emulation over it and the PC's rules the backends apply are
-// the shared part, in platform/ itself.
+// reader in a web page), platform/windows (the reader in the Windows
+// console) and platform/headless (the tests). The video memory, the console
+// emulation over it and the PC's rules the backends apply are the shared
+// part, in platform/ itself.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "codepage/text_screen.h"
+// The keyboard's scan codes and key bytes (PcKey, pc_scan) are part of this
+// interface: the system has them from here, never from pc_keys.h itself.
+#include "platform/pc_keys.h"
 
 // ---- Video memory ---------------------------------------------------------
 // 64 KiB addressed by a 16-bit offset, like a real-mode segment: every offset

@@ -17,6 +17,10 @@
 #   1 codepage
 #
 # Besides the layers:
+# - the system's folders above the platform reach it through one door:
+#   of the platform's headers they include platform/platform.h only (the
+#   platform headers it includes come with it, not on their own), and they
+#   call only the functions those headers declare.
 # - a backend (a folder inside platform/) uses its own files, the shared
 #   platform part and codepage; its main.cpp is the composition root and may
 #   also use flow/. No other folder uses a backend's headers. A function
@@ -83,9 +87,11 @@ known() {
 }
 
 # Sets why to empty when from_file (in unit from) may include a header of
-# unit to, else to the reason it may not.
+# unit to (the header target, when it is an include; the function target,
+# when it is a call), else to the reason it may not.
+door="the system reaches the platform only through platform/platform.h"
 refusal() {
-    local from="$1" to="$2" from_file="$3"
+    local from="$1" to="$2" from_file="$3" kind="${4:-}" target="${5:-}"
     why=""
     [[ "$from" == "$to" || "$from" == tests || "$from" == bench || "$from" == fuzz ]] && return 0
     if [[ "$to" == tests || "$to" == bench || "$to" == fuzz ]]; then
@@ -101,12 +107,23 @@ refusal() {
         [[ "$to" == platform || "$to" == codepage ]] && return 0
         [[ "$to" == flow && "${from_file##*/}" == main.cpp ]] && return 0
         why="a backend uses only platform/ and codepage/ (its main.cpp also flow/)"
+    elif [[ "$to" == platform ]] && ((layer[$from] > layer[platform])) &&
+         [[ "$kind" == include && "$target" != platform/platform.h ]]; then
+        why="$door"
+    elif [[ "$to" == platform ]] && ((layer[$from] > layer[platform])) &&
+         [[ "$kind" == call && -z "${interface[$target]:-}" ]]; then
+        why="$door: it does not declare $target"
     elif ((layer[$to] == layer[$from])); then
         why="$from/ and $to/ are peers"
     elif ((layer[$to] > layer[$from])); then
         why="$to/ is above $from/"
     fi
     return 0
+}
+
+# The platform headers platform/platform.h includes: part of the one door.
+interface_headers() {
+    sed -n -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"(platform\/[^/"]+)".*/\1/p' platform/platform.h
 }
 
 failures=0
@@ -146,7 +163,7 @@ while IFS=: read -r file number kind target; do
         [[ "$kind" == angle ]] || fail "$file:$number" "\"$target\": a folder with no place in the layers"
         continue
     fi
-    refusal "$from" "$to" "$file"
+    refusal "$from" "$to" "$file" include "$target"
     [[ -z "$why" ]] || fail "$file:$number" "\"$target\": $why"
 done < <(((${#files[@]} > 0)) && grep -H -n -E '^[[:space:]]*#[[:space:]]*include' "${files[@]}" |
          sed -n -E 's/^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1:\2:quote:\3/p;
@@ -215,6 +232,13 @@ declare -A service
 for name in $(grep -ohE '\b[a-z_][a-z0-9_]*\(' platform/platform.h platform/shared.h | tr -d '('); do
     service[$name]=1
 done
+# The functions the system above the platform may call: those platform.h
+# declares, and the platform headers it includes.
+declare -A interface
+mapfile -t door_headers < <(interface_headers)
+for name in $(grep -ohE '\b[a-z_][a-z0-9_]*\(' platform/platform.h "${door_headers[@]}" | tr -d '('); do
+    interface[$name]=1
+done
 
 # The unit a call of function $2 goes to: the definers' unit, platform/ for
 # a service of the platform that a backend defines.
@@ -247,7 +271,7 @@ while IFS=$'\t' read -r from_file to_files _ name; do
             [[ "$to_files" == *,* ]] || edges[$from]+="$from_file $to_files"$'\n'
             continue
         fi
-        refusal "$from" "$to_unit" "$from_file"
+        refusal "$from" "$to_unit" "$from_file" call "${name%%(*}"
         [[ -n "$why" ]] || continue
     fi
     fail "$from_file" "calls $name of ${to_files//,/, }: $why"

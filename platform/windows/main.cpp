@@ -47,16 +47,19 @@ int export_to(const std::string& name) {
 }
 
 int run_option(int argc, wchar_t** argv) {
-    std::vector<std::string> words;
-    for (int i = 0; i < argc; ++i) words.push_back(console_utf8(argv[i]));
-    if (argc == 2 && words[1] == "/?") words[1] = "--help";
-    std::vector<char*> pointers;
-    for (std::string& word : words) pointers.push_back(word.data());
+    std::vector<std::string> words(static_cast<size_t>(argc));
+    std::vector<char*> pointers(static_cast<size_t>(argc));
+    for (size_t i = 0; i < words.size(); ++i) {
+        words[i] = console_utf8(argv[i]);
+        if (argc == 2 && i == 1 && words[i] == "/?") words[i] = "--help";
+        pointers[i] = words[i].data();
+    }
     CommandLine line;
     if (command_line_parse(argc, pointers.data(), &line) == 0) return usage_error(line.fault);
     if (line.action == kCommandExport) return export_to(line.file);
     if (line.action == kCommandHelp) return print_help();
-    return written_out(std::string(kIdentityProgram) + " (" + kIdentityTitle + ") " + kIdentityVersion + "\n");
+    return written_out(std::string(kIdentityProgram) + " (" + kIdentityTitle + ") " + kIdentityVersion +
+                       "\n");
 }
 
 }  // namespace

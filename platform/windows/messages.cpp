@@ -23,7 +23,8 @@ int message_write(DWORD which, const std::string& utf8) {
     }
     for (size_t done = 0; done < utf8.size();) {
         DWORD written = 0;
-        if (WriteFile(out, utf8.data() + done, static_cast<DWORD>(utf8.size() - done), &written, nullptr) == 0)
+        if (WriteFile(out, utf8.data() + done, static_cast<DWORD>(utf8.size() - done), &written, nullptr) ==
+            0)
             return 0;
         if (written == 0) {
             SetLastError(ERROR_WRITE_FAULT);
@@ -41,8 +42,8 @@ std::string system_reason(DWORD error) {
         error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring words = length > 0 && text != nullptr ? std::wstring(text, length) : std::wstring();
     if (text != nullptr) LocalFree(text);
-    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' ' ||
-                              words.back() == L'.'))
+    while (!words.empty() &&
+           (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' ' || words.back() == L'.'))
         words.pop_back();
     if (words.empty()) return "error " + std::to_string(error);
     return console_utf8(words);

@@ -40,7 +40,7 @@ struct Session {
     CONSOLE_CURSOR_INFO cursor{};
     bool have_cursor = false;
     wchar_t title[1024] = {};  // "" when it had none
-    CRITICAL_SECTION lock;  // one way out at a time; the control handler runs on a thread of its own
+    CRITICAL_SECTION lock;     // one way out at a time; the control handler runs on a thread of its own
 };
 
 Session session;
@@ -133,9 +133,10 @@ int console_start() {
         std::fprintf(stderr, "%s: standard input and output must be a console\n", kIdentityProgram);
         return 0;
     }
-    session.original = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   nullptr, OPEN_EXISTING, 0, nullptr);
-    if (session.original == INVALID_HANDLE_VALUE || GetConsoleMode(session.original, &session.output_mode) == 0) {
+    session.original = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (session.original == INVALID_HANDLE_VALUE ||
+        GetConsoleMode(session.original, &session.output_mode) == 0) {
         message_failure("the console's screen buffer cannot be opened", system_reason(GetLastError()));
         return 0;
     }

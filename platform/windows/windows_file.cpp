@@ -101,11 +101,16 @@ int replaceable(const std::wstring& name) {
         fail_with(error);
         return 0;
     }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) fail_because("Is a directory");
-    else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) fail_because("Is a link");
-    else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) fail_because("Is a device");
-    else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) fail_because("Is read-only");
-    else return 1;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        fail_because("Is a directory");
+    else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        fail_because("Is a link");
+    else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0)
+        fail_because("Is a device");
+    else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        fail_because("Is read-only");
+    else
+        return 1;
     return 0;
 }
 
@@ -122,8 +127,8 @@ int put_in_place(const DosFile& f) {
     const ULONGLONG end = GetTickCount64() + kRenameRetryMs;
     for (;;) {
         if (replaceable(f.name) == 0) return 0;
-        if (MoveFileExW(f.temp_name.c_str(), f.name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-            0)
+        if (MoveFileExW(f.temp_name.c_str(), f.name.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
             return 1;
         const DWORD error = GetLastError();
         if (!held(error) || GetTickCount64() >= end) {

@@ -154,7 +154,8 @@ void wait_for_text(const std::string& text) {
         const std::string glyphs(shown.begin(), shown.end());
         for (int row = 0; row < kScreenRows && !shown.empty(); ++row) {
             std::string line;
-            for (int c = 0; c < kScreenColumns; ++c) line += glyphs[2 * static_cast<size_t>(row * kScreenColumns + c)];
+            for (int c = 0; c < kScreenColumns; ++c)
+                line += glyphs[2 * static_cast<size_t>(row * kScreenColumns + c)];
             if (line.find(text) != std::string::npos) return;
         }
         Sleep(kPollMs);
@@ -177,8 +178,8 @@ void start_reader(const std::string& path, DWORD flags, HANDLE error_output) {
         startup.hStdOutput = output;
         startup.hStdError = error_output;
     }
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, error_output != nullptr ? TRUE : FALSE, flags,
-                       nullptr, nullptr, &startup, &reader) == 0)
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, error_output != nullptr ? TRUE : FALSE,
+                       flags, nullptr, nullptr, &startup, &reader) == 0)
         fail("cannot start " + command);
     if (error_output != nullptr) {
         CloseHandle(input);
@@ -222,7 +223,9 @@ std::string window_text(const SMALL_RECT& r) {
            std::to_string(r.Bottom);
 }
 
-std::string place_text(COORD at) { return "row " + std::to_string(at.Y) + ", column " + std::to_string(at.X); }
+std::string place_text(COORD at) {
+    return "row " + std::to_string(at.Y) + ", column " + std::to_string(at.X);
+}
 
 // The console as a user leaves it before a program: lines written in a
 // colour of their own, a buffer larger than the reader's, a cursor of
@@ -257,8 +260,8 @@ void check_lines_before(const ScreenBytes& shown) {
             same = same && shown[at] == static_cast<uint8_t>(line[c]) &&
                    shown[at + 1] == (i == 1 ? kBeforeColour : kConsoleColour);
         }
-        check(same, "row " + std::to_string(i + 1) + " of the console is no longer \"" + utf8(line) + "\":\n" +
-                        golden_format(shown));
+        check(same, "row " + std::to_string(i + 1) + " of the console is no longer \"" + utf8(line) +
+                        "\":\n" + golden_format(shown));
     }
 }
 
@@ -311,8 +314,8 @@ void check_given_back(const ConsoleState& before, COORD cursor_at) {
           "window " + window_text(is.srWindow) + ", before the reader " + window_text(was.srWindow));
     check(is.dwCursorPosition.X == cursor_at.X && is.dwCursorPosition.Y == cursor_at.Y,
           "cursor at " + place_text(is.dwCursorPosition) + ", expected " + place_text(cursor_at));
-    check(is.wAttributes == was.wAttributes, "colour " + std::to_string(is.wAttributes) + ", before the reader " +
-                                                 std::to_string(was.wAttributes));
+    check(is.wAttributes == was.wAttributes, "colour " + std::to_string(is.wAttributes) +
+                                                 ", before the reader " + std::to_string(was.wAttributes));
     check(after.cursor.bVisible == before.cursor.bVisible && after.cursor.dwSize == before.cursor.dwSize,
           "cursor " + std::string(after.cursor.bVisible != 0 ? "shown" : "hidden") + " at size " +
               std::to_string(after.cursor.dwSize) + ", before the reader shown at size " +
@@ -321,7 +324,8 @@ void check_given_back(const ConsoleState& before, COORD cursor_at) {
                                                        ", before the reader " +
                                                        std::to_string(before.output_mode));
     check(after.input_mode == before.input_mode, "input mode " + std::to_string(after.input_mode) +
-                                                     ", before the reader " + std::to_string(before.input_mode));
+                                                     ", before the reader " +
+                                                     std::to_string(before.input_mode));
     check(after.title == before.title,
           "title \"" + utf8(after.title) + "\", before the reader \"" + utf8(before.title) + "\"");
     check_active();
@@ -378,7 +382,8 @@ void run_held(const std::string& path, const std::string& name) {
     HANDLE file = CreateFileW(wide(name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_ALWAYS, 0, nullptr);
     DWORD done = 0;
-    if (file == INVALID_HANDLE_VALUE || WriteFile(file, kept.data(), static_cast<DWORD>(kept.size()), &done, nullptr) == 0)
+    if (file == INVALID_HANDLE_VALUE ||
+        WriteFile(file, kept.data(), static_cast<DWORD>(kept.size()), &done, nullptr) == 0)
         fail("cannot write " + name);
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     HANDLE errors_read = nullptr;
@@ -402,7 +407,8 @@ void run_held(const std::string& path, const std::string& name) {
     check_given_back(before, COORD{0, static_cast<SHORT>(fatal_row + 1)});
     std::string errors;
     char chunk[512];
-    while (ReadFile(errors_read, chunk, sizeof chunk, &done, nullptr) != 0 && done > 0) errors.append(chunk, done);
+    while (ReadFile(errors_read, chunk, sizeof chunk, &done, nullptr) != 0 && done > 0)
+        errors.append(chunk, done);
     const std::string said = "could not create " + name + ": ";
     const size_t at = errors.find(said);
     check(at != std::string::npos && errors.size() > at + said.size() + 1 && errors[at + said.size()] != '\n',

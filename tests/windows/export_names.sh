@@ -27,13 +27,14 @@ for name in Ωmega.dox 日本.dox CAFÉ.DOX; do
         complain "--export $name: status $status, $(cat "$errors")"
     fi
 done
-left=$(ls | grep -v -x -e Ωmega.dox -e 日本.dox -e CAFÉ.DOX)
-[ -z "$left" ] || complain "--export wrote other names: $left"
+for file in * .[!.]*; do
+    case "$file" in Ωmega.dox | 日本.dox | CAFÉ.DOX | '.[!.]*') ;; *) complain "--export wrote $file" ;; esac
+done
 rm -f -- *
 
 bash "$wine_run" "$prefix" run "$exit_check" "$golden" "$cafe" export CAFÉ.DOX || complain "the menu's export of CAFÉ.DOX"
-left=$(ls)
-[ "$left" = CAFÉ.DOX ] || complain "the menu's export of CAFÉ.DOX wrote: $left"
+left=$(find . -mindepth 1 -printf '%f ')
+[ "$left" = "CAFÉ.DOX " ] || complain "the menu's export of CAFÉ.DOX wrote: $left"
 rm -f -- *
 
 # name | what standard error must say after "could not create NAME: "

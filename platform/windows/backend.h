@@ -20,9 +20,10 @@ HANDLE console_input();
 // Blocks until console input arrives or timeout_ms pass (INFINITE: no
 // limit). Returns 1 when input is waiting.
 int console_wait(DWORD timeout_ms);
-// Gives the console back (mode, active buffer, cursor, colours) and ends
-// the process with status; the final screen's rows are left in the
-// console's own buffer when final_rows is set.
+// Gives the console back (its own buffer active again with its size,
+// window, cursor, colour and mode; the input mode; the title) and ends the
+// process with status; the final screen's rows are left in the console's
+// own buffer when final_rows is set.
 [[noreturn]] void console_leave(int status, bool final_rows);
 
 // ---- display: page 0 on the console -------------------------------------------

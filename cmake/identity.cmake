@@ -34,6 +34,21 @@ function(zoqdox_check_export_name value)
         message(FATAL_ERROR "ZOQDOX_EXPORT_NAME: error: the name may not end in a space or a dot, which "
             "some systems drop from file names")
     endif()
+    # Windows cannot create these: the characters its names may not hold
+    # ("/" and "|" are refused with their columns when identity.h is built),
+    # and the names it keeps for devices, whatever their case or extension.
+    string(REGEX MATCH "[<>:\"\\?*]" reserved "${value}")
+    if(reserved)
+        message(FATAL_ERROR "ZOQDOX_EXPORT_NAME: error: `${reserved}` cannot be in a file name on Windows "
+            "(nor any of < > : \" \\ / | ? *)")
+    endif()
+    string(TOUPPER "${value}" upper)
+    string(REGEX REPLACE "\\..*$" "" stem "${upper}")
+    string(REGEX REPLACE " +$" "" stem "${stem}")
+    if(stem MATCHES "^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9]|CONIN\\$|CONOUT\\$)$")
+        message(FATAL_ERROR "ZOQDOX_EXPORT_NAME: error: \"${value}\" names the device ${stem} on Windows, "
+            "with any extension: the export could never be written there")
+    endif()
 endfunction()
 
 # The program names a file, a manual page and a Debian package, so it is

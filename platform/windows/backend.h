@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // ---- session -----------------------------------------------------------------
 // Takes the console (standard input and output, both console handles).
 // Returns 1, or 0 with a message on standard error when there is no console.
@@ -18,9 +20,10 @@ HANDLE console_input();
 // Blocks until console input arrives or timeout_ms pass (INFINITE: no
 // limit). Returns 1 when input is waiting.
 int console_wait(DWORD timeout_ms);
-// Gives the console back (mode, active buffer, cursor, colours) and ends
-// the process with status; the final screen's rows are left in the
-// console's own buffer when final_rows is set.
+// Gives the console back (its own buffer active again with its size,
+// window, cursor, colour and mode; the input mode; the title) and ends the
+// process with status; the final screen's rows are left in the console's
+// own buffer when final_rows is set.
 [[noreturn]] void console_leave(int status, bool final_rows);
 
 // ---- display: page 0 on the console -------------------------------------------
@@ -50,3 +53,24 @@ void mouse_start();
 void mouse_event(const MOUSE_EVENT_RECORD& event);
 int mouse_motion_waiting();
 void mouse_discard();
+
+// ---- files (windows_file) -----------------------------------------------------
+// Why the last dosfile call that failed failed, in the system's words ("The
+// process cannot access the file because it is being used by another
+// process"), or in the same kind of words where no error number says it ("Is
+// a device"). The first failure of a file is kept until the next
+// dosfile_create or dosfile_stdout; "" when nothing failed.
+const char* dosfile_failure();
+
+// ---- messages: the program's own lines -----------------------------------------
+// Writes a UTF-8 text to standard output or standard error (STD_OUTPUT_HANDLE,
+// STD_ERROR_HANDLE): to a console as Unicode, whatever its code page, to a
+// pipe or a file as the bytes. Returns 1 when all of it went out, else 0 with
+// the error in GetLastError.
+int message_write(DWORD which, const std::string& utf8);
+// The system's words for an error number, without a line end or a final
+// dot, in UTF-8.
+std::string system_reason(DWORD error);
+// One line on standard error: "PROGRAM: what: why" (or without why when it
+// is empty).
+void message_failure(const std::string& what, const std::string& why);

@@ -27,3 +27,6 @@ int console_frame_update(ConsoleFrame* frame, const uint8_t* page, SMALL_RECT* c
 // A UTF-8 text (the title, a message that holds it) as the console's
 // UTF-16; a sequence that is not UTF-8 becomes U+FFFD.
 std::wstring console_wide(const char* utf8);
+// The console's UTF-16 (a command-line argument, the system's words for an
+// error) as UTF-8; a lone surrogate becomes U+FFFD.
+std::string console_utf8(const std::wstring& wide);

@@ -2,10 +2,14 @@
 // own, 80x25 where the console lets it be set, input as records with the
 // mouse and without quick edit), the waits, and giving it back on every way
 // out: the end of the program, Ctrl-C or Ctrl-Break sent to it, the window
-// closed, the user logging off. The console's own buffer is never drawn in,
-// so its text, size, cursor and colours are as they were; the input mode
-// and the title are put back, and the final screen's rows are written
-// there, in their colours, where its cursor stands.
+// closed, the user logging off. The console's own buffer is held by a
+// handle of its own (CONOUT$ opened before the switch: the standard output
+// handle may follow whichever buffer is active) and never drawn in, so its
+// text is as it was; its size, window, cursor (shape and place), colour and
+// mode, the input mode and the title (an empty one too) are put back, it is
+// made active again, and the final screen's rows are written there, in
+// their colours, where its cursor stands. A fatal exit for a file that
+// could not be written adds the system's reason on standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -27,12 +31,16 @@ constexpr int kStatusInterrupted = static_cast<int>(0xC000013AL);  // STATUS_CON
 struct Session {
     bool started = false;
     HANDLE input = INVALID_HANDLE_VALUE;
-    HANDLE original = INVALID_HANDLE_VALUE;  // the console's own buffer
+    HANDLE original = INVALID_HANDLE_VALUE;  // the console's own buffer, bound to it
     HANDLE screen = INVALID_HANDLE_VALUE;    // the reader's
     DWORD input_mode = 0;
-    wchar_t title[1024] = {};
-    bool have_title = false;
-    CRITICAL_SECTION lock;  // one way out at a time; the control handler runs on a thread of its own
+    DWORD output_mode = 0;
+    CONSOLE_SCREEN_BUFFER_INFO buffer{};  // the original's size, window, cursor place, colour
+    bool have_buffer = false;
+    CONSOLE_CURSOR_INFO cursor{};
+    bool have_cursor = false;
+    wchar_t title[1024] = {};  // "" when it had none
+    CRITICAL_SECTION lock;     // one way out at a time; the control handler runs on a thread of its own
 };
 
 Session session;
@@ -88,6 +96,29 @@ BOOL WINAPI on_control(DWORD event) {
     }
 }
 
+// The original buffer as it was found: its size with the window first
+// where it shrinks (a buffer is never smaller than its window), the cursor,
+// the colour and the mode.
+void restore_original() {
+    if (session.have_buffer) {
+        const CONSOLE_SCREEN_BUFFER_INFO& was = session.buffer;
+        SetConsoleWindowInfo(session.original, TRUE, &was.srWindow);
+        SetConsoleScreenBufferSize(session.original, was.dwSize);
+        SetConsoleWindowInfo(session.original, TRUE, &was.srWindow);
+        SetConsoleCursorPosition(session.original, was.dwCursorPosition);
+        SetConsoleTextAttribute(session.original, was.wAttributes);
+    }
+    if (session.have_cursor) SetConsoleCursorInfo(session.original, &session.cursor);
+    SetConsoleMode(session.original, session.output_mode);
+}
+
+// Below the final rows of a fatal exit for a file: why the file failed.
+void report_file_failure(int status) {
+    const char* why = dosfile_failure();
+    if (status == 255 && why[0] != '\0')
+        message_failure(std::string("could not create ") + kIdentityExportName, why);
+}
+
 }  // namespace
 
 HANDLE console_output() { return session.screen; }
@@ -96,23 +127,32 @@ HANDLE console_input() { return session.input; }
 
 int console_start() {
     session.input = GetStdHandle(STD_INPUT_HANDLE);
-    session.original = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD output_mode = 0;
     if (GetConsoleMode(session.input, &session.input_mode) == 0 ||
-        GetConsoleMode(session.original, &output_mode) == 0) {
+        GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &output_mode) == 0) {
         std::fprintf(stderr, "%s: standard input and output must be a console\n", kIdentityProgram);
         return 0;
     }
+    session.original = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (session.original == INVALID_HANDLE_VALUE ||
+        GetConsoleMode(session.original, &session.output_mode) == 0) {
+        message_failure("the console's screen buffer cannot be opened", system_reason(GetLastError()));
+        return 0;
+    }
+    session.have_buffer = GetConsoleScreenBufferInfo(session.original, &session.buffer) != 0;
+    session.have_cursor = GetConsoleCursorInfo(session.original, &session.cursor) != 0;
     session.screen =
         CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (session.screen == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "%s: the console refused a screen buffer (error %lu)\n", kIdentityProgram,
-                     GetLastError());
+        message_failure("the console refused a screen buffer", system_reason(GetLastError()));
+        CloseHandle(session.original);
         return 0;
     }
     InitializeCriticalSection(&session.lock);
-    session.have_title = GetConsoleTitleW(session.title, sizeof session.title / sizeof session.title[0]) > 0;
+    if (GetConsoleTitleW(session.title, sizeof session.title / sizeof session.title[0]) == 0)
+        session.title[0] = L'\0';
     platform_shared_reset();
     mouse_start();
     set_size(session.screen);
@@ -134,10 +174,12 @@ void console_leave(int status, bool final_rows) {
         // Never released: the process ends here, whichever thread came first.
         EnterCriticalSection(&session.lock);
         SetConsoleActiveScreenBuffer(session.original);
+        restore_original();
         SetConsoleMode(session.input, session.input_mode);
-        if (session.have_title) SetConsoleTitleW(session.title);
+        SetConsoleTitleW(session.title);
         if (final_rows) write_final_rows();
         CloseHandle(session.screen);
+        if (final_rows) report_file_failure(status);
     }
     std::fflush(nullptr);
     ExitProcess(static_cast<UINT>(status));

@@ -3,7 +3,12 @@
 // same directory (".NAME.NNNNNN", hidden until then), which takes the name (MoveFileEx,
 // replacing, written through) only once every byte, the flush and the close
 // have succeeded. A failure never leaves a partial file behind and never
-// damages the previous one; the hidden file is removed then.
+// damages the previous one; the hidden file is removed then. The rename
+// that meets another program's hold on the name (its own rename of the
+// same name, or the file open without sharing its deletion) is tried again
+// for a moment before it counts as failed. Names are UTF-8, as the
+// identity's and the command line's are; every failure keeps the system's
+// words for why (dosfile_failure).
 //
 // Only a regular file the caller may write (or nothing) in the name's place
 // is ever replaced: directories, reparse points (links, junctions),
@@ -19,8 +24,23 @@
 
 #include "platform/platform.h"
 #include "platform/text_mode.h"
+#include "platform/windows/backend.h"
 
 namespace {
+
+// How long a rename that loses to another program's hold on the name is
+// tried again, and the wait between tries.
+constexpr ULONGLONG kRenameRetryMs = 1500;
+constexpr DWORD kRenameWaitMs = 10;
+
+std::string failure;  // why the last file failed (dosfile_failure)
+
+// Keeps why, unless an earlier failure of the same file said it first.
+void fail_because(const std::string& why) {
+    if (failure.empty()) failure = why;
+}
+
+void fail_with(DWORD error) { fail_because(system_reason(error != 0 ? error : ERROR_GEN_FAILURE)); }
 
 struct DosFile {
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -35,12 +55,12 @@ struct DosFile {
 constexpr int kMaxFiles = 4;
 DosFile files[kMaxFiles];
 
-// Names as the console's programs pass them: in the ANSI code page.
+// A UTF-8 name as Windows spells it; "" when it is not UTF-8.
 std::wstring wide(const char* text) {
-    const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
     if (length <= 0) return L"";
     std::wstring out(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), length);
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, out.data(), length);
     out.resize(static_cast<size_t>(length - 1));
     return out;
 }
@@ -66,15 +86,57 @@ bool device_name(const std::wstring& base) {
 // 1 when name is absent or a regular file the caller may write.
 int replaceable(const std::wstring& name) {
     const size_t base = base_start(name);
-    if (base == name.size() || device_name(name.substr(base))) return 0;
+    if (base == name.size()) {
+        fail_because("Is a directory");  // "dir\\": a name that can only be a directory
+        return 0;
+    }
+    if (device_name(name.substr(base))) {
+        fail_because("Is a device");
+        return 0;
+    }
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND ? 1 : 0;
+        if (error == ERROR_FILE_NOT_FOUND) return 1;
+        fail_with(error);
+        return 0;
     }
-    constexpr DWORD kRefused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                               FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY;
-    return (attributes & kRefused) == 0 ? 1 : 0;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        fail_because("Is a directory");
+    else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        fail_because("Is a link");
+    else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0)
+        fail_because("Is a device");
+    else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        fail_because("Is read-only");
+    else
+        return 1;
+    return 0;
+}
+
+// Another program holds the name: its own rename of it under way, or the
+// file open without sharing its deletion. Such a hold ends by itself.
+bool held(DWORD error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// The hidden file takes the name, replacing what is there, tried again for
+// a moment while another program holds the name. The name's place is
+// checked before each try: something may have appeared there.
+int put_in_place(const DosFile& f) {
+    const ULONGLONG end = GetTickCount64() + kRenameRetryMs;
+    for (;;) {
+        if (replaceable(f.name) == 0) return 0;
+        if (MoveFileExW(f.temp_name.c_str(), f.name.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+            return 1;
+        const DWORD error = GetLastError();
+        if (!held(error) || GetTickCount64() >= end) {
+            fail_with(error);
+            return 0;
+        }
+        Sleep(kRenameWaitMs);
+    }
 }
 
 int open_temp(DosFile& f) {
@@ -91,8 +153,13 @@ int open_temp(DosFile& f) {
             f.temp_name = std::move(temp);
             return 1;
         }
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return 0;
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            fail_with(error);
+            return 0;
+        }
     }
+    fail_with(ERROR_FILE_EXISTS);
     return 0;
 }
 
@@ -100,11 +167,15 @@ int flush(DosFile& f) {
     size_t done = 0;
     while (done < f.used && !f.failed) {
         DWORD written = 0;
-        if (WriteFile(f.handle, f.buffer + done, static_cast<DWORD>(f.used - done), &written, nullptr) == 0 ||
-            written == 0)
+        if (WriteFile(f.handle, f.buffer + done, static_cast<DWORD>(f.used - done), &written, nullptr) == 0) {
+            fail_with(GetLastError());
             f.failed = true;
-        else
+        } else if (written == 0) {
+            fail_with(ERROR_WRITE_FAULT);
+            f.failed = true;
+        } else {
             done += written;
+        }
     }
     f.used = 0;
     return f.failed ? 0 : 1;
@@ -131,7 +202,9 @@ DosFile* file_of(int handle) {
 int free_handle() {
     int handle = 0;
     while (handle < kMaxFiles && files[handle].handle != INVALID_HANDLE_VALUE) ++handle;
-    return handle < kMaxFiles ? handle : -1;
+    if (handle < kMaxFiles) return handle;
+    fail_with(ERROR_TOO_MANY_OPEN_FILES);
+    return -1;
 }
 
 }  // namespace
@@ -142,11 +215,15 @@ void dosfile_reset_all() {
         if (f.handle != INVALID_HANDLE_VALUE) discard(f);
 }
 
+const char* dosfile_failure() { return failure.c_str(); }
+
 int dosfile_create(const char* name) {
+    failure.clear();
     const int handle = free_handle();
     if (handle < 0) return -1;
     DosFile& f = files[handle];
     f.name = wide(name);
+    if (f.name.empty()) fail_with(name[0] == '\0' ? ERROR_INVALID_NAME : ERROR_NO_UNICODE_TRANSLATION);
     if (f.name.empty() || replaceable(f.name) == 0 || open_temp(f) == 0) {
         discard(f);
         return -1;
@@ -155,10 +232,14 @@ int dosfile_create(const char* name) {
 }
 
 int dosfile_stdout() {
+    failure.clear();
     const int handle = free_handle();
     if (handle < 0) return -1;
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (out == INVALID_HANDLE_VALUE || out == nullptr) return -1;
+    if (out == INVALID_HANDLE_VALUE || out == nullptr) {
+        fail_with(ERROR_INVALID_HANDLE);
+        return -1;
+    }
     DosFile& f = files[handle];
     f.handle = out;
     f.stream = true;
@@ -180,16 +261,21 @@ int dosfile_close(int handle) {
         discard(*f);
         return ok;
     }
-    if (ok == 1 && FlushFileBuffers(f->handle) == 0) ok = 0;
-    if (CloseHandle(f->handle) == 0) ok = 0;
+    if (ok == 1 && FlushFileBuffers(f->handle) == 0) {
+        fail_with(GetLastError());
+        ok = 0;
+    }
+    if (CloseHandle(f->handle) == 0) {
+        fail_with(GetLastError());
+        ok = 0;
+    }
     f->handle = INVALID_HANDLE_VALUE;
     // Hidden only while it is not whole: the name takes the file's attributes.
-    if (ok == 1 && SetFileAttributesW(f->temp_name.c_str(), FILE_ATTRIBUTE_NORMAL) == 0) ok = 0;
-    // The name's place is checked again: something may have appeared there.
-    if (ok == 1 &&
-        (replaceable(f->name) == 0 || MoveFileExW(f->temp_name.c_str(), f->name.c_str(),
-                                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0))
+    if (ok == 1 && SetFileAttributesW(f->temp_name.c_str(), FILE_ATTRIBUTE_NORMAL) == 0) {
+        fail_with(GetLastError());
         ok = 0;
+    }
+    if (ok == 1) ok = put_in_place(*f);
     if (ok == 1) f->temp_name.clear();
     discard(*f);
     return ok;

@@ -34,6 +34,19 @@ cases=(
     "ZOQDOX_EXPORT_NAME=.|ZOQDOX_EXPORT_NAME: error: \".\" is not a file name"
     "ZOQDOX_EXPORT_NAME=A|B.TXT|ZOQDOX_EXPORT_NAME:1:2: error: the export box shows the name as colour markup"
     "ZOQDOX_EXPORT_NAME=HANDBOOK.TXT|ZOQDOX_EXPORT_NAME: error: the text takes 12 columns, at most 10 fit"
+    "ZOQDOX_EXPORT_NAME=CON.DOX|ZOQDOX_EXPORT_NAME: error: \"CON.DOX\" names the device CON on Windows"
+    "ZOQDOX_EXPORT_NAME=nul|ZOQDOX_EXPORT_NAME: error: \"nul\" names the device NUL on Windows"
+    "ZOQDOX_EXPORT_NAME=Aux.Txt|ZOQDOX_EXPORT_NAME: error: \"Aux.Txt\" names the device AUX on Windows"
+    "ZOQDOX_EXPORT_NAME=PRN .A.B|ZOQDOX_EXPORT_NAME: error: \"PRN .A.B\" names the device PRN on Windows"
+    "ZOQDOX_EXPORT_NAME=com9.dox|ZOQDOX_EXPORT_NAME: error: \"com9.dox\" names the device COM9 on Windows"
+    "ZOQDOX_EXPORT_NAME=LPT1|ZOQDOX_EXPORT_NAME: error: \"LPT1\" names the device LPT1 on Windows"
+    "ZOQDOX_EXPORT_NAME=a:b|ZOQDOX_EXPORT_NAME: error: \`:\` cannot be in a file name on Windows"
+    "ZOQDOX_EXPORT_NAME=A<B|ZOQDOX_EXPORT_NAME: error: \`<\` cannot be in a file name on Windows"
+    "ZOQDOX_EXPORT_NAME=A>B|ZOQDOX_EXPORT_NAME: error: \`>\` cannot be in a file name on Windows"
+    "ZOQDOX_EXPORT_NAME=A\"B|ZOQDOX_EXPORT_NAME: error: \`\"\` cannot be in a file name on Windows"
+    "ZOQDOX_EXPORT_NAME=A\\B|ZOQDOX_EXPORT_NAME: error: \`\\\` cannot be in a file name on Windows"
+    "ZOQDOX_EXPORT_NAME=WHY?.TXT|ZOQDOX_EXPORT_NAME: error: \`?\` cannot be in a file name on Windows"
+    "ZOQDOX_EXPORT_NAME=*.TXT|ZOQDOX_EXPORT_NAME: error: \`*\` cannot be in a file name on Windows"
     "ZOQDOX_PROGRAM=My Docs|ZOQDOX_PROGRAM: error: \"My Docs\" cannot name the program"
     "ZOQDOX_TITLE=|ZOQDOX_TITLE: error: the title is empty"
     "ZOQDOX_VERSION=v2|ZOQDOX_VERSION: error: \"v2\" is not a version"
@@ -71,6 +84,15 @@ for entry in "${cases[@]}"; do
     if [ "$status" -eq 0 ] || [[ "$flat" != *"$expected"* ]]; then
         echo "FAIL: $name=$value: expected an error with: $expected" >&2
         printf '%s\n' "$output" | grep -A4 -e 'CMake Error' -e 'error:' >&2
+        failures=$((failures + 1))
+    fi
+done
+
+# Accepted: names that only begin like a device's.
+for name in CONSOLE.DOX COM0.TXT; do
+    rm -f "$scratch/CMakeCache.txt"
+    if ! cmake -S "$src" -B "$scratch" -G Ninja -DZOQDOX_TESTS=OFF "-DZOQDOX_EXPORT_NAME=$name" >/dev/null 2>&1; then
+        echo "FAIL: ZOQDOX_EXPORT_NAME=$name was refused" >&2
         failures=$((failures + 1))
     fi
 done

@@ -57,7 +57,17 @@ constexpr BrowserByte kBrowserBytes[] = {
 
 constexpr int kNotOurs = -1;
 
+// A key typed while the buffer still holds keys the system has not read
+// (it is drawing, printing, between two turns of the page) goes into the
+// buffer, as the PC's keyboard kept it: which keys the system reads by the
+// time it comes to it is not known yet.
+bool typed_ahead();
+int reads_ordinary(int code) { return typed_ahead() || keys_read_ordinary(code) != 0 ? 1 : 0; }
+int reads_extended(int scan) { return typed_ahead() || keys_read_extended(scan) != 0 ? 1 : 0; }
+
 std::deque<uint8_t> keys;  // the keyboard buffer
+
+bool typed_ahead() { return !keys.empty(); }
 char event_text[kWebKeyText];
 uint8_t given_bytes[2];  // what the last event gave
 
@@ -92,7 +102,8 @@ int ctrl_letter(const char* name, const char* code) {
     } else if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0') {
         which = code[3];
     }
-    if (which == '\0' || keys_read_any() != 0 || keys_read_ordinary(pc_ctrl_letter(which)) == 0) return kNotOurs;
+    if (which == '\0') return kNotOurs;
+    if (!typed_ahead() && (keys_read_any() != 0 || keys_read_ordinary(pc_ctrl_letter(which)) == 0)) return kNotOurs;
     return give({pc_ctrl_letter(which)});
 }
 
@@ -114,7 +125,7 @@ int key_event(const char* name, const char* code, int modifiers) {
     const bool meta = (modifiers & kWebMeta) != 0;
     if (const BrowserKey* k = browser_key(name)) {
         const uint8_t scan = pc_scan(k->key, modifiers & kPcShift);
-        if (ctrl || alt || meta || keys_read_extended(scan) == 0) return kNotOurs;
+        if (ctrl || alt || meta || reads_extended(scan) == 0) return kNotOurs;
         return give({0, scan});
     }
     if (meta) return kNotOurs;
@@ -126,7 +137,7 @@ int key_event(const char* name, const char* code, int modifiers) {
     if (ctrl && !alt) return shift ? kNotOurs : ctrl_letter(name, code);
     if (alt && !ctrl) return kNotOurs;
     if (const BrowserByte* b = browser_byte(name); b != nullptr && b->byte != ' ')
-        return keys_read_ordinary(b->byte) != 0 ? give({b->byte}) : kNotOurs;
+        return reads_ordinary(b->byte) != 0 ? give({b->byte}) : kNotOurs;
     return typed(name);
 }
 

@@ -497,25 +497,72 @@ const suites = {
       const reader = await openReader();
       await reader.press('Enter');
       await reader.idle();
-      const prevented = await reader.page.evaluate((keys) => {
+      // One key at a time, the reader back in the viewer after each: a key
+      // that comes while the reader has keys still to read is kept for it.
+      const prevented = [];
+      for (const [key, code, modifiers] of kKeys) {
+        prevented.push(await reader.page.evaluate((k, c, m) => {
+          const e = new KeyboardEvent('keydown', { key: k, code: c, ...m, bubbles: true, cancelable: true });
+          document.getElementById('zoqdox-reader').dispatchEvent(e);
+          return e.defaultPrevented;
+        }, key, code, modifiers));
+        await reader.idle();
+        if (key === 'F1' && !modifiers.ctrlKey) await reader.press('Esc');
+        if (key === 'Escape') await reader.press('Enter');
+        await reader.idle();
+      }
+      prevented.push(...await reader.page.evaluate(() => {
         const host = document.getElementById('zoqdox-reader');
-        const out = keys.map(([key, code, modifiers]) => {
-          const e = new KeyboardEvent('keydown', { key, code, ...modifiers, bubbles: true, cancelable: true });
+        return [false, true].map((ctrlKey) => {
+          const e = new WheelEvent('wheel', { deltaY: 10, ctrlKey, bubbles: true, cancelable: true });
           host.dispatchEvent(e);
           return e.defaultPrevented;
         });
-        for (const ctrlKey of [false, true]) {
-          const e = new WheelEvent('wheel', { deltaY: 10, ctrlKey, bubbles: true, cancelable: true });
-          host.dispatchEvent(e);
-          out.push(e.defaultPrevented);
-        }
-        return out;
-      }, kKeys);
+      }));
       const wrong = kKeys.map(([key, , modifiers, ours], i) => (prevented[i] === ours ? null
         : `${JSON.stringify(modifiers)} ${key}: ${ours ? 'not prevented' : 'prevented'}`)).filter((w) => w !== null);
       if (prevented[kKeys.length] !== true) wrong.push('the wheel is not the reader\'s');
       if (prevented[kKeys.length + 1] !== false) wrong.push('Ctrl with the wheel (zoom) is prevented');
       assert.deepEqual(wrong, []);
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('keys typed while the reader still has keys to read are kept for it, in order', async () => {
+      const reader = await openReader();
+      await reader.press('Enter');
+      await reader.idle();
+      // F2 and Ctrl-X in one go: Ctrl-X, not read in the viewer, is kept
+      // for the printing that F2 starts, and stops it after its first line.
+      await reader.page.evaluate(() => {
+        const host = document.getElementById('zoqdox-reader');
+        for (const init of [{ key: 'F2', code: 'F2' }, { key: 'x', code: 'KeyX', ctrlKey: true }]) {
+          host.dispatchEvent(new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true }));
+        }
+      });
+      await reader.idle();
+      for (let i = 0; i < 100 && reader.printed.length === 0; i++) await new Promise((r) => setTimeout(r, 20));
+      assert.equal(reader.printed.length, 1);
+      assert.equal(reader.printed[0][0].split('\n').length, 2, 'the first line only, then the form feed');
+      // Down twice in one go: the viewer looks for more between the two
+      // (a turn of the page), so the second waits in the buffer, and the
+      // Enter after it, which the viewer does not read, is kept too.
+      const kept = await reader.page.evaluate(() => {
+        const host = document.getElementById('zoqdox-reader');
+        return ['ArrowDown', 'ArrowDown', 'Enter'].map((key) => {
+          const e = new KeyboardEvent('keydown', { key, code: key, bubbles: true, cancelable: true });
+          host.dispatchEvent(e);
+          return e.defaultPrevented;
+        });
+      });
+      assert.deepEqual(kept, [true, true, true]);
+      await reader.idle();
+      const enter = await reader.page.evaluate(() => {
+        const e = new KeyboardEvent('keydown', { key: 'Enter', code: 'Enter', bubbles: true, cancelable: true });
+        document.getElementById('zoqdox-reader').dispatchEvent(e);
+        return e.defaultPrevented;
+      });
+      assert.equal(enter, false, 'Enter alone in the viewer is the browser\'s');
       noConsoleErrors(reader);
       await reader.close();
     });

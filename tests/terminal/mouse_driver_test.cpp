@@ -86,7 +86,8 @@ TEST(TerminalMouse, MotionWithoutAButtonMovesInEveryTerminal) {
         std::vector<uint8_t> keys;
         std::vector<MouseReport> reports;
         const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
-        EXPECT_EQ(keystream_decode(table, &stream, data, c.bytes.size(), false, &keys, &reports), c.bytes.size());
+        EXPECT_EQ(keystream_decode(table, &stream, data, c.bytes.size(), false, &keys, &reports),
+                  c.bytes.size());
         EXPECT_TRUE(keys.empty());
         for (const MouseReport& r : reports) mouse_driver_report(r);
         for (int16_t expected : c.reads) EXPECT_EQ(read_vertical(), expected);

@@ -4,9 +4,9 @@
 // the stream.
 //
 // Properties: every step consumes at least one byte and no more than it was
-// given; once told nothing more is coming it never waits; an Esc key is one
-// Esc byte followed by nothing or by another Esc (an unknown sequence never
-// arrives as Esc and letters); the stream never keeps as much as a longest
+// given; once told nothing more is coming it never waits; outside a
+// multiplexer an Esc key is one Esc byte followed by nothing or by another
+// Esc (an unknown sequence never arrives as Esc and letters); the stream never keeps as much as a longest
 // sequence waiting between pieces (however long the input, memory stays
 // bounded), and once settled it keeps nothing outside a paste; and the keys
 // and reports do not depend on how the bytes arrived: all at once, in two
@@ -53,7 +53,8 @@ void check_steps(const KeyTable& table, const uint8_t* bytes, size_t size) {
                        "a two-byte key that is not 0 and a scan code");
             if (d.key.count == 1 && d.key.bytes[0] == 0x1B) {
                 FUZZ_CHECK(d.length == 1, "an Esc key made of more than the Esc byte");
-                FUZZ_CHECK(left == 1 || bytes[at + 1] == 0x1B,
+                // Inside a multiplexer a letter after Esc is a key of its own.
+                FUZZ_CHECK(left == 1 || bytes[at + 1] == 0x1B || table.escape_joins,
                            "Esc delivered as a key with letters after it");
             }
         }

@@ -294,6 +294,9 @@ Decoded decode_escape_once(const KeyTable& table, const uint8_t* bytes, size_t s
             return make_string_start(2, false);
         default: break;
     }
+    // Where the terminal joins a held Esc with the key typed after it, Esc
+    // and a key is both keys: the reader has no Alt keys to lose.
+    if (table.escape_joins) return make_key(1, key_ordinary(kEsc));
     if (bytes[1] >= 0x80) return decode_utf8(bytes, size, 1, more_may_follow);
     return make_dropped(2);  // Alt and a key
 }

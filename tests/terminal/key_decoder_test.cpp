@@ -215,7 +215,13 @@ TEST(KeyDecoder, AnEscHeldByAMultiplexerIsEscThenWhatFollows) {
         {"Esc then mouse motion, tmux", "tmux-256color", "\x1b\x1b[<35;10;5M", "\x1b", 1},
         {"Esc then an old-style report, screen", "screen", "\x1b\x1b[M#!!", "\x1b", 1},
         {"Esc then mouse motion, any terminal", "xterm-256color", "\x1b\x1b[<35;10;5Mq", "\x1bq", 1},
+        {"Esc then a letter, tmux", "tmux-256color", "\x1bq", "\x1bq", 0},
+        {"Esc then Enter, tmux", "tmux-256color", "\x1b\r", "\x1b\r", 0},
+        {"Esc then Space, GNU screen", "screen", "\x1b ", "\x1b ", 0},
+        {"Esc then a typed e acute, tmux", "tmux-256color", "\x1b\xc3\xa9", "\x1b\x82", 0},
+        {"Esc then Ctrl-C, tmux", "tmux-256color", "\x1b\x03", "\x1b\x03", 0},
         {"Alt-Down of rxvt stays dropped", "rxvt-unicode", "\x1b\x1b[Bq", "q", 0},
+        {"Alt-q of xterm stays dropped", "xterm-256color", "\x1bqz", "z", 0},
         {"Alt-F1 of xterm's SS3 form stays dropped", "xterm", "\x1b\x1bOPq", "q", 0},
     };
     for (const Case& c : cases) {

@@ -211,6 +211,9 @@ Decoded decode_ss3(const uint8_t* bytes, size_t size, bool more_may_follow) {
 
 // ---- 8-bit controls ---------------------------------------------------------
 
+// The byte after Esc that opens a control string: OSC, DCS, APC, PM, SOS.
+bool string_after_esc(uint8_t b) { return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X'; }
+
 // The C1 controls that open a control string: DCS, SOS, OSC, PM, APC.
 bool opens_string(uint8_t c1) { return c1 == 0x90 || c1 == 0x98 || c1 == 0x9D || c1 == 0x9E || c1 == 0x9F; }
 
@@ -286,14 +289,9 @@ Decoded decode_escape_once(const KeyTable& table, const uint8_t* bytes, size_t s
         case '[': return decode_csi(bytes, size, more_may_follow);
         case 'O': return decode_ss3(bytes, size, more_may_follow);
         case kEsc: return make_key(1, key_ordinary(kEsc));
-        case ']':  // OSC
-        case 'P':  // DCS
-        case '_':  // APC
-        case '^':  // PM
-        case 'X':  // SOS
-            return make_string_start(2, false);
         default: break;
     }
+    if (string_after_esc(bytes[1])) return make_string_start(2, false);
     // Where the terminal joins a held Esc with the key typed after it, Esc
     // and a key is both keys: the reader has no Alt keys to lose.
     if (table.escape_joins) return make_key(1, key_ordinary(kEsc));
@@ -413,7 +411,7 @@ size_t decode_paste(KeyStream* stream, const uint8_t* bytes, size_t size, std::v
             // Esc alone is a control character, dropped; a control string
             // after it is dropped whole.
             if (at + 1 == text && more) break;
-            const bool opens = at + 1 < text && std::memchr("]P_^X", bytes[at + 1], 5) != nullptr;
+            const bool opens = at + 1 < text && string_after_esc(bytes[at + 1]);
             if (opens) stream->skip = KeySkip::kString;
             at += opens ? 2 : 1;
             continue;

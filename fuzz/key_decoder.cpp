@@ -4,16 +4,21 @@
 // the stream.
 //
 // Properties: every step consumes at least one byte and no more than it was
-// given; once told nothing more is coming it never waits; an Esc key is one
-// Esc byte followed by nothing or by another Esc (an unknown sequence never
-// arrives as Esc and letters); and the events do not depend on how the
-// bytes arrived: all at once, in two chunks cut anywhere, or a byte at a
-// time (the first 512), as long as each chunk comes before the short wait
-// that settles a sequence.
+// given; once told nothing more is coming it never waits; outside a
+// multiplexer an Esc key is one Esc byte followed by nothing or by another
+// Esc (an unknown sequence never arrives as Esc and letters); the stream never keeps as much as a longest
+// sequence waiting between pieces (however long the input, memory stays
+// bounded), and once settled it keeps nothing outside a paste; and the keys
+// and reports do not depend on how the bytes arrived: all at once, in two
+// chunks cut anywhere, or a byte at a time (the first 512, then in the
+// backend's reads), as long as each chunk comes before the short wait that
+// settles a sequence. Long inputs (scripts/fuzz.sh runs one with seeds of
+// 64 KiB and 1 MB) reach what short ones cannot: a deep run of Esc bytes, a
+// sequence past its bound.
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,65 +33,75 @@ const char* const kTerminals[] = {"xterm-256color", "linux",        "screen",
 
 std::vector<KeyTable> tables;
 
-struct Event {
-    DecodeKind kind;
-    KeyOut key;
-    MouseReport mouse;
-    bool operator==(const Event& o) const {
-        if (kind != o.kind) return false;
-        if (kind == DecodeKind::kKey)
-            return key.count == o.key.count && std::memcmp(key.bytes, o.key.bytes, key.count) == 0;
-        if (kind == DecodeKind::kMouse)
-            return mouse.button == o.mouse.button && mouse.column == o.mouse.column &&
-                   mouse.row == o.mouse.row && mouse.release == o.mouse.release;
-        return true;
+// One decoding step after another over bytes already all there, with the
+// per-step properties checked.
+void check_steps(const KeyTable& table, const uint8_t* bytes, size_t size) {
+    bool more = true;
+    for (size_t at = 0; at < size;) {
+        const size_t left = size - at;
+        const Decoded d = keydecode_next(table, bytes + at, left, more);
+        if (d.kind == DecodeKind::kIncomplete) {
+            FUZZ_CHECK(more, "waits for more after the wait settled it");
+            more = false;
+            continue;
+        }
+        FUZZ_CHECK(d.length >= 1 && d.length <= left, "consumes no byte or more than it was given");
+        FUZZ_CHECK(d.length <= kKeySequenceMost + 1, "a step past the longest sequence");
+        if (d.kind == DecodeKind::kKey) {
+            FUZZ_CHECK(d.key.count == 1 || d.key.count == 2, "a key of neither one nor two bytes");
+            FUZZ_CHECK(d.key.count == 1 || d.key.bytes[0] == 0,
+                       "a two-byte key that is not 0 and a scan code");
+            if (d.key.count == 1 && d.key.bytes[0] == 0x1B) {
+                FUZZ_CHECK(d.length == 1, "an Esc key made of more than the Esc byte");
+                // Inside a multiplexer a letter after Esc is a key of its own.
+                FUZZ_CHECK(left == 1 || bytes[at + 1] == 0x1B || table.escape_joins,
+                           "Esc delivered as a key with letters after it");
+            }
+        }
+        if (d.kind == DecodeKind::kMouse) FUZZ_CHECK(bytes[at] == 0x1B, "a mouse report without Esc");
+        at += d.length;
     }
-};
+}
 
 // The backend's way with its input: what has arrived is decoded while more
 // may follow, an incomplete tail is kept for the next chunk.
 class Stream {
 public:
-    explicit Stream(const KeyTable& table) : table_(table) {}
+    explicit Stream(const KeyTable& table) : table_(table) { stream_.text_wanted = true; }
     void arrive(const uint8_t* data, size_t size) {
         tail_.insert(tail_.end(), data, data + size);
         decode(true);
+        FUZZ_CHECK(tail_.size() <= kKeySequenceMost, "a longest sequence's worth kept waiting");
     }
     // The short wait found nothing more.
-    void settle() { decode(false); }
-    const std::vector<Event>& events() const { return events_; }
+    void settle() {
+        decode(false);
+        FUZZ_CHECK(stream_.in_paste || tail_.empty(), "bytes kept after the wait settled them");
+    }
+    bool operator==(const Stream& o) const {
+        if (keys_ != o.keys_ || mouse_.size() != o.mouse_.size()) return false;
+        for (size_t i = 0; i < mouse_.size(); ++i) {
+            const MouseReport& a = mouse_[i];
+            const MouseReport& b = o.mouse_[i];
+            if (a.button != b.button || a.column != b.column || a.row != b.row || a.release != b.release)
+                return false;
+        }
+        return true;
+    }
 
 private:
     void decode(bool more_may_follow) {
-        size_t at = 0;
-        while (at < tail_.size()) {
-            const size_t left = tail_.size() - at;
-            const Decoded d = keydecode_next(table_, tail_.data() + at, left, more_may_follow);
-            if (d.kind == DecodeKind::kIncomplete) {
-                FUZZ_CHECK(more_may_follow, "waits for more after the wait settled it");
-                break;
-            }
-            FUZZ_CHECK(d.length >= 1 && d.length <= left, "consumes no byte or more than it was given");
-            if (d.kind == DecodeKind::kKey) {
-                FUZZ_CHECK(d.key.count == 1 || d.key.count == 2, "a key of neither one nor two bytes");
-                FUZZ_CHECK(d.key.count == 1 || d.key.bytes[0] == 0,
-                           "a two-byte key that is not 0 and a scan code");
-                if (d.key.count == 1 && d.key.bytes[0] == 0x1B) {
-                    FUZZ_CHECK(d.length == 1, "an Esc key made of more than the Esc byte");
-                    FUZZ_CHECK(left == 1 || tail_[at + 1] == 0x1B,
-                               "Esc delivered as a key with letters after it");
-                }
-            }
-            if (d.kind == DecodeKind::kMouse) FUZZ_CHECK(tail_[at] == 0x1B, "a mouse report without Esc");
-            if (d.kind != DecodeKind::kDropped) events_.push_back({d.kind, d.key, d.mouse});
-            at += d.length;
-        }
-        tail_.erase(tail_.begin(), tail_.begin() + static_cast<std::ptrdiff_t>(at));
+        const size_t taken =
+            keystream_decode(table_, &stream_, tail_.data(), tail_.size(), more_may_follow, &keys_, &mouse_);
+        FUZZ_CHECK(taken <= tail_.size(), "takes more than it was given");
+        tail_.erase(tail_.begin(), tail_.begin() + static_cast<std::ptrdiff_t>(taken));
     }
 
     const KeyTable& table_;
+    KeyStream stream_;
     std::vector<uint8_t> tail_;
-    std::vector<Event> events_;
+    std::vector<uint8_t> keys_;
+    std::vector<MouseReport> mouse_;
 };
 
 }  // namespace
@@ -112,6 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t length = size - 3;
     const size_t cut = cut_choice % (length + 1);
 
+    check_steps(table, bytes, length);
+
     Stream whole(table);
     whole.arrive(bytes, length);
     whole.settle();
@@ -120,17 +137,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     halves.arrive(bytes, cut);
     halves.arrive(bytes + cut, length - cut);
     halves.settle();
-    FUZZ_CHECK(halves.events() == whole.events(), "two chunks decode otherwise than one");
+    FUZZ_CHECK(halves == whole, "two chunks decode otherwise than one");
 
-    // One byte at a time over the first kTrickle bytes, the rest at once: a
-    // long sequence arriving byte by byte is decoded again from its start at
-    // every byte, and a whole input that way would be slow to fuzz.
+    // One byte at a time over the first kTrickle bytes, the rest in the
+    // backend's reads: a byte at a time over a whole long input would be
+    // slow to fuzz.
     constexpr size_t kTrickle = 512;
+    constexpr size_t kRead = 4096;
     Stream trickle(table);
     const size_t trickled = length < kTrickle ? length : kTrickle;
     for (size_t i = 0; i < trickled; ++i) trickle.arrive(bytes + i, 1);
-    trickle.arrive(bytes + trickled, length - trickled);
+    for (size_t at = trickled; at < length; at += kRead)
+        trickle.arrive(bytes + at, std::min(kRead, length - at));
     trickle.settle();
-    FUZZ_CHECK(trickle.events() == whole.events(), "a byte at a time decodes otherwise than all at once");
+    FUZZ_CHECK(trickle == whole, "a byte at a time decodes otherwise than all at once");
     return 0;
 }

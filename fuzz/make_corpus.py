@@ -5,7 +5,11 @@ shows, the keys and reports terminals send. Run it from the top of a tree
 whose default build (build/) has made zoqdox-pack; its output is committed,
 so run it again only to change the seeds.
 
-Usage: python3 fuzz/make_corpus.py [BUILD_DIR]"""
+The key decoder's long seeds (64 KiB and 1 MB) are not committed: they are
+written at run time by scripts/fuzz.sh, through --long-seeds.
+
+Usage: python3 fuzz/make_corpus.py [BUILD_DIR]
+       python3 fuzz/make_corpus.py --long-seeds FOLDER"""
 import os
 import random
 import shutil
@@ -54,6 +58,30 @@ def key_decoder():
     for name, (entry, data) in seeds.items():
         cut = len(data) // 2
         write("key_decoder", name, bytes([entry, cut & 0xFF, cut >> 8]) + data)
+
+
+def key_decoder_long(folder):
+    # Inputs past any sequence's bound: a run of Esc bytes as deep as the
+    # one that overflowed a recursive decoder, sequences and strings of a
+    # megabyte, a paste that never ends.
+    mb = 1 << 20
+    seeds = {
+        "esc_run": (0, b"\x1b" * 65536),
+        "esc_run_screen": (5, b"\x1b" * 65536 + b"\x1b[A"),
+        "csi_digits": (0, b"\x1b[" + b"1" * mb + b"A"),
+        "sgr_mouse_digits": (3, b"\x1b[<" + b"9" * mb + b";1;1M"),
+        "ss3_digits": (1, b"\x1bO" + b"5" * mb + b"P"),
+        "alt_csi_digits": (8, b"\x1b\x1b[" + b";" * mb + b"~"),
+        "c1_csi_digits": (0, b"\x9b" + b"2" * mb + b"A"),
+        "osc": (0, b"\x1b]52;c;" + b"QUJD" * (mb // 4) + b"\x07q"),
+        "dcs_unended": (2, b"\x1bP" + b"1$r" * (mb // 3)),
+        "paste_unended": (0, b"\x1b[200~" + b"text \xc3\xa1 " * (mb // 8)),
+    }
+    os.makedirs(folder, exist_ok=True)
+    for name, (entry, data) in seeds.items():
+        cut = (len(data) // 3) & 0xFFFF
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(bytes([entry, cut & 0xFF, cut >> 8]) + data)
 
 
 def art():
@@ -112,6 +140,9 @@ def frame_writer():
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--long-seeds":
+        key_decoder_long(sys.argv[2])
+        sys.exit(0)
     shutil.rmtree(CORPUS, ignore_errors=True)
     key_decoder()
     art()

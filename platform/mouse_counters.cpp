@@ -1,6 +1,8 @@
 // The mouse driver's counters, notch queue and sensitivity.
 #include "platform/mouse_counters.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <deque>
 
@@ -52,6 +54,17 @@ void mouse_counters_lost() {
 
 void mouse_counters_notch(int step) {
     if (counters.notches.size() < kMaxNotches) counters.notches.push_back(step < 0 ? -1 : 1);
+}
+
+int mouse_counters_turn(double* rest, double delta, double notch) {
+    if (!std::isfinite(delta) || !(notch > 0)) return 0;
+    const double most = static_cast<double>(kMaxNotches) * notch;
+    const double turned = std::clamp(*rest + std::clamp(delta, -most, most), -most, most);
+    const double whole = std::trunc(turned / notch);
+    *rest = turned - whole * notch;
+    const int notches = static_cast<int>(std::fabs(whole));
+    for (int i = 0; i < notches; ++i) mouse_counters_notch(whole > 0 ? 1 : -1);
+    return notches > 0 ? 1 : 0;
 }
 
 void mouse_counters_discard() {

@@ -25,6 +25,13 @@ void mouse_counters_at(int column, int row);
 void mouse_counters_lost();
 // One wheel notch: -1 up, +1 down.
 void mouse_counters_notch(int step);
+// A turn of the wheel by delta (positive down) in a backend's own units, a
+// notch being notch of them: the whole notches are queued and the part of
+// one kept in *rest for the next turn. The delta is clamped first to what
+// the queue can hold (a NaN or an infinity is no turn), so no delta however
+// large costs more than that. Returns 1 when the turn made a notch (queued
+// unless the queue is full).
+int mouse_counters_turn(double* rest, double delta, double notch);
 // Forgets the motion and the notches not yet read.
 void mouse_counters_discard();
 // 1 while a read would find vertical motion or a notch.

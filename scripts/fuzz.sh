@@ -5,6 +5,10 @@
 # scratch folder, never into the committed corpus; an input that failed is
 # kept in build-fuzz/findings/ and named in the output.
 #
+# The key decoder also has a short run of its own on long inputs (seeds of
+# 64 KiB and 1 MB written for it, a large -max_len), which its usual short
+# inputs never reach.
+#
 # Usage: scripts/fuzz.sh [SECONDS_EACH] [TARGET...]   (default 15, every target)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,28 +27,43 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$findings"
 
-failed=()
-printf '%-14s %12s %10s\n' target executions exec/s
+# A run per target, and for the key decoder a second one, key_decoder_long,
+# for a third of the time: its long seeds are made here, not committed.
+runs=()
 for target in "${targets[@]}"; do
-    mkdir -p "$scratch/$target"
-    log="$scratch/$target.log"
+    runs+=("$target")
+    [[ "$target" == key_decoder ]] && runs+=(key_decoder_long)
+done
+
+failed=()
+printf '%-16s %12s %10s\n' target executions exec/s
+for run in "${runs[@]}"; do
+    target="${run%_long}"
+    mkdir -p "$scratch/$run"
+    log="$scratch/$run.log"
     options=()
+    time="$seconds"
     # Key sequences are short: longer inputs only slow the decoder's three passes.
-    [[ "$target" == key_decoder ]] && options+=(-max_len=1024)
+    [[ "$run" == key_decoder ]] && options+=(-max_len=1024)
+    if [[ "$run" == key_decoder_long ]]; then
+        python3 fuzz/make_corpus.py --long-seeds "$scratch/$run"
+        options+=(-max_len=1200000)
+        time=$(((seconds + 2) / 3))
+    fi
     # The packer's harness checks its own time per input size; this catches a hang.
     timeout=10
     [[ "$target" == pack ]] && timeout=5
-    if build-fuzz/fuzz/"$target" "${options[@]}" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$findings/$target-" \
-        "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
+    if build-fuzz/fuzz/"$target" "${options[@]}" -max_total_time="$time" -timeout="$timeout" -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$findings/$run-" \
+        "$scratch/$run" "fuzz/corpus/$target" >"$log" 2>&1; then
         status=ok
     else
         status=FAILED
-        failed+=("$target")
+        failed+=("$run")
     fi
-    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
+    executed="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
     speed="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
-    printf '%-14s %12s %10s %s\n' "$target" "${runs:-?}" "${speed:-?}" "$status"
+    printf '%-16s %12s %10s %s\n' "$run" "${executed:-?}" "${speed:-?}" "$status"
     if [[ "$status" == FAILED ]]; then
         grep -E 'property broken|ERROR|SUMMARY|artifact' "$log" | head -20 | sed 's/^/    /'
     fi

@@ -54,8 +54,9 @@ void input_start(int fd, KeyTable table);
 // complete key and report. A tail that may still grow (a lone Esc, a cut-off
 // sequence) is kept for the next call or for input_settle.
 void input_pump();
-// When a tail is kept: waits a few tens of milliseconds for the rest, then
-// decodes it as final (a lone Esc is the Esc key).
+// When a tail is kept or a string is being dropped: waits a few tens of
+// milliseconds for the rest, then decodes it as final (a lone Esc is the
+// Esc key). An open paste waits half a second, then ends.
 void input_settle();
 int input_key_waiting();
 int input_next_key();

@@ -16,7 +16,10 @@
 // - A decoded tail that may still grow (a lone Esc, a cut-off sequence) is
 //   kept; before the system is told that no key is waiting, input_settle
 //   waits kEscapeWaitMs (25 ms) for its rest, then decodes it as final: that
-//   is what makes a lone Esc the Esc key. Inside a paste nothing is final.
+//   is what makes a lone Esc the Esc key, and what ends a control string
+//   whose end never came. Inside a paste nothing is final, but a paste the
+//   terminal has been quiet in for kPasteQuietMs (500 ms) ends: its end was
+//   lost, or it never was a paste.
 // - Another process may have had the terminal (a stop, a shell escape):
 //   input_forget_readable drops both marks, so the next read polls first.
 #include <poll.h>
@@ -32,6 +35,8 @@
 namespace {
 
 constexpr int kEscapeWaitMs = 25;
+// A terminal writes a paste at once; a pause this long inside one is no paste.
+constexpr int kPasteQuietMs = 500;
 // GNU screen, while mouse tracking is on, holds a lone Esc until the next
 // byte comes from the terminal: its parser waits to see whether a mouse
 // report begins, without a time limit. Asking the terminal for its status
@@ -110,11 +115,16 @@ void input_pump() {
 }
 
 // Inside a paste there is no lone Esc to tell: what is left of it waits
-// for the next read.
+// for the next read, unless the terminal stays quiet.
 void input_settle() {
-    while (!input.tail.empty() && !input.stream.in_paste) {
-        if (terminal_readable(kEscapeWaitMs) == 1 && read_chunk() > 0) {
+    for (;;) {
+        const bool paste = input.stream.in_paste;
+        if (!paste && input.tail.empty() && input.stream.skip == KeySkip::kNone) return;
+        if (terminal_readable(paste ? kPasteQuietMs : kEscapeWaitMs) == 1 && read_chunk() > 0) {
             decode_tail(true);
+        } else if (paste) {
+            keystream_quiet(&input.stream);
+            input.tail.clear();  // a cut-off end or character of the paste
         } else {
             decode_tail(false);
         }

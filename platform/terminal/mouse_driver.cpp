@@ -24,12 +24,15 @@ void mouse_driver_start(int is_present) {
 
 void mouse_driver_report(const MouseReport& report) {
     const int button = report.button & ~kModifierBits;
-    if ((button & kWheelBit) != 0) {
+    if ((button & kMotionBit) != 0) {
+        // Motion, whatever button it names: xterm names none (3), urxvt the
+        // last one pressed, the wheel too (64 + 32 after a notch up), so the
+        // wheel bit of a motion report is never a notch.
+        mouse_counters_moved(report.column, report.row);
+    } else if ((button & kWheelBit) != 0) {
         // Buttons 4 and 5 are the vertical wheel; 6 and 7 the sideways one.
         if (!report.release && (button & 2) == 0) mouse_counters_notch((button & 1) != 0 ? 1 : -1);
         mouse_counters_at(report.column, report.row);
-    } else if ((button & kMotionBit) != 0) {
-        mouse_counters_moved(report.column, report.row);
     } else {
         mouse_counters_at(report.column, report.row);
     }

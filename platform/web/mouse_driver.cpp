@@ -1,8 +1,6 @@
 // The mouse driver of the web backend: always present. The page reports
 // the row the pointer is over and the wheel's turns; the shared counters
 // count rows as vertical motion and queue the notches.
-#include <cmath>
-
 #include "platform/mouse_counters.h"
 #include "platform/platform.h"
 #include "platform/web/bridge.h"
@@ -17,17 +15,13 @@ double wheel = 0;  // pixels turned towards the next notch (a trackpad's small d
 
 }  // namespace
 
+// A page's delta can be anything a script makes it (1e20, NaN): counted
+// clamped, so it costs no more than the notches the queue holds.
 int zoqdox_web_wheel(double delta, int mode) {
-    if (!std::isfinite(delta)) return 0;
-    wheel += mode == 1 ? delta * kNotchPixels / kNotchLines : mode == 2 ? delta * kNotchPixels : delta;
-    int notched = 0;
-    while (std::fabs(wheel) >= kNotchPixels) {
-        const int step = wheel > 0 ? 1 : -1;
-        mouse_counters_notch(step);
-        wheel -= step * kNotchPixels;
-        notched = 1;
-    }
-    return notched;
+    const double pixels = mode == 1   ? delta * kNotchPixels / kNotchLines
+                          : mode == 2 ? delta * kNotchPixels
+                                      : delta;
+    return mouse_counters_turn(&wheel, pixels, kNotchPixels);
 }
 
 int zoqdox_web_pointer(int row) { return mouse_counters_moved(0, row); }

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int kNotchDelta = 120;  // one notch of a wheel, as Windows counts it
+constexpr double kNotchDelta = 120;  // one notch of a wheel, as Windows counts it
 
-int wheel_rest = 0;  // a fine-grained wheel's part of a notch
+double wheel_rest = 0;  // a fine-grained wheel's part of a notch
 
 }  // namespace
 
@@ -23,10 +23,9 @@ void mouse_start() {
 void mouse_event(const MOUSE_EVENT_RECORD& event) {
     if ((event.dwEventFlags & MOUSE_HWHEELED) != 0) return;
     if ((event.dwEventFlags & MOUSE_WHEELED) != 0) {
-        // The high word is the signed delta: away from the user (up) is positive.
-        wheel_rest += static_cast<SHORT>(HIWORD(event.dwButtonState));
-        for (; wheel_rest >= kNotchDelta; wheel_rest -= kNotchDelta) mouse_counters_notch(-1);
-        for (; wheel_rest <= -kNotchDelta; wheel_rest += kNotchDelta) mouse_counters_notch(1);
+        // The high word is the signed delta: away from the user (up) is
+        // positive, and counted clamped, as any delta is.
+        mouse_counters_turn(&wheel_rest, -static_cast<SHORT>(HIWORD(event.dwButtonState)), kNotchDelta);
         return;
     }
     const int column = event.dwMousePosition.X;

@@ -4,7 +4,9 @@
 // its beep, and the viewer back on the page the search began on.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/menu_layout.h"
@@ -224,4 +226,28 @@ TEST(SearchOnTerminal, APasteIsTextInTheFieldAndNothingElsewhere) {
     leave_from_menu(reader);
     const std::string& out = reader.output();
     EXPECT_GT(out.rfind("\x1b[?2004l"), out.rfind("\x1b[?2004h")) << "bracketed paste off at the end";
+}
+
+// A terminal's answers (OSC, DCS) are never typed text, and a paste whose
+// end never comes ends once the terminal has been quiet for a moment: Esc
+// then acts again.
+TEST(SearchOnTerminal, TerminalAnswersAndALostPasteEndTypeNothing) {
+    PtySession reader;
+    ASSERT_TRUE(reader.wait_idle());
+    ASSERT_TRUE(reader.press("\r"));
+    ASSERT_TRUE(reader.press(kF1));
+    ASSERT_TRUE(reader.press("\x1b]11;rgb:0000/0000/0000\x07"));
+    ASSERT_TRUE(reader.press("\x1bP1$r0m\x1b\\"));
+    ASSERT_TRUE(
+        reader.press("\xc2\x9d"
+                     "11;rgb:ffff/ffff/ffff\xc2\x9c"));
+    ASSERT_TRUE(reader.press("le"));
+    reader.expect_runs(dialog("le"));
+
+    ASSERT_TRUE(reader.press("\x1b[200~"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(reader.press(kEsc));
+    ASSERT_TRUE(reader.press(kEsc));
+    reader.expect_runs(menu_screen(0));
+    leave_from_menu(reader);
 }

@@ -34,20 +34,13 @@ struct Stream {
 // nothing more, so what was still incomplete is decided as final.
 Stream decode(const KeyTable& table, const std::string& bytes) {
     Stream out;
+    KeyStream stream;
+    std::vector<uint8_t> keys;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    bool more = true;
-    for (size_t at = 0; at < bytes.size();) {
-        const Decoded d = keydecode_next(table, data + at, bytes.size() - at, more);
-        if (d.kind == DecodeKind::kIncomplete) {
-            more = false;
-            continue;
-        }
-        EXPECT_GT(d.length, 0u);
-        if (d.kind == DecodeKind::kKey)
-            out.keys.append(reinterpret_cast<const char*>(d.key.bytes), d.key.count);
-        if (d.kind == DecodeKind::kMouse) out.mouse.push_back(d.mouse);
-        at += d.length;
-    }
+    const size_t taken = keystream_decode(table, &stream, data, bytes.size(), true, &keys, &out.mouse);
+    EXPECT_EQ(keystream_decode(table, &stream, data + taken, bytes.size() - taken, false, &keys, &out.mouse),
+              bytes.size() - taken);
+    out.keys.assign(keys.begin(), keys.end());
     return out;
 }
 
@@ -126,6 +119,46 @@ TEST(KeyDecoder, TerminalFamiliesGiveTheDosStream) {
         {"SGR mouse motion between keys", "xterm-256color", "a\x1b[<35;10;5Mb", "ab"},
         {"SGR wheel notches and a release", "xterm-256color", "\x1b[<64;1;1M\x1b[<65;1;1M\x1b[<0;3;4m", ""},
         {"old-style mouse report", "screen", "\x1b[M#!!", ""},
+        {"Esc, then rxvt's Alt-Up: only the Esc next to it is its Alt", "rxvt-unicode", "\x1b\x1b\x1b[A",
+         "\x1b"},
+        {"a colour answer (OSC, BEL)", "xterm-256color", "\x1b]11;rgb:0000/0000/0000\x07q", "q"},
+        {"a colour answer (OSC, ST)", "xterm-256color", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\q", "q"},
+        {"a setting's answer (DCS)", "xterm-256color", "\x1bP1$r0m\x1b\\q", "q"},
+        {"an APC string", "xterm-256color", "\x1b_Gi=31;OK\x1b\\q", "q"},
+        {"a PM string", "xterm-256color", "\x1b^note\x1b\\q", "q"},
+        {"a string with control bytes in it", "xterm-256color", "\x1b]2;a\rb\x03c\x07q", "q"},
+        {"a string cut by a sequence: the sequence counts", "xterm-256color", "\x1b]11;rgb\x1b[Aq",
+         key(kKeyUp) + "q"},
+        {"a string cancelled by CAN", "xterm-256color", "\x1bPabc\x18q", "q"},
+        {"a string never ended, dropped by the wait", "xterm-256color", "\x1b]11;rgb:0000/00", ""},
+        {"Esc then a string", "xterm-256color", "\x1b\x1b]11;rgb:0/0/0\x07q", "\x1bq"},
+        {"Esc then a string, GNU screen", "screen", "\x1b\x1bP1$r0m\x1b\\q", "\x1bq"},
+        {"an 8-bit OSC and ST", "xterm-256color",
+         "\x9d"
+         "11;rgb:0/0/0\x9cq",
+         "q"},
+        {"an 8-bit DCS ended by Esc \\", "xterm-256color",
+         "\x90"
+         "1$r0m\x1b\\q",
+         "q"},
+        {"an 8-bit APC and PM", "xterm-256color",
+         "\x9f"
+         "a\x9c\x9e"
+         "b\x9cq",
+         "q"},
+        {"OSC as UTF-8 encodes its C1", "xterm-256color",
+         "\xc2\x9d"
+         "11;\xc3\xa9\xc2\x9cq",
+         "q"},
+        {"an 8-bit CSI, dropped whole", "xterm-256color",
+         "\x9b"
+         "1;5Aq",
+         "q"},
+        {"an 8-bit CSI as UTF-8", "xterm-256color",
+         "\xc2\x9b"
+         "12;40Rq",
+         "q"},
+        {"urxvt's motion after a notch is a report", "rxvt-unicode", "a\x1b[<96;40;14Mb", "ab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,7 +215,13 @@ TEST(KeyDecoder, AnEscHeldByAMultiplexerIsEscThenWhatFollows) {
         {"Esc then mouse motion, tmux", "tmux-256color", "\x1b\x1b[<35;10;5M", "\x1b", 1},
         {"Esc then an old-style report, screen", "screen", "\x1b\x1b[M#!!", "\x1b", 1},
         {"Esc then mouse motion, any terminal", "xterm-256color", "\x1b\x1b[<35;10;5Mq", "\x1bq", 1},
+        {"Esc then a letter, tmux", "tmux-256color", "\x1bq", "\x1bq", 0},
+        {"Esc then Enter, tmux", "tmux-256color", "\x1b\r", "\x1b\r", 0},
+        {"Esc then Space, GNU screen", "screen", "\x1b ", "\x1b ", 0},
+        {"Esc then a typed e acute, tmux", "tmux-256color", "\x1b\xc3\xa9", "\x1b\x82", 0},
+        {"Esc then Ctrl-C, tmux", "tmux-256color", "\x1b\x03", "\x1b\x03", 0},
         {"Alt-Down of rxvt stays dropped", "rxvt-unicode", "\x1b\x1b[Bq", "q", 0},
+        {"Alt-q of xterm stays dropped", "xterm-256color", "\x1bqz", "z", 0},
         {"Alt-F1 of xterm's SS3 form stays dropped", "xterm", "\x1b\x1bOPq", "q", 0},
     };
     for (const Case& c : cases) {
@@ -354,5 +393,132 @@ TEST(KeyDecoder, AMegabytePasteIsTakenAsItArrives) {
         for (char ch : text) typed += ch != '\n' && (ch & 0xC0) != 0x80 ? 1 : 0;
         EXPECT_EQ(out.keys.size(), wanted ? typed + 1 : 1u);
         EXPECT_EQ(out.keys.back(), 'k');
+    }
+}
+
+// Control strings are dropped whole wherever they are cut, inside a paste
+// too, and however long: nothing of them waits in memory.
+TEST(KeyDecoder, ControlStringsAreDroppedWholeHoweverCut) {
+    const KeyTable table = table_for("xterm-256color");
+    const std::string clipboard = "\x1b]52;c;" + std::string(300000, 'A') + "\x07";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string wanted;  // the keys while text is wanted
+    } cases[] = {
+        {"OSC with BEL between keys",
+         "a\x1b]11;rgb:0000/0000/0000\x07"
+         "b",
+         "ab"},
+        {"DCS with ST", "a\x1bP1$r0m\x1b\\b", "ab"},
+        {"8-bit OSC and ST",
+         "a\x9d"
+         "11;rgb:0/0/0\x9c"
+         "b",
+         "ab"},
+        {"OSC and ST as UTF-8",
+         "a\xc2\x9d"
+         "2;\xc3\xa9\xc2\x9c"
+         "b",
+         "ab"},
+        {"a long clipboard answer", "a" + clipboard + "b", "ab"},
+        {"an answer inside a paste",
+         kPasteStart +
+             "a\x1b]11;rgb:0/0/0\x07"
+             "b" +
+             kPasteEnd + "c",
+         "abc"},
+        {"a DCS answer inside a paste", kPasteStart + "a\x1bP1$r0m\x1b\\b" + kPasteEnd + "c", "abc"},
+        {"a string in a paste ends with the paste", kPasteStart + "a\x1b]11;rgb" + kPasteEnd + "c", "ac"},
+        {"a long answer inside a paste", kPasteStart + "a" + clipboard + "b" + kPasteEnd + "c", "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const size_t piece :
+             {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{4096}, c.bytes.size()}) {
+            SCOPED_TRACE(piece);
+            const Pieces out = decode_in_pieces(table, c.bytes, piece, true);
+            EXPECT_EQ(out.keys, c.wanted);
+            EXPECT_LE(out.longest_tail, 5u);
+        }
+    }
+}
+
+// No input makes the decoder hold more than a sequence's worth of bytes
+// or dig deeper for each byte: a run of Esc bytes is as many Esc keys
+// (it once recursed a frame per byte and overflowed the stack), and a
+// sequence longer than any terminal sends is dropped through its final
+// byte, what follows it decoded as ever.
+TEST(KeyDecoder, LongRunsAndSequencesDecodeInBoundedMemory) {
+    const std::string digits(1 << 20, '1');
+    struct Case {
+        const char* name;
+        const char* term;
+        std::string bytes;
+        std::string keys;
+    } cases[] = {
+        {"64 KiB of Esc", "xterm-256color", std::string(65536, '\x1b'), std::string(65536, '\x1b')},
+        {"64 KiB of Esc then Up inside GNU screen", "screen", std::string(65536, '\x1b') + "\x1b[A",
+         std::string(65536, '\x1b') + key(kKeyUp)},
+        {"64 KiB of Esc, the last two Alt-Down", "xterm-256color", std::string(65536, '\x1b') + "[Bq",
+         std::string(65534, '\x1b') + "q"},
+        {"a megabyte of CSI parameters", "xterm-256color", "\x1b[" + digits + "Aq", "q"},
+        {"a megabyte of separators", "xterm-256color", "\x1b[" + std::string(1 << 20, ';') + "~q", "q"},
+        {"a megabyte of SGR mouse parameters", "xterm-256color", "\x1b[<" + digits + ";1;1Mq", "q"},
+        {"a megabyte of SS3 digits", "xterm-256color", "\x1bO" + digits + "Pq", "q"},
+        {"a megabyte after Esc Esc", "rxvt-unicode", "\x1b\x1b[" + digits + "Aq", "q"},
+        {"a megabyte after a held Esc", "screen", "\x1b\x1b[" + digits + "Aq", "\x1bq"},
+        {"a megabyte of 8-bit CSI", "xterm-256color", "\x9b" + digits + "Aq", "q"},
+        {"an overlong sequence broken by a control byte", "xterm-256color", "\x1b[" + digits + "\r", "\r"},
+        {"one byte past the bound", "xterm-256color", "\x1b[" + std::string(kKeySequenceMost - 2, '1') + "Aq",
+         "q"},
+        {"the longest sequence kept", "xterm-256color",
+         "\x1b[<35;" + std::string(kKeySequenceMost - 10, '0') + "1;1Mq", "q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeyTable table = table_for(c.term);
+        for (const size_t piece : {size_t{1}, size_t{4096}, c.bytes.size()}) {
+            SCOPED_TRACE(piece);
+            const Pieces out = decode_in_pieces(table, c.bytes, piece, false);
+            // Compared without printing a megabyte when they differ.
+            EXPECT_EQ(out.keys.size(), c.keys.size());
+            EXPECT_TRUE(out.keys == c.keys) << "ends "
+                                            << testing::PrintToString(out.keys.substr(
+                                                   out.keys.size() - std::min<size_t>(out.keys.size(), 4)));
+            EXPECT_LE(out.longest_tail, piece == c.bytes.size() ? 2u : kKeySequenceMost);
+        }
+    }
+}
+
+// A paste whose end never comes ends all the same: after kPasteMostBytes,
+// or when the terminal has been quiet for a while; then Esc, Ctrl-C and
+// Enter are keys again.
+TEST(KeyDecoder, APasteWithoutItsEndEnds) {
+    const KeyTable table = table_for("xterm-256color");
+    for (const bool wanted : {true, false}) {
+        SCOPED_TRACE(wanted ? "text wanted" : "no text wanted");
+        const Pieces big = decode_in_pieces(table, kPasteStart + std::string(kPasteMostBytes, 'a') + "\x03\r",
+                                            65536, wanted);
+        EXPECT_EQ(big.keys.size(), wanted ? kPasteMostBytes + 2 : 2u);
+        EXPECT_EQ(big.keys.substr(big.keys.size() - 2), "\x03\r");
+
+        KeyStream stream;
+        stream.text_wanted = wanted;
+        std::vector<uint8_t> keys;
+        std::vector<MouseReport> mouse;
+        const std::string start = kPasteStart + "ab\x1b[2";
+        const auto* data = reinterpret_cast<const uint8_t*>(start.data());
+        EXPECT_EQ(keystream_decode(table, &stream, data, start.size(), false, &keys, &mouse),
+                  start.size() - 3)
+            << "a paste's cut-off end waits however long";
+        // The backend drops the cut-off end it kept.
+        EXPECT_EQ(keystream_quiet(&stream), 1);
+        EXPECT_EQ(keystream_quiet(&stream), 0);
+        for (const char typed : {'\x1b', '\x03', '\r'}) {
+            const auto byte = static_cast<uint8_t>(typed);
+            EXPECT_EQ(keystream_decode(table, &stream, &byte, 1, false, &keys, &mouse), 1u);
+        }
+        EXPECT_EQ(std::string(keys.begin(), keys.end()), std::string(wanted ? "ab" : "") + "\x1b\x03\r");
     }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -54,6 +55,41 @@ TEST(TerminalMouse, ReportsBecomeMotionCountsReadOneStepAtATime) {
         SCOPED_TRACE(c.name);
         mouse_driver_start(1);
         for (const MouseReport& r : c.reports) mouse_driver_report(r);
+        for (int16_t expected : c.reads) EXPECT_EQ(read_vertical(), expected);
+    }
+}
+
+// What terminals send for the pointer moving with no button held, through
+// the decoder into the driver: motion, never a wheel notch. urxvt names the
+// last button pressed in its motion reports, the wheel included (96, 97
+// after a notch up or down), with Shift, Alt or Ctrl added as their bits.
+TEST(TerminalMouse, MotionWithoutAButtonMovesInEveryTerminal) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<int16_t> reads;
+    } cases[] = {
+        {"xterm, no button (35)", "\x1b[<35;40;14M\x1b[<35;40;17M", {3, 0}},
+        {"urxvt after a notch up (96)", "\x1b[<64;40;13M\x1b[<96;40;14M\x1b[<96;40;16M", {-1, 3, 0}},
+        {"urxvt after a notch down (97)", "\x1b[<65;40;13M\x1b[<97;40;11M", {1, -2, 0}},
+        {"urxvt after a notch, Shift and Ctrl held", "\x1b[<96;40;14M\x1b[<116;40;12M", {-2, 0}},
+        {"urxvt after a sideways notch (98, 99)", "\x1b[<98;40;14M\x1b[<99;40;15M", {1, 0}},
+        {"urxvt after a click (32)", "\x1b[<0;40;14M\x1b[<0;40;14m\x1b[<32;40;18M", {4, 0}},
+        {"the old encoding, no button (35 + 32)", "\x1b[MC!$\x1b[MC!&", {2, 0}},
+        {"the old encoding after a notch up (96 + 32)", "\x1b[M`!$\x1b[M\x80!%\x1b[M\x80!'", {-1, 3, 0}},
+    };
+    KeyTable table;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mouse_driver_start(1);
+        KeyStream stream;
+        std::vector<uint8_t> keys;
+        std::vector<MouseReport> reports;
+        const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        EXPECT_EQ(keystream_decode(table, &stream, data, c.bytes.size(), false, &keys, &reports),
+                  c.bytes.size());
+        EXPECT_TRUE(keys.empty());
+        for (const MouseReport& r : reports) mouse_driver_report(r);
         for (int16_t expected : c.reads) EXPECT_EQ(read_vertical(), expected);
     }
 }

@@ -1,8 +1,9 @@
 // The scenarios (tests/scenarios) on a site built with one of their manuals
 // (--manual guide, say), in Chromium or Firefox ESR: each script of the web
 // face with that manual, every golden and message point against
-// tests/golden and every point against the headless backend's screen for
-// the same keys (zoqdox-web-reference), the final screen against its golden.
+// tests/golden and, given --reference, every point against the headless
+// backend's screen for the same keys (zoqdox-web-reference), the final
+// screen against its golden.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -77,7 +78,11 @@ for (const [name, steps] of scripts) {
         else await reader.idle();
         const shown = await reader.screen();
         if (verb !== 'shot') faults.push(...screenDifferences(shown, golden(arg), cp437).map((d) => `${name}/${arg}: ${d}`));
-        faults.push(...screenDifferences(shown, reference(name, arg), cp437).map((d) => `${name}/${arg} (headless): ${d}`));
+        // Without --reference (a site whose program differs from the headless
+        // one's, as the planted one does) the golden screens alone count.
+        if (options.reference) {
+          faults.push(...screenDifferences(shown, reference(name, arg), cp437).map((d) => `${name}/${arg} (headless): ${d}`));
+        }
       } else {
         await reader.step(verb, arg);
       }

@@ -1,5 +1,5 @@
 // The terminal reader built with F3 planted in the viewer's table
-// (cmake/planted.cmake): F3, typed as the terminal sends it, opens the search
+// (cmake/test_readers.cmake): F3, typed as the terminal sends it, opens the search
 // as F1 does, with no change to the terminal backend.
 #include <gtest/gtest.h>
 

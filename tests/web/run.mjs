@@ -1268,6 +1268,40 @@ suites.motion = () => {
   });
 };
 
+// A site whose menu picture carries an author's own labels (site-author-menu,
+// "Read the handbook" and "Save it as text"): the list box has them, the
+// current one selected, and a tap on each, by touch only, chooses it.
+suites.author = () => {
+  test('an author\'s own menu: the list box has its labels, and a tap on each chooses it', async () => {
+    if (firefox) return;
+    const reader = await openReader({ device: KnownDevices['iPhone 13'] });
+    const options = () => reader.page.evaluate(() => Array.from(document.querySelectorAll('#zoqdox-meaning [role=option]'),
+      (o) => [o.textContent, o.getAttribute('aria-selected')]));
+    assert.deepEqual(await options(), [['Read the handbook', 'true'], ['Save it as text', 'false']]);
+    const shows = () => reader.page.evaluate(() => {
+      const layers = window.zoqdox.said().layers;
+      return layers[layers.length - 1].shows;
+    });
+    // The middle of the choice's row, as the system says where it is.
+    const tapChoice = async (index) => {
+      const row = await reader.page.evaluate((i) => window.zoqdox.said().layers[0].parts
+        .filter((p) => p.part === 'choice')[i].row, index);
+      const box = await reader.canvasBox();
+      await reader.page.touchscreen.tap(box.x + box.width / 2, box.y + (row - 0.5) * box.height / 25);
+      await reader.idle();
+    };
+    await tapChoice(1);
+    assert.equal(await shows(), 'export', 'the second choice exports');
+    await reader.press('Enter');
+    await reader.idle();
+    assert.deepEqual(await options(), [['Read the handbook', 'false'], ['Save it as text', 'true']]);
+    await tapChoice(0);
+    assert.equal(await shows(), 'page', 'the first choice opens the viewer');
+    noConsoleErrors(reader);
+    await reader.close();
+  });
+};
+
 if (!suites[options.suite]) {
   console.error(`usage: run.mjs --suite ${Object.keys(suites).join('|')} [--browser chromium|firefox] --site DIR --font FONT.js --reference DIR --golden DIR --scenarios FILE`);
   process.exit(2);

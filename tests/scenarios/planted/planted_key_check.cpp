@@ -1,4 +1,4 @@
-// The reader built with F3 planted in the viewer's table (cmake/planted.cmake):
+// The reader built with F3 planted in the viewer's table (cmake/test_readers.cmake):
 // the planted script runs to its end showing its golden screens, and the
 // viewer says it reads F3, which a face with keys of its own then leaves to it.
 #include <gtest/gtest.h>

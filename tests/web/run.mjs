@@ -624,8 +624,12 @@ const suites = {
         Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', PgUp: 'PageUp', PgDn: 'PageDown',
         Ins: 'Insert', Del: 'Delete',
       };
-      // The menu reads Up and Down and no other extended key.
-      const systems = new Set(['Up', 'Down']);
+      // On the menu: the keys the system says it reads there are taken, and
+      // of the extended keys that is Up and Down alone.
+      const reader = await openReader();
+      const read = await reader.page.evaluate(() => window.zoqdox.keysRead().map((k) => k.key));
+      const systems = new Set(Object.keys(table).filter((name) => read.includes(browserNames[name] || name)));
+      assert.deepEqual([...systems], ['Up', 'Down']);
       const modifiers = [{}, { shiftKey: true }, { ctrlKey: true }, { altKey: true }];
       const presses = [];
       for (const [name, codes] of Object.entries(table)) {
@@ -634,8 +638,6 @@ const suites = {
           want: systems.has(name) && i < 2 ? [0, codes[i]] : 'the browser\'s' }));
       }
       assert.equal(presses.length, 22 * 4);
-      // On the menu, where no extended key but Up and Down acts.
-      const reader = await openReader();
       const given = await reader.page.evaluate((list) => {
         const host = document.getElementById('zoqdox-reader');
         return list.map(({ init }) => {

@@ -24,7 +24,8 @@ void tell_text(Part part, int index, const char* text, int column, int row, int 
     while (first < s.size() && blank(s[first])) ++first;
     size_t end = s.size();
     while (end > first && blank(s[end - 1])) --end;
-    shows_part(part, index, s.substr(first, end - first).c_str(), column + static_cast<int>(first), row, current);
+    shows_part(part, index, s.substr(first, end - first).c_str(), column + static_cast<int>(first), row,
+               current);
 }
 
 void window_tell(const TextWindow* w, Part part, int index, const char* text, int16_t col, int16_t row,
@@ -77,6 +78,7 @@ void tell_rows(int top, int bottom) {
             text[c - 1] = ch == 0 ? ' ' : static_cast<char>(ch);
         }
         text[kScreenColumns] = '\0';
-        if (!std::all_of(text, text + kScreenColumns, blank)) tell_text(Part::kLine, row - top, text, 1, row, 0);
+        if (!std::all_of(text, text + kScreenColumns, blank))
+            tell_text(Part::kLine, row - top, text, 1, row, 0);
     }
 }

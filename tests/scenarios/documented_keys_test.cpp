@@ -24,13 +24,26 @@ using Names = std::set<std::string>;
 const std::map<std::string, std::pair<bool, int>>& vocabulary() {
     // {extended, code}
     static const std::map<std::string, std::pair<bool, int>> names = {
-        {"Up", {true, kScanUp}},       {"Down", {true, kScanDown}},   {"PgUp", {true, kScanPgUp}},
-        {"PgDn", {true, kScanPgDn}},   {"Home", {true, kScanHome}},   {"End", {true, kScanEnd}},
-        {"Left", {true, kScanLeft}},   {"Right", {true, kScanRight}}, {"Del", {true, kScanDel}},
-        {"F1", {true, kScanF1}},       {"F2", {true, kScanF2}},       {"F3", {true, kScanF3}},
-        {"F4", {true, kScanF4}},       {"F5", {true, kScanF5}},       {"F6", {true, kScanF6}},
-        {"Enter", {false, kKeyEnter}}, {"Esc", {false, kKeyEsc}},     {"Space", {false, kKeySpace}},
-        {"Backspace", {false, kKeyBackspace}}, {"Ctrl-X", {false, kKeyCtrlX}},
+        {"Up", {true, kScanUp}},
+        {"Down", {true, kScanDown}},
+        {"PgUp", {true, kScanPgUp}},
+        {"PgDn", {true, kScanPgDn}},
+        {"Home", {true, kScanHome}},
+        {"End", {true, kScanEnd}},
+        {"Left", {true, kScanLeft}},
+        {"Right", {true, kScanRight}},
+        {"Del", {true, kScanDel}},
+        {"F1", {true, kScanF1}},
+        {"F2", {true, kScanF2}},
+        {"F3", {true, kScanF3}},
+        {"F4", {true, kScanF4}},
+        {"F5", {true, kScanF5}},
+        {"F6", {true, kScanF6}},
+        {"Enter", {false, kKeyEnter}},
+        {"Esc", {false, kKeyEsc}},
+        {"Space", {false, kKeySpace}},
+        {"Backspace", {false, kKeyBackspace}},
+        {"Ctrl-X", {false, kKeyCtrlX}},
     };
     return names;
 }
@@ -53,7 +66,8 @@ std::map<std::string, Names> places_read() {
     // Menu; the viewer; the field (its first key, then after one typed);
     // the case question; search mode; back; leaving.
     headless_feed("\r" + key(kKeyF1) + "Line 3\r\r\x1b\x1b\x1bx");
-    const std::map<size_t, std::string> at = {{0, "menu"}, {1, "viewer"}, {4, "field"}, {10, "question"}, {11, "search"}};
+    const std::map<size_t, std::string> at = {
+        {0, "menu"}, {1, "viewer"}, {4, "field"}, {10, "question"}, {11, "search"}};
     headless_on_read([&](size_t read) {
         if (at.count(read) != 0) out[at.at(read)] = read_now();
     });
@@ -116,8 +130,10 @@ std::map<std::string, Names> readme_keys() {
     bool table = false;
     std::string place;
     while (std::getline(in, line)) {
-        if (line == "## Keys") table = true;
-        else if (table && line.rfind("## ", 0) == 0) break;
+        if (line == "## Keys")
+            table = true;
+        else if (table && line.rfind("## ", 0) == 0)
+            break;
         if (!table || line.rfind("| ", 0) != 0 || line.rfind("| Where", 0) == 0) continue;
         const size_t second = line.find('|', 1);
         const size_t third = line.find('|', second + 1);
@@ -137,8 +153,10 @@ std::map<std::string, Names> man_keys() {
     bool keys = false;
     std::string place;
     while (std::getline(in, line)) {
-        if (line == ".SH KEYS") keys = true;
-        else if (keys && line.rfind(".SH ", 0) == 0) break;
+        if (line == ".SH KEYS")
+            keys = true;
+        else if (keys && line.rfind(".SH ", 0) == 0)
+            break;
         if (!keys) continue;
         if (line.rfind(".SS ", 0) == 0) place = line.substr(4);
         if (line.rfind(".B ", 0) == 0 || line.rfind(".I ", 0) == 0) add_names(line.substr(3), out[place]);
@@ -157,12 +175,14 @@ Names join(const Names& a, const Names& b) {
 TEST(DocumentedKeys, TheReadmesTableNamesWhatEachPlaceReads) {
     const auto read = places_read();
     const auto doc = readme_keys();
-    ASSERT_EQ(doc.size(), 5U) << "the table's places changed: Menu, Viewer, Search dialog, Search, Line editor";
+    ASSERT_EQ(doc.size(), 5U)
+        << "the table's places changed: Menu, Viewer, Search dialog, Search, Line editor";
     EXPECT_EQ(doc.at("Menu"), read.at("menu"));
     EXPECT_EQ(doc.at("Viewer"), read.at("viewer"));
     EXPECT_EQ(doc.at("Search"), read.at("search"));
     // The dialog's rows name the field's Enter and Esc and the question's any key.
-    EXPECT_EQ(join(doc.at("Search dialog"), doc.at("Line editor")), join(read.at("field"), read.at("question")));
+    EXPECT_EQ(join(doc.at("Search dialog"), doc.at("Line editor")),
+              join(read.at("field"), read.at("question")));
 }
 
 TEST(DocumentedKeys, TheManualPageNamesWhatEachPlaceReads) {

@@ -12,7 +12,9 @@
 TEST(PlantedKey, F3OpensTheSearchAndTheViewerSaysItReadsIt) {
     Scenario scenario;
     std::string error;
-    ASSERT_EQ(scenario_read(std::string(ZOQDOX_SOURCE_DIR) + "/tests/scenarios/planted/f3.keys", scenario, error), 1)
+    ASSERT_EQ(
+        scenario_read(std::string(ZOQDOX_SOURCE_DIR) + "/tests/scenarios/planted/f3.keys", scenario, error),
+        1)
         << error;
     const ScenarioRun run = scenario_run_headless(scenario);
     ASSERT_EQ(run.error, "");

@@ -27,8 +27,39 @@ void terminal_service();
 void terminal_wait();
 // Holds the program while the terminal is too small (see terminal_wait).
 void terminal_hold_while_too_small();
-// Writes bytes to the terminal, all of them unless it is gone.
+// Writes bytes to the terminal, all of them unless it is gone, without
+// blocking: what it does not take at once is queued (see output).
 void terminal_write(const std::string& bytes);
+
+// ---- output: bytes to the terminal, never blocking (output.cpp) ------------
+// Opens the terminal (standard output's) for writes of its own that never block.
+void output_start();
+// Queues bytes and sends what the terminal takes now.
+void output_write(const std::string& bytes);
+// 1 while bytes wait in the queue.
+int output_queued();
+// 1 when a frame may go out: nothing queued, and the last frame's answer
+// has come (or is not awaited).
+int output_ready();
+// The bytes the next frame may take; a frame that needs more leaves rows
+// for the next.
+size_t output_frame_budget();
+// After a frame of bytes (before them on the queue): the terminal is asked
+// to answer once it has drawn it.
+void output_frame_sent(size_t bytes);
+// Every byte read from the terminal: the answers to the frames' requests.
+void output_note_input(const uint8_t* bytes, size_t count);
+// Waits while output is held (bytes queued, or an answer awaited), at most
+// limit_ms (-1: no limit), sending the queue as the terminal takes it.
+// Returns 1 when input_fd has input or wake_fd a signal, 0 when the output
+// moved on, the time ran out, or nothing is held.
+int output_wait(int input_fd, int wake_fd, int limit_ms);
+// Sends the queue, waiting at most patience_ms each time the terminal
+// takes nothing; 1 when all of it went, 0 when the rest was given up.
+int output_flush(int patience_ms);
+// Another process had the terminal: the queue is dropped (everything is
+// sent again) and no answer is awaited.
+void output_forget();
 
 // ---- display: page 0 on the terminal ----------------------------------------
 void display_start();
@@ -36,8 +67,13 @@ void display_start();
 int display_fits();
 // The terminal's rows.
 int display_rows();
-// Brings the terminal up to date with page 0: only what changed.
+// Brings the terminal up to date with page 0: only what changed. While the
+// output is held nothing goes; a frame may also go in parts (see output).
 void display_sync();
+// 1 when page 0 may differ from what was sent: a frame was held or sent in part.
+int display_behind();
+// The whole frame now, held or not (the last one, before leaving).
+void display_sync_whole();
 // Shows the message that names the size needed, the size there is and the
 // keys that leave.
 void display_show_size_message();
@@ -87,6 +123,8 @@ void signals_ignore_write_failures();
 // The recorded request to end (a signal whose default is to end the
 // process), taken; 0 when none was recorded.
 int signals_take_end_request();
+// The terminal's descriptor that a crash handler writes to (not blocking).
+void signals_set_output_fd(int fd);
 // The bytes a crash handler writes to put the terminal back (prepared
 // ahead: a handler may only write and set the terminal's settings).
 void signals_set_restore_bytes(const char* bytes, size_t length);

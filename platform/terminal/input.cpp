@@ -84,6 +84,7 @@ size_t read_chunk() {
         signals_note(SIGHUP);
         return 0;
     }
+    output_note_input(buffer, static_cast<size_t>(n));
     input.tail.insert(input.tail.end(), buffer, buffer + n);
     return static_cast<size_t>(n);
 }

@@ -60,7 +60,8 @@ int take(Link& link) {
     const int64_t now = pty_now_ns();
     if (link.rate > 0) {
         link.allowance += static_cast<double>(now - link.last_tick) * static_cast<double>(link.rate) / 1e9;
-        if (link.allowance > static_cast<double>(link.rate) / 50) link.allowance = static_cast<double>(link.rate) / 50;
+        if (link.allowance > static_cast<double>(link.rate) / 50)
+            link.allowance = static_cast<double>(link.rate) / 50;
     }
     link.last_tick = now;
     pollfd p{link.child.master, POLLIN, 0};
@@ -184,7 +185,8 @@ int main(int argc, char** argv) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zoqdox-linkbench.XXXXXX").string();
     char* home = mkdtemp(pattern.data());
     if (home == nullptr || chdir(home) != 0) return 2;
-    std::printf("| link | PgDn held: bytes | last key to still | PgDn held, then Esc: bytes | Esc to still |\n");
+    std::printf(
+        "| link | PgDn held: bytes | last key to still | PgDn held, then Esc: bytes | Esc to still |\n");
     std::printf("|---|---:|---:|---:|---:|\n");
     int status = 0;
     for (const long rate : rates) {

@@ -33,7 +33,7 @@
 namespace {
 
 constexpr const char* kStatusRequest = "\x1b[5n";
-constexpr int64_t kFrameNs = 100'000'000;         // the time a frame may take to arrive
+constexpr int64_t kFrameNs = 100'000'000;          // the time a frame may take to arrive
 constexpr int64_t kAnswerLimitNs = 2'000'000'000;  // a missing answer is given up on
 constexpr int kMissesBeforeDeaf = 3;               // answers given up on before none is awaited
 constexpr size_t kLeastSlice = 128;
@@ -94,8 +94,8 @@ void answered() {
     if (took <= kFrameNs) {
         output.budget = output.budget > kWholeFrame / 2 ? kWholeFrame : output.budget * 2;
     } else {
-        const auto fits = static_cast<size_t>(static_cast<double>(output.asked_bytes) * static_cast<double>(kFrameNs) /
-                                              static_cast<double>(took));
+        const auto fits = static_cast<size_t>(static_cast<double>(output.asked_bytes) *
+                                              static_cast<double>(kFrameNs) / static_cast<double>(took));
         output.budget = fits > kLeastSlice ? fits : kLeastSlice;
     }
 }

@@ -165,6 +165,7 @@ void end_if_asked() {
     if (sig == 0) return;
     signals_hold_terminal_stops(1);
     if (signals_in_foreground() == 1) give_to_shell(kEndingPatienceMs);
+    dosfile_reset_all();  // a file being written leaves nothing behind
     signals_die(sig);
 }
 

@@ -1,6 +1,8 @@
 // DOS text-mode files on POSIX: the translation of LF to CR LF, the
 // temporary file that only becomes the name at a good close, and what is
 // left when something goes wrong.
+#include "platform/posix_file.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -16,7 +18,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix_file.h"
 #include "tests/output/output_support.h"
 
 namespace {
@@ -171,7 +172,8 @@ TEST_F(DosFile, ARequestToEndRemovesTheHiddenNameOfAFileStillOpen) {
         const pid_t pid = fork();
         if (pid == 0) {
             close(ready[0]);
-            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            if (unshare(CLONE_NEWNS) != 0 ||
+                mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
                 _exit(77);
             dosfile_remove_on_signals();
@@ -189,7 +191,8 @@ TEST_F(DosFile, ARequestToEndRemovesTheHiddenNameOfAFileStillOpen) {
         if (!created) {
             int status = -1;
             waitpid(pid, &status, 0);
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace of its own";
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+                GTEST_SKIP() << "no mount namespace of its own";
             FAIL() << "the file was not created";
         }
         const bool hidden = directory_names().size() == 2;

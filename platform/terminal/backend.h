@@ -94,6 +94,8 @@ void input_pump();
 // decodes it as final (a lone Esc is the Esc key).
 void input_settle();
 int input_key_waiting();
+// 1 when key (an ordinary key's byte) is among the keys waiting; reads nothing.
+int input_key_queued(int key);
 int input_next_key();
 void input_discard();
 // Blocks until the terminal has input or a signal is recorded (timeout_ms -1:
@@ -112,6 +114,12 @@ void input_forget_readable();
 // then on each asks the terminal. Input that came meanwhile is not lost: it
 // ends the next wait at once.
 void input_look();
+
+// ---- printer ----------------------------------------------------------------------
+// What the printer does after each spell of a silent print server: look
+// (the session reads the terminal and acts on signals) returns 1 when a
+// Ctrl-X is waiting, which gives the job up. Without it nothing is looked at.
+void printer_watch_terminal(int (*look)());
 
 // ---- signals --------------------------------------------------------------------
 // Installs the handlers of every signal (the table in signals.cpp) and keeps

@@ -18,6 +18,7 @@
 
 #include "identity.h"
 #include "platform/final_rows.h"
+#include "platform/pc_keys.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
 #include "platform/terminal/backend.h"
@@ -261,6 +262,12 @@ int terminal_start() {
     session.mouse = entry().mouse;
     input_release_held_escape(session.mouse && sty != nullptr && sty[0] != '\0' && tmux == nullptr ? 1 : 0);
     mouse_driver_start(session.mouse ? 1 : 0);
+    printer_watch_terminal([] {
+        terminal_service();
+        input_pump();
+        input_settle();
+        return input_key_queued(pc_ctrl_letter('X'));
+    });
     wait_for_foreground();
     prepare_restore_bytes();
     take_terminal();

@@ -239,7 +239,7 @@ TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
             Emulator terminal(size.rows, size.columns);
             Changes random(7);
             Page page = blank_page();
-            const bool can_hide = has("civis");
+            const bool can_hide = !terminfo_entry().civis.empty();
             for (int step = 0; step < 120; ++step) {
                 SCOPED_TRACE(step);
                 for (int i = random.below(4); i >= 0; --i) change(&page, &writer, &random);

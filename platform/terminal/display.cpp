@@ -85,6 +85,7 @@ int display_rows() { return writer.rows(); }
 void display_sync() {
     if (!started) return;
     if (!writer.fits()) {
+        behind = false;  // once it fits, everything is drawn anyway
         display_show_size_message();
         return;
     }

@@ -23,7 +23,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -40,8 +40,7 @@ constexpr size_t kLeastSlice = 128;
 constexpr size_t kWholeFrame = SIZE_MAX;
 
 struct Output {
-    int fd = -1;  // the terminal, not blocking
-    bool own_fd = false;
+    int fd = -1;  // the terminal, not blocking (but for a last resort)
     std::string queue;  // not yet taken by the terminal
     size_t queue_at = 0;
     bool answers = false;  // the terminal answers status requests
@@ -119,8 +118,7 @@ void output_start() {
         std::snprintf(path, sizeof path, "/proc/self/fd/%d", STDOUT_FILENO);
         output.fd = open_own(path);
     }
-    output.own_fd = output.fd >= 0;
-    if (!output.own_fd) output.fd = STDOUT_FILENO;  // blocking, as a last resort
+    if (output.fd < 0) output.fd = STDOUT_FILENO;  // blocking, as a last resort
     signals_set_output_fd(output.fd);
 }
 

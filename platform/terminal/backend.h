@@ -55,8 +55,9 @@ void output_note_input(const uint8_t* bytes, size_t count);
 // moved on, the time ran out, or nothing is held.
 int output_wait(int input_fd, int wake_fd, int limit_ms);
 // Sends the queue, waiting at most patience_ms each time the terminal
-// takes nothing; 1 when all of it went, 0 when the rest was given up.
-int output_flush(int patience_ms);
+// takes nothing and limit_ms in all (-1: no limit); 1 when all of it went,
+// 0 when the rest was given up.
+int output_flush(int patience_ms, int limit_ms);
 // Another process had the terminal: the queue is dropped (everything is
 // sent again) and no answer is awaited.
 void output_forget();

@@ -40,7 +40,7 @@ constexpr size_t kLeastSlice = 128;
 constexpr size_t kWholeFrame = SIZE_MAX;
 
 struct Output {
-    int fd = -1;  // the terminal, not blocking (but for a last resort)
+    int fd = -1;        // the terminal, not blocking (but for a last resort)
     std::string queue;  // not yet taken by the terminal
     size_t queue_at = 0;
     bool answers = false;  // the terminal answers status requests
@@ -175,10 +175,17 @@ int output_wait(int input_fd, int wake_fd, int limit_ms) {
     return ready > 0 && (fds[0].revents != 0 || fds[1].revents != 0) ? 1 : 0;
 }
 
-int output_flush(int patience_ms) {
+int output_flush(int patience_ms, int limit_ms) {
+    const int64_t end = now_ns() + static_cast<int64_t>(limit_ms) * 1'000'000;
     while (send_queued() == 0) {
+        int wait_ms = patience_ms;
+        if (limit_ms >= 0) {
+            const int64_t left = (end - now_ns()) / 1'000'000;
+            if (left <= 0) return 0;
+            if (left < wait_ms) wait_ms = static_cast<int>(left);
+        }
         pollfd fd = {output.fd, POLLOUT, 0};
-        const int ready = poll(&fd, 1, patience_ms);
+        const int ready = poll(&fd, 1, wait_ms);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return 0;  // the terminal takes nothing: given up
     }

@@ -133,20 +133,20 @@ void take_terminal() {
 }
 
 // How long leaving waits for a terminal that takes no output: a request to
-// end is answered at once, an ordinary exit or a stop lets a slow terminal
-// catch up.
-constexpr int kEndingPatienceMs = 100;
-constexpr int kLeavingPatienceMs = 1000;
+// end (ending 1) is answered at once, a moment each time the terminal takes
+// nothing and a few in all; an ordinary exit or a stop lets a slow terminal
+// catch up. 1 when everything went.
+int flush(int ending) { return ending == 1 ? output_flush(100, 300) : output_flush(1000, -1); }
 
 // Gives the terminal back: its modes as they were, the alternate screen left.
-void leave_terminal(int patience_ms) {
+void leave_terminal(int ending) {
     terminal_write(session.leave_bytes);
-    restore_settings(output_flush(patience_ms) == 1);
+    restore_settings(flush(ending) == 1);
 }
 
 // Gives the terminal back to the shell in the middle of the program: without
 // an alternate screen the shell goes on on the last row, blanked.
-void give_to_shell(int patience_ms) {
+void give_to_shell(int ending) {
     const TerminfoEntry& t = entry();
     std::string out;
     if (t.smcup.empty()) {
@@ -155,7 +155,7 @@ void give_to_shell(int patience_ms) {
         out += t.el;
     }
     terminal_write(out);
-    leave_terminal(patience_ms);
+    leave_terminal(ending);
 }
 
 // Ends the process as a recorded request to end would, when one was
@@ -165,7 +165,7 @@ void end_if_asked() {
     const int sig = signals_take_end_request();
     if (sig == 0) return;
     signals_hold_terminal_stops(1);
-    if (signals_in_foreground() == 1) give_to_shell(kEndingPatienceMs);
+    if (signals_in_foreground() == 1) give_to_shell(1);
     dosfile_reset_all();  // a file being written leaves nothing behind
     signals_die(sig);
 }
@@ -192,7 +192,7 @@ void take_back() {
 void suspend() {
     if (signals_in_foreground() == 1) {
         signals_hold_terminal_stops(1);
-        give_to_shell(kLeavingPatienceMs);
+        give_to_shell(0);
         signals_hold_terminal_stops(0);
     }
     signals_stop_self();
@@ -204,7 +204,7 @@ void suspend() {
 // gives it, a file being written dropped, status 0 (leaving was chosen).
 [[noreturn]] void leave_at_once() {
     signals_hold_terminal_stops(1);
-    give_to_shell(kEndingPatienceMs);
+    give_to_shell(1);
     dosfile_reset_all();
     std::fflush(nullptr);
     _exit(0);
@@ -217,10 +217,10 @@ void leave_final_screen() {
     const int last = final_rows_last(page);
     const bool in_place = entry().smcup.empty() && display_fits() == 1;
     if (in_place) {
-        output_flush(kLeavingPatienceMs);
+        flush(0);
         display_sync_whole();
     }
-    leave_terminal(kLeavingPatienceMs);
+    leave_terminal(0);
     std::string out;
     if (in_place) {
         const int rows = display_rows();
@@ -230,7 +230,7 @@ void leave_final_screen() {
         for (int r = 1; r <= last; ++r) out += final_screen_row(page, r) + "\r\n";
     }
     terminal_write(out);
-    output_flush(kLeavingPatienceMs);
+    flush(0);
 }
 
 int64_t now_ms() {
@@ -350,7 +350,7 @@ void heap_free(void* block) { ::operator delete(block); }
 
 void process_exit(int status) {
     if (session.started) leave_final_screen();
-    output_flush(kLeavingPatienceMs);
+    flush(0);
     std::fflush(nullptr);
     _exit(status & 0xFF);
 }

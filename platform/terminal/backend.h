@@ -44,9 +44,9 @@ int output_ready();
 // The bytes the next frame may take; a frame that needs more leaves rows
 // for the next.
 size_t output_frame_budget();
-// After a frame of bytes (before them on the queue): the terminal is asked
-// to answer once it has drawn it.
-void output_frame_sent(size_t bytes);
+// Writes a frame as output_write does, followed by a request that the
+// terminal answer once it has drawn it (appended to *frame).
+void output_write_frame(std::string* frame);
 // Every byte read from the terminal: the answers to the frames' requests.
 void output_note_input(const uint8_t* bytes, size_t count);
 // Waits while output is held (bytes queued, or an answer awaited), at most

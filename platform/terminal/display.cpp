@@ -99,9 +99,7 @@ void display_sync() {
     bytes.clear();
     behind = writer.frame(vmem_page0(), visible ? con_cursor_row() - 1 : -1,
                           visible ? con_cursor_column() - 1 : -1, &bytes, output_frame_budget()) == 0;
-    if (bytes.empty()) return;
-    terminal_write(bytes);
-    output_frame_sent(bytes.size());
+    if (!bytes.empty()) output_write_frame(&bytes);
 }
 
 int display_behind() { return behind ? 1 : 0; }

@@ -138,8 +138,10 @@ int output_ready() {
 
 size_t output_frame_budget() { return output.answers ? output.budget : kWholeFrame; }
 
-void output_frame_sent(size_t bytes) {
-    output_write(kStatusRequest);
+void output_write_frame(std::string* frame) {
+    const size_t bytes = frame->size();
+    *frame += kStatusRequest;  // in the same write
+    output_write(*frame);
     output.awaiting = output.answers;
     output.asked_ns = now_ns();
     output.asked_bytes = bytes;

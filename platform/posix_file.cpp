@@ -6,6 +6,9 @@
 // process that ends mid-file leaves nothing; elsewhere it is a hidden
 // ".NAME.XXXXXX", removed on failure. A name with a directory part puts
 // that file in its directory, so the rename never crosses file systems.
+// A run without signal handlers of its own (the command-line export) can
+// have the hidden names removed by a request to end (dosfile_remove_on_
+// signals): each name a file has is also kept where a handler may read it.
 //
 // Standard output can be written the same way (dosfile_stdout): the same
 // text mode and the same checks of every write, straight to the stream.
@@ -17,6 +20,8 @@
 #include "platform/posix_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +70,45 @@ struct OpenFile {
 
 constexpr int kMaxFiles = 4;
 OpenFile files[kMaxFiles];
+
+// The hidden names as a signal handler may read them: a name is written
+// with the requests to end held off, and marked ready only once whole.
+struct SignalName {
+    char path[PATH_MAX];
+    volatile sig_atomic_t ready;
+};
+SignalName signal_names[kMaxFiles];
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void hold_ending_signals(int hold, sigset_t* before) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : kEndingSignals) sigaddset(&set, sig);
+    if (hold != 0) {
+        sigprocmask(SIG_BLOCK, &set, before);
+    } else {
+        sigprocmask(SIG_SETMASK, before, nullptr);
+    }
+}
+
+int slot_of(const OpenFile& f) { return static_cast<int>(&f - files); }
+
+void remember_name(const OpenFile& f) {
+    SignalName& n = signal_names[slot_of(f)];
+    n.ready = 0;
+    if (f.temp_name.size() >= sizeof n.path) return;
+    std::memcpy(n.path, f.temp_name.c_str(), f.temp_name.size() + 1);
+    n.ready = 1;
+}
+
+void forget_name(const OpenFile& f) { signal_names[slot_of(f)].ready = 0; }
+
+void remove_names_and_end(int sig) {
+    for (const SignalName& n : signal_names)
+        if (n.ready != 0) unlink(n.path);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
 
 // 1 when name is absent or a regular file the caller may write; its
 // permission bits go to *mode (0666 less the umask when it is absent).
@@ -117,12 +161,19 @@ int open_temp(OpenFile& f) {
         }
     }
     std::string temp = f.directory + "/." + f.base + ".XXXXXX";
+    sigset_t before;
+    hold_ending_signals(1, &before);
     f.fd = mkostemp(temp.data(), O_CLOEXEC);
+    const int error = errno;
+    if (f.fd >= 0) {
+        f.temp_name = temp;
+        remember_name(f);
+    }
+    hold_ending_signals(0, &before);
     if (f.fd < 0) {
-        fail_with(errno);
+        fail_with(error);
         return 0;
     }
-    f.temp_name = temp;
     return 1;
 }
 
@@ -132,10 +183,17 @@ int name_temp(OpenFile& f) {
     const std::string fd_path = "/proc/self/fd/" + std::to_string(f.fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = hidden_name(f);
-        if (linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        sigset_t before;
+        hold_ending_signals(1, &before);
+        const int linked = linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+        const int error = errno;
+        if (linked == 0) {
             f.temp_name = temp;
-            return 1;
+            remember_name(f);
         }
+        hold_ending_signals(0, &before);
+        if (linked == 0) return 1;
+        errno = error;
         if (errno != EEXIST) {
             fail_with(errno);
             return 0;
@@ -169,7 +227,11 @@ int put(OpenFile& f, char byte) {
 // Closes the file if still open and removes its hidden name, if any.
 void discard(OpenFile& f) {
     if (f.fd >= 0) close(f.fd);
+    sigset_t before;
+    hold_ending_signals(1, &before);
     if (!f.temp_name.empty()) unlink(f.temp_name.c_str());
+    forget_name(f);
+    hold_ending_signals(0, &before);
     f = OpenFile{};
 }
 
@@ -188,6 +250,17 @@ void dosfile_reset_all() {
 }
 
 const char* dosfile_failure() { return failure.c_str(); }
+
+void dosfile_remove_on_signals() {
+    for (const int sig : kEndingSignals) {
+        struct sigaction action {};
+        action.sa_handler = remove_names_and_end;
+        sigemptyset(&action.sa_mask);
+        for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(sig, &action, nullptr);
+    }
+}
 
 int dosfile_create(const char* name) {
     failure.clear();
@@ -269,11 +342,17 @@ int dosfile_close(int handle) {
     // The name's place is checked again: something may have appeared there.
     mode_t mode = 0;
     if (ok == 1 && replaceable(f->name.c_str(), &mode) == 0) ok = 0;
+    sigset_t before;
+    hold_ending_signals(1, &before);
     if (ok == 1 && rename(f->temp_name.c_str(), f->name.c_str()) != 0) {
         fail_with(errno);
         ok = 0;
     }
-    if (ok == 1) f->temp_name.clear();
+    if (ok == 1) {
+        f->temp_name.clear();
+        forget_name(*f);
+    }
+    hold_ending_signals(0, &before);
     discard(*f);
     return ok;
 }

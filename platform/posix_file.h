@@ -7,3 +7,7 @@
 // failure of a file is kept until the next dosfile_create or dosfile_stdout;
 // "" when nothing failed.
 const char* dosfile_failure();
+// For a run without signal handlers of its own: SIGTERM, SIGHUP and SIGINT
+// remove the hidden names of the files still open, then end the process as
+// the signal would.
+void dosfile_remove_on_signals();

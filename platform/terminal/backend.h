@@ -27,8 +27,40 @@ void terminal_service();
 void terminal_wait();
 // Holds the program while the terminal is too small (see terminal_wait).
 void terminal_hold_while_too_small();
-// Writes bytes to the terminal, all of them unless it is gone.
+// Writes bytes to the terminal, all of them unless it is gone, without
+// blocking: what it does not take at once is queued (see output).
 void terminal_write(const std::string& bytes);
+
+// ---- output: bytes to the terminal, never blocking (output.cpp) ------------
+// Opens the terminal (standard output's) for writes of its own that never block.
+void output_start();
+// Queues bytes and sends what the terminal takes now.
+void output_write(const std::string& bytes);
+// 1 while bytes wait in the queue.
+int output_queued();
+// 1 when a frame may go out: nothing queued, and the last frame's answer
+// has come (or is not awaited).
+int output_ready();
+// The bytes the next frame may take; a frame that needs more leaves rows
+// for the next.
+size_t output_frame_budget();
+// Writes a frame as output_write does, followed by a request that the
+// terminal answer once it has drawn it (appended to *frame).
+void output_write_frame(std::string* frame);
+// Every byte read from the terminal: the answers to the frames' requests.
+void output_note_input(const uint8_t* bytes, size_t count);
+// Waits while output is held (bytes queued, or an answer awaited), at most
+// limit_ms (-1: no limit), sending the queue as the terminal takes it.
+// Returns 1 when input_fd has input or wake_fd a signal, 0 when the output
+// moved on, the time ran out, or nothing is held.
+int output_wait(int input_fd, int wake_fd, int limit_ms);
+// Sends the queue, waiting at most patience_ms each time the terminal
+// takes nothing and limit_ms in all (-1: no limit); 1 when all of it went,
+// 0 when the rest was given up.
+int output_flush(int patience_ms, int limit_ms);
+// Another process had the terminal: the queue is dropped (everything is
+// sent again) and no answer is awaited.
+void output_forget();
 
 // ---- display: page 0 on the terminal ----------------------------------------
 void display_start();
@@ -36,8 +68,13 @@ void display_start();
 int display_fits();
 // The terminal's rows.
 int display_rows();
-// Brings the terminal up to date with page 0: only what changed.
+// Brings the terminal up to date with page 0: only what changed. While the
+// output is held nothing goes; a frame may also go in parts (see output).
 void display_sync();
+// 1 when page 0 may differ from what was sent: a frame was held or sent in part.
+int display_behind();
+// The whole frame now, held or not (the last one, before leaving).
+void display_sync_whole();
 // Shows the message that names the size needed, the size there is and the
 // keys that leave.
 void display_show_size_message();
@@ -59,6 +96,8 @@ void input_pump();
 // Esc key). An open paste waits half a second, then ends.
 void input_settle();
 int input_key_waiting();
+// 1 when key (an ordinary key's byte) is among the keys waiting; reads nothing.
+int input_key_queued(int key);
 int input_next_key();
 void input_discard();
 // Blocks until the terminal has input or a signal is recorded (timeout_ms -1:
@@ -78,6 +117,12 @@ void input_forget_readable();
 // ends the next wait at once.
 void input_look();
 
+// ---- printer ----------------------------------------------------------------------
+// What the printer does after each spell of a silent print server: look
+// (the session reads the terminal and acts on signals) returns 1 when a
+// Ctrl-X is waiting, which gives the job up. Without it nothing is looked at.
+void printer_watch_terminal(int (*look)());
+
 // ---- signals --------------------------------------------------------------------
 // Installs the handlers of every signal (the table in signals.cpp) and keeps
 // the terminal settings a crash must put back.
@@ -88,6 +133,8 @@ void signals_ignore_write_failures();
 // The recorded request to end (a signal whose default is to end the
 // process), taken; 0 when none was recorded.
 int signals_take_end_request();
+// The terminal's descriptor that a crash handler writes to (not blocking).
+void signals_set_output_fd(int fd);
 // The bytes a crash handler writes to put the terminal back (prepared
 // ahead: a handler may only write and set the terminal's settings).
 void signals_set_restore_bytes(const char* bytes, size_t length);

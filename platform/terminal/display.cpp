@@ -1,7 +1,8 @@
 // Page 0 on the terminal. The frame writer keeps what the terminal shows and
-// builds each frame from what changed; a frame leaves in one write. A
+// builds each frame from what changed; a frame is queued as one piece. A
 // rectangle move of whole rows (backend_scrolled) is passed on to it, so that
-// the rows that only moved go out as a terminal scroll.
+// the rows that only moved go out as a terminal scroll. A frame goes only
+// when the output is ready for it (see output.cpp).
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ namespace {
 FrameWriter writer;
 std::string bytes;  // kept, so that a frame does not allocate
 bool started = false;
+bool behind = false;  // page 0 may differ from what was sent: a frame held or sent in part
 
 void terminal_size(int* rows, int* columns) {
     winsize size{};
@@ -83,14 +85,33 @@ int display_rows() { return writer.rows(); }
 void display_sync() {
     if (!started) return;
     if (!writer.fits()) {
+        behind = false;  // once it fits, everything is drawn anyway
         display_show_size_message();
         return;
     }
+    // A frame held back now goes with the changes that follow it, compared
+    // with what the terminal was sent.
+    if (output_ready() == 0) {
+        behind = true;
+        return;
+    }
+    const bool visible = con_cursor_shape() == kCursorNormal;
+    bytes.clear();
+    behind = writer.frame(vmem_page0(), visible ? con_cursor_row() - 1 : -1,
+                          visible ? con_cursor_column() - 1 : -1, &bytes, output_frame_budget()) == 0;
+    if (!bytes.empty()) output_write_frame(&bytes);
+}
+
+int display_behind() { return behind ? 1 : 0; }
+
+void display_sync_whole() {
+    if (!started || !writer.fits()) return;
     const bool visible = con_cursor_shape() == kCursorNormal;
     bytes.clear();
     writer.frame(vmem_page0(), visible ? con_cursor_row() - 1 : -1, visible ? con_cursor_column() - 1 : -1,
                  &bytes);
     terminal_write(bytes);
+    behind = false;
 }
 
 void display_show_size_message() {

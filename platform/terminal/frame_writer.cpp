@@ -478,8 +478,10 @@ void FrameWriter::emit_scroll(const Scroll& s, std::string* out) {
     row_stale_[incoming] = true;
 }
 
-void FrameWriter::frame(const uint8_t* page, int cursor_row, int cursor_column, std::string* out) {
-    if (!fits()) return;
+int FrameWriter::frame(const uint8_t* page, int cursor_row, int cursor_column, std::string* out,
+                       size_t budget) {
+    if (!fits()) return 1;
+    const size_t start = out->size();
     const int visible = cursor_row >= 0 ? 1 : 0;
     if (visible == 0 && !t_->civis.empty()) set_cursor_visible(0, out);
     if (everything_) {
@@ -495,6 +497,7 @@ void FrameWriter::frame(const uint8_t* page, int cursor_row, int cursor_column, 
         const uint8_t* cells = page + r * kRowBytes;
         uint8_t* synced = synced_row(r);
         if (!row_stale_[r] && std::memcmp(cells, synced, kRowBytes) == 0) continue;
+        if (out->size() - start >= budget) return 0;
         for (int c = 0; c < kScreenColumns; ++c) {
             const uint8_t ch = cells[2 * c];
             const uint8_t attribute = cells[2 * c + 1];
@@ -511,6 +514,7 @@ void FrameWriter::frame(const uint8_t* page, int cursor_row, int cursor_column, 
     } else if (t_->civis.empty()) {
         park_cursor(out);
     }
+    return 1;
 }
 
 // A cursor that cannot be hidden waits on a blank, the screen's last one,

@@ -11,6 +11,7 @@
 // caller writes them, a frame in one write.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,8 +51,12 @@ public:
     // Appends what brings the terminal to page (kScreenBytes: character,
     // attribute) with the cursor at 0-based cursor_row, cursor_column, or
     // hidden when cursor_row is -1 (where the entry cannot hide it, on the
-    // screen's last blank). Appends nothing when it shows that.
-    void frame(const uint8_t* page, int cursor_row, int cursor_column, std::string* out);
+    // screen's last blank). Appends nothing when it shows that. Once budget
+    // bytes are appended, the rows not yet reached are left for the next
+    // frame (at least one row goes): returns 1 when the frame is whole, 0
+    // when rows were left (the cursor is then not placed).
+    int frame(const uint8_t* page, int cursor_row, int cursor_column, std::string* out,
+              size_t budget = SIZE_MAX);
     // Appends a cleared terminal with lines (ASCII) at its top left in light
     // grey on black and the cursor hidden; nothing when it shows them at
     // this size already. The next frame draws everything.

@@ -89,6 +89,7 @@ size_t read_chunk() {
         signals_note(SIGHUP);
         return 0;
     }
+    output_note_input(buffer, static_cast<size_t>(n));
     input.tail.insert(input.tail.end(), buffer, buffer + n);
     return static_cast<size_t>(n);
 }
@@ -132,6 +133,12 @@ void input_settle() {
 }
 
 int input_key_waiting() { return input.next_key < input.keys.size() ? 1 : 0; }
+
+int input_key_queued(int key) {
+    for (size_t i = input.next_key; i < input.keys.size(); i += input.keys[i] == 0 ? 2 : 1)
+        if (input.keys[i] == key) return 1;
+    return 0;
+}
 
 int input_next_key() {
     const int key = input.keys[input.next_key++];

@@ -45,6 +45,7 @@ void report_failure(const std::string& what, const char* why) {
 
 int export_to(const char* name) {
     const bool to_stdout = std::strcmp(name, "-") == 0;
+    if (!to_stdout) dosfile_remove_on_signals();
     if (zoqdox_export(to_stdout ? dosfile_stdout() : dosfile_create(name)) == 1) return 0;
     report_failure(
         to_stdout ? "could not write the export to standard output" : std::string("could not create ") + name,

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 
 #include "identity.h"
 #include "platform/final_rows.h"
+#include "platform/pc_keys.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
 #include "platform/terminal/backend.h"
@@ -88,8 +90,10 @@ void take_settings() {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
 }
 
-void restore_settings() {
-    if (session.have_settings) tcsetattr(STDIN_FILENO, TCSADRAIN, &session.settings);
+// After output the terminal did not take, the settings change at once:
+// waiting for it to drain could wait for ever.
+void restore_settings(bool drained) {
+    if (session.have_settings) tcsetattr(STDIN_FILENO, drained ? TCSADRAIN : TCSANOW, &session.settings);
 }
 
 // What a crash handler writes, and every way out (a stop too): every mode
@@ -128,15 +132,21 @@ void take_terminal() {
     terminal_write(bytes);
 }
 
+// How long leaving waits for a terminal that takes no output: a request to
+// end (ending 1) is answered at once, a moment each time the terminal takes
+// nothing and a few in all; an ordinary exit or a stop lets a slow terminal
+// catch up. 1 when everything went.
+int flush(int ending) { return ending == 1 ? output_flush(100, 300) : output_flush(1000, -1); }
+
 // Gives the terminal back: its modes as they were, the alternate screen left.
-void leave_terminal() {
+void leave_terminal(int ending) {
     terminal_write(session.leave_bytes);
-    restore_settings();
+    restore_settings(flush(ending) == 1);
 }
 
 // Gives the terminal back to the shell in the middle of the program: without
 // an alternate screen the shell goes on on the last row, blanked.
-void give_to_shell() {
+void give_to_shell(int ending) {
     const TerminfoEntry& t = entry();
     std::string out;
     if (t.smcup.empty()) {
@@ -145,7 +155,7 @@ void give_to_shell() {
         out += t.el;
     }
     terminal_write(out);
-    leave_terminal();
+    leave_terminal(ending);
 }
 
 // Ends the process as a recorded request to end would, when one was
@@ -155,7 +165,8 @@ void end_if_asked() {
     const int sig = signals_take_end_request();
     if (sig == 0) return;
     signals_hold_terminal_stops(1);
-    if (signals_in_foreground() == 1) give_to_shell();
+    if (signals_in_foreground() == 1) give_to_shell(1);
+    dosfile_reset_all();  // a file being written leaves nothing behind
     signals_die(sig);
 }
 
@@ -171,6 +182,7 @@ void wait_for_foreground() {
 
 void take_back() {
     wait_for_foreground();
+    output_forget();          // everything is sent again
     input_forget_readable();  // another process may have read it meanwhile
     display_resize();         // the size may have changed meanwhile; everything is redrawn
     prepare_restore_bytes();
@@ -180,7 +192,7 @@ void take_back() {
 void suspend() {
     if (signals_in_foreground() == 1) {
         signals_hold_terminal_stops(1);
-        give_to_shell();
+        give_to_shell(0);
         signals_hold_terminal_stops(0);
     }
     signals_stop_self();
@@ -192,7 +204,7 @@ void suspend() {
 // gives it, a file being written dropped, status 0 (leaving was chosen).
 [[noreturn]] void leave_at_once() {
     signals_hold_terminal_stops(1);
-    give_to_shell();
+    give_to_shell(1);
     dosfile_reset_all();
     std::fflush(nullptr);
     _exit(0);
@@ -204,8 +216,11 @@ void leave_final_screen() {
     const uint8_t* page = vmem_page0();
     const int last = final_rows_last(page);
     const bool in_place = entry().smcup.empty() && display_fits() == 1;
-    if (in_place) display_sync();
-    leave_terminal();
+    if (in_place) {
+        flush(0);
+        display_sync_whole();
+    }
+    leave_terminal(0);
     std::string out;
     if (in_place) {
         const int rows = display_rows();
@@ -215,18 +230,18 @@ void leave_final_screen() {
         for (int r = 1; r <= last; ++r) out += final_screen_row(page, r) + "\r\n";
     }
     terminal_write(out);
+    flush(0);
+}
+
+int64_t now_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 }  // namespace
 
-void terminal_write(const std::string& bytes) {
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the terminal is gone: nothing more to do for it
-        done += static_cast<size_t>(n);
-    }
-}
+void terminal_write(const std::string& bytes) { output_write(bytes); }
 
 int terminal_start() {
     if (const char* refusal = terminfo_refusal()) {
@@ -235,6 +250,7 @@ int terminal_start() {
     }
     session.have_settings = tcgetattr(STDIN_FILENO, &session.settings) == 0;
     signals_install(STDIN_FILENO);
+    output_start();
     platform_shared_reset();
     display_start();
     KeyTable keys;
@@ -246,6 +262,12 @@ int terminal_start() {
     session.mouse = entry().mouse;
     input_release_held_escape(session.mouse && sty != nullptr && sty[0] != '\0' && tmux == nullptr ? 1 : 0);
     mouse_driver_start(session.mouse ? 1 : 0);
+    printer_watch_terminal([] {
+        terminal_service();
+        input_pump();
+        input_settle();
+        return input_key_queued(pc_ctrl_letter('X'));
+    });
     wait_for_foreground();
     prepare_restore_bytes();
     take_terminal();
@@ -284,23 +306,41 @@ void terminal_hold_while_too_small() {
     if (size_hold(steps) == 1) leave_at_once();
 }
 
+// A frame held back goes as soon as the output takes it, unless input or a
+// signal comes first (which is taken first, and may change the frame).
 void terminal_wait() {
     terminal_hold_while_too_small();
     display_sync();
+    while (display_behind() == 1 || output_queued() == 1) {
+        if (output_wait(STDIN_FILENO, signals_wake_fd(), -1) == 1) break;
+        display_sync();
+    }
     input_wait(-1);
 }
 
 // ---- The platform services -------------------------------------------------
 
+// A frame held back goes out during the pause as the output takes it; the
+// terminal's answers are read meanwhile, and keys typed are kept for later.
 void pause_ms(int milliseconds) {
     terminal_service();
     terminal_hold_while_too_small();
     display_sync();
-    if (milliseconds <= 0) return;
-    timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-        terminal_service();
-        display_sync();
+    const int64_t end = now_ms() + milliseconds;
+    for (int64_t left = milliseconds; left > 0; left = end - now_ms()) {
+        if (display_behind() == 1 || output_queued() == 1) {
+            if (output_wait(STDIN_FILENO, signals_wake_fd(), static_cast<int>(left)) == 1) {
+                input_pump();
+                terminal_service();
+            }
+            display_sync();
+            continue;
+        }
+        timespec rest{left / 1000, static_cast<long>(left % 1000) * 1000000L};
+        if (nanosleep(&rest, nullptr) != 0 && errno == EINTR) {
+            terminal_service();
+            display_sync();
+        }
     }
 }
 
@@ -310,6 +350,7 @@ void heap_free(void* block) { ::operator delete(block); }
 
 void process_exit(int status) {
     if (session.started) leave_final_screen();
+    flush(0);
     std::fflush(nullptr);
     _exit(status & 0xFF);
 }

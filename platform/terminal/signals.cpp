@@ -7,6 +7,7 @@
 // with its default action, using only async-signal-safe calls. SIGKILL and
 // SIGSTOP cannot be caught: after SIGKILL the terminal stays as it was.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -64,6 +65,7 @@ volatile sig_atomic_t recorded[NSIG];
 volatile sig_atomic_t any_recorded = 0;  // set with each flag, so a check finds none without a system call
 int wake_pipe[2] = {-1, -1};
 int terminal = -1;
+int output_fd = -1;  // where the restore bytes go: not blocking when it can be
 termios start_settings;
 bool have_settings = false;
 // Two buffers: the one in use is never written while a handler may read it.
@@ -94,11 +96,19 @@ void crash_signal(int sig) {
     sigemptyset(&hold);
     sigaddset(&hold, SIGTTOU);
     sigprocmask(SIG_BLOCK, &hold, nullptr);
+    // A terminal that takes nothing is given a moment, not waited for.
     const RestoreBytes& r = restore[restore_in_use];
-    for (size_t done = 0; done < r.length;) {
-        const ssize_t n = write(terminal, r.bytes + done, r.length - done);
-        if (n <= 0 && errno != EINTR) break;
-        if (n > 0) done += static_cast<size_t>(n);
+    const int fd = output_fd >= 0 ? output_fd : terminal;
+    for (size_t done = 0, stalls = 0; done < r.length && stalls < 2;) {
+        const ssize_t n = write(fd, r.bytes + done, r.length - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd writable = {fd, POLLOUT, 0};
+            if (poll(&writable, 1, 50) <= 0) ++stalls;
+        } else if (!(n < 0 && errno == EINTR)) {
+            break;
+        }
     }
     if (have_settings) tcsetattr(terminal, TCSANOW, &start_settings);
     signal(sig, SIG_DFL);
@@ -155,6 +165,8 @@ int signals_take_end_request() {
         if (signals_take(sig) == 1) return sig;
     return 0;
 }
+
+void signals_set_output_fd(int fd) { output_fd = fd; }
 
 void signals_set_restore_bytes(const char* bytes, size_t length) {
     const int next = 1 - restore_in_use;

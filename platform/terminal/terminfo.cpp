@@ -137,10 +137,18 @@ void read_modes(TerminfoEntry* e) {
     e->tsl = with_parameters(text("tsl"), 0);
     e->fsl = text("fsl");
     e->dsl = text("dsl");
+    const bool ansi_strings = text("cup").rfind("\x1b[", 0) == 0;
     if (!e->rmir.empty()) {
         e->insert_off = e->rmir;
-    } else if (text("cup").rfind("\x1b[", 0) == 0) {
+    } else if (ansi_strings) {
         e->insert_off = "\x1b[4l";
+    }
+    // Entries of ANSI terminals without a way to hide the cursor (vt100,
+    // xterm-color) are used today on terminals that take DEC's mode 25; a
+    // terminal that does not ignores it, and then its cursor waits on a blank.
+    if (e->civis.empty() && ansi_strings) {
+        e->civis = "\x1b[?25l";
+        if (e->cnorm.empty()) e->cnorm = "\x1b[?25h";
     }
     e->acsc = text("acsc");
     e->smacs = text("smacs");

@@ -44,7 +44,9 @@ struct TerminfoEntry {
     ColourMode colour_mode = ColourMode::kMono;
     int ncv = 0;  // attributes that do not mix with colours
     std::string foreground[16], background[8];
-    // Modes: cursor, alternate screen, margins, insert, keypad.
+    // Modes: cursor (civis and cnorm DEC's mode 25 where the entry's
+    // strings are ANSI ones and it has no civis), alternate screen, margins,
+    // insert, keypad.
     std::string civis, cnorm, smcup, rmcup, smam, rmam, smir, rmir, smkx, rmkx;
     // The status line, where a title can go: to it (at column 0), from it,
     // and away again.

@@ -1,12 +1,19 @@
 // DOS text-mode files on POSIX: the translation of LF to CR LF, the
 // temporary file that only becomes the name at a good close, and what is
 // left when something goes wrong.
+#include "platform/posix_file.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,6 +157,56 @@ TEST_F(DosFile, AProcessThatEndsWithAFileOpenLeavesNothingBehind) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(directory_names(), std::set<std::string>{"OUT.TXT"});
     EXPECT_EQ(file_bytes("OUT.TXT"), "old");
+}
+
+// Where a file cannot be unnamed (here: no /proc to name it through later,
+// as in a container without it) the bytes go to a hidden name beside the
+// file; a request to end that comes while it is open removes it, as the
+// command-line export asks. Needs a mount namespace of its own (root).
+TEST_F(DosFile, ARequestToEndRemovesTheHiddenNameOfAFileStillOpen) {
+    write_file("OUT.TXT", "old");
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            if (unshare(CLONE_NEWNS) != 0 ||
+                mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+                _exit(77);
+            dosfile_remove_on_signals();
+            const int file = dosfile_create("OUT.TXT");
+            if (file < 0 || dosfile_write(file, std::string(10000, 'p').data(), 10000) != 1) _exit(1);
+            if (write(ready[1], "r", 1) != 1) _exit(1);
+            pause();
+            _exit(2);
+        }
+        ASSERT_GT(pid, 0);
+        close(ready[1]);
+        char byte = 0;
+        const bool created = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        if (!created) {
+            int status = -1;
+            waitpid(pid, &status, 0);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+                GTEST_SKIP() << "no mount namespace of its own";
+            FAIL() << "the file was not created";
+        }
+        const bool hidden = directory_names().size() == 2;
+        kill(pid, hidden ? sig : SIGKILL);
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(hidden) << "no hidden name beside OUT.TXT";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "ended by the signal";
+        const std::set<std::string> left = directory_names();
+        EXPECT_EQ(left, std::set<std::string>{"OUT.TXT"});
+        EXPECT_EQ(file_bytes("OUT.TXT"), "old");
+        for (const std::string& name : left)
+            if (name != "OUT.TXT") unlink(name.c_str());
+    }
 }
 
 }  // namespace

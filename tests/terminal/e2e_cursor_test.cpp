@@ -50,3 +50,27 @@ TEST(CursorOnTerminal, VisibleOnlyInTheLineEditorAndTheCaseChoice) {
     EXPECT_EQ(reader.exit_status(), 0);
     expect_terminal_restored(reader);
 }
+
+// Entries of ANSI terminals that name no way to hide the cursor: the
+// terminals that use them take DEC's mode 25, so no cursor block stays on
+// the screen (it stood at the bottom right), and it shows again at the end.
+TEST(CursorOnTerminal, HiddenAlsoWhereTheEntryNamesNoWayToHideIt) {
+    for (const char* term : {"vt100", "xterm-color"}) {
+        SCOPED_TRACE(term);
+        PtySession reader(PtyOptions().with_term(term));
+        ASSERT_TRUE(reader.wait_idle());
+        EXPECT_FALSE(reader.cursor_visible()) << "the menu";
+        ASSERT_TRUE(reader.press("\r"));
+        EXPECT_FALSE(reader.cursor_visible()) << "the viewer";
+        ASSERT_TRUE(reader.press(kF1));
+        EXPECT_TRUE(reader.cursor_visible()) << "the line editor";
+        ASSERT_TRUE(reader.press(kEsc));
+        EXPECT_FALSE(reader.cursor_visible()) << "the viewer again";
+        ASSERT_TRUE(reader.press(kEsc));
+        ASSERT_TRUE(reader.press(kEsc));
+        EXPECT_FALSE(reader.cursor_visible()) << "the closing screen";
+        reader.send(" ");
+        ASSERT_TRUE(reader.wait_exit());
+        EXPECT_TRUE(reader.cursor_visible()) << "given back";
+    }
+}

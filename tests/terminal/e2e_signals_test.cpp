@@ -1,13 +1,16 @@
 // Signals from outside on a real terminal: each request to end restores the
 // terminal and ends the reader as the signal would; a stop gives the
 // terminal back while stopped and takes it again, redrawn, on continuing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
+#include <unistd.h>
 #include <vterm.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/menu_layout.h"
@@ -50,6 +53,48 @@ TEST(SignalsOnTerminal, StopGivesTheTerminalBackAndContinueTakesItAgain) {
     reader.expect_runs(menu_screen(1));
     ASSERT_TRUE(reader.press("\x1b[B"));
     reader.expect_runs(menu_screen(0));
+}
+
+// A terminal that takes no more output (its program stopped, a link
+// hung): the pseudo-terminal's buffer is filled from outside and a resize
+// asks for a whole new screen the reader cannot send. Every request to end
+// must still end it while nothing is read, with the settings of the start
+// back, and a crash too; blocked in a write, it would wait for ever.
+TEST(SignalsOnTerminal, EndingSignalsEndTheReaderWhileItsTerminalTakesNothing) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV}) {
+        SCOPED_TRACE(strsignal(sig));
+        PtySession reader;
+        ASSERT_TRUE(reader.wait_idle());
+        // The reader's own terminal, written to until it takes no more
+        // (NUL bytes, which a terminal ignores when it reads them at last).
+        const int stuffed = open(("/proc/" + std::to_string(reader.pid()) + "/fd/1").c_str(),
+                                 O_WRONLY | O_NONBLOCK | O_NOCTTY);
+        ASSERT_GE(stuffed, 0);
+        // The system moves what was written on in the background, making
+        // room again: full is when a moment later it still takes nothing.
+        const std::string nothing(4096, '\0');
+        for (bool took = true; took;) {
+            took = false;
+            while (write(stuffed, nothing.data(), nothing.size()) > 0) took = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        close(stuffed);
+        for (int i = 0; i < 4; ++i) {
+            reader.resize(81 + i % 2, 25);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        reader.signal(sig);
+        // Gone while still nothing is read (5 s: against for ever).
+        bool gone = false;
+        for (int i = 0; i < 100 && !gone; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            gone = kill(reader.pid(), 0) != 0;
+        }
+        EXPECT_TRUE(gone) << "still running, its terminal full";
+        ASSERT_TRUE(reader.wait_exit());
+        EXPECT_EQ(reader.exit_signal(), sig);
+        EXPECT_TRUE(reader.settings_restored());
+    }
 }
 
 // A reader in the background may not touch the terminal: "zoqdox &" stops

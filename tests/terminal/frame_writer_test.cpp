@@ -239,7 +239,7 @@ TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
             Emulator terminal(size.rows, size.columns);
             Changes random(7);
             Page page = blank_page();
-            const bool can_hide = has("civis");
+            const bool can_hide = !terminfo_entry().civis.empty();
             for (int step = 0; step < 120; ++step) {
                 SCOPED_TRACE(step);
                 for (int i = random.below(4); i >= 0; --i) change(&page, &writer, &random);
@@ -270,6 +270,43 @@ TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
                 ASSERT_EQ(again, "") << "a frame of an unchanged page sends nothing";
             }
         }
+    }
+}
+
+// A slow link: each frame may take only so many bytes, and the page goes on
+// changing (scrolls too) while the rows left wait. The rows left go with the
+// next frame, compared with what was sent, and once a frame is whole the
+// terminal shows the page of that moment.
+TEST(FrameWriter, AFrameCutShortLeavesItsRowsToTheNextAndTheTerminalCatchesUp) {
+    for (const char* term : kTerminals) {
+        SCOPED_TRACE(term);
+        ASSERT_EQ(terminfo_use_entry(term), 1);
+        FrameWriter writer;
+        writer.load(25, 80);
+        Emulator terminal(25, 80);
+        Changes random(5);
+        Page page = blank_page();
+        int cut = 0;
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE(step);
+            for (int i = random.below(6); i >= 0; --i) change(&page, &writer, &random);
+            const size_t budget = 1 + static_cast<size_t>(random.below(400));
+            int parts = 0;
+            for (int whole = 0; whole == 0; ++parts) {
+                ASSERT_LT(parts, 200) << "a frame that never ends";
+                std::string bytes;
+                whole = writer.frame(page.data(), -1, -1, &bytes, budget);
+                terminal.write(bytes);
+                if (whole == 0) {
+                    ASSERT_FALSE(bytes.empty()) << "a part sends at least one row";
+                    ++cut;
+                    // Changed while the first parts were on their way.
+                    if (parts < 3 && random.below(2) == 0) change(&page, &writer, &random);
+                }
+            }
+            ASSERT_EQ(difference(terminal, page, 25, 80, writer.colour_mode()), "");
+        }
+        EXPECT_GT(cut, 20) << "budgets that cut frames";
     }
 }
 

@@ -14,11 +14,13 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "identity.h"
 #include "output/ready.h"
 #include "platform/platform.h"
+#include "platform/terminal/backend.h"
 #include "platform/terminal/cups_library.h"
 #include "tests/terminal/support/cups_rig.h"
 
@@ -223,6 +225,47 @@ TEST_F(PrinterCups, AServerThatEndsDuringTheJobFailsTheStreamWithinABound) {
     EXPECT_EQ(last, 0);
     EXPECT_EQ(lpt_close(), 0);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+}
+
+// The print server freezes while the job is open (SIGSTOP: it takes the
+// connection's bytes and never answers). Keys typed while the reader waits
+// for it are read as they come: an Esc and the key after it stay two keys,
+// in order, and a Ctrl-X gives the job up at once instead of when the
+// waits for the server's answers run out (seconds).
+TEST_F(PrinterCups, ACtrlXTypedWhileTheServerIsSilentGivesTheJobUpAndTheKeysStayInOrder) {
+    ASSERT_EQ(rig_.add_queue(kQueue, 1), 1);
+    int keyboard[2];
+    ASSERT_EQ(pipe(keyboard), 0);
+    input_start(keyboard[0], KeyTable{});
+    printer_watch_terminal([] {
+        input_pump();
+        input_settle();
+        return input_key_queued(0x18);
+    });
+    ASSERT_EQ(lpt_open(), 1);
+    EXPECT_EQ(lpt_write("\rfirst\n\r", 8), 1);
+    rig_.freeze();
+    std::thread typist([&] {
+        for (const char* key : {"\x1b", "a", "\x18"}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            EXPECT_EQ(write(keyboard[1], key, 1), 1);
+        }
+    });
+    const auto start = Clock::now();
+    EXPECT_EQ(lpt_close(), 0) << "the job was given up";
+    const auto took = Clock::now() - start;
+    typist.join();
+    EXPECT_LT(took, std::chrono::milliseconds(1200)) << "Ctrl-X came at 450 ms";
+    input_pump();
+    input_settle();
+    std::vector<int> keys;
+    while (input_key_waiting() == 1) keys.push_back(input_next_key());
+    EXPECT_EQ(keys, (std::vector<int>{0x1b, 'a', 0x18}));
+    rig_.thaw();
+    printer_watch_terminal(nullptr);
+    input_start(-1, KeyTable{});
+    close(keyboard[0]);
+    close(keyboard[1]);
 }
 
 // libcups is loaded at the first look-up; when it cannot be, there is no

@@ -114,6 +114,17 @@ struct Runner {
         return true;
     }
 
+    // The terminal as the reader found it: what its modes are for a console.
+    bool modes(const ScenarioStep& step) {
+        if (reader.running() && !reader.wait_exit()) return fail(step, "the reader did not end");
+        if (!reader.settings_restored())
+            return fail(step, "the terminal's settings are not those of the start");
+        if (reader.mouse_mode() != 0) return fail(step, "mouse reports left on");
+        if (!reader.cursor_visible()) return fail(step, "the cursor left hidden");
+        if (reader.alternate_screen()) return fail(step, "the alternate screen left on");
+        return true;
+    }
+
     bool step(const ScenarioStep& step) {
         if (step.verb == "message") return message(step);
         if (step.verb == "exit") return exit(step);
@@ -122,6 +133,7 @@ struct Runner {
             run.points.emplace_back(step, terminal_screen(reader));
             return true;
         }
+        if (step.verb == "modes") return modes(step);
         if (!settle(step)) return false;
         if (step.verb == "golden" || step.verb == "shot") {
             run.points.emplace_back(step, terminal_screen(reader));

@@ -9,6 +9,8 @@
 //   wheel, trackpad   one SGR wheel report at the pointer (a terminal adds a
 //                     trackpad's small steps up to a notch's report itself)
 //   pointer ROWS      SGR motion reports from the pointer to ROWS rows on
+//   modes             after the end: the terminal's settings as at the start,
+//                     mouse reports off, the cursor shown, the normal screen
 //
 // Each input step is typed once the reader waits for input with every byte
 // read (PtySession::wait_idle), as a person types. A golden or shot point

@@ -3,7 +3,8 @@
 // xterm-256color in a UTF-8 locale, a private print server as its default
 // printer. Each golden and message point shows its golden screen, each shot
 // the headless backend's screen for the same keys, and the reader ends with
-// the script's status and final screen.
+// the script's status and final screen, having printed and written what the
+// headless backend's run printed and wrote.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "tests/support/golden.h"
@@ -32,12 +34,6 @@ bool presses_f2(const Scenario& scenario) {
 std::string file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool has_shots(const Scenario& scenario) {
-    for (const ScenarioStep& step : scenario.steps)
-        if (step.verb == "shot") return true;
-    return false;
 }
 
 // The reader of this build carries the built-in manual; the scenarios'
@@ -116,8 +112,10 @@ TEST_P(TerminalScenarios, RunToTheirEndShowingTheirScreens) {
     PtyOptions options;
     if (!options_for(scenario, options))
         GTEST_SKIP() << "no /usr/sbin/cupsd: the print server (cups-daemon) is not installed";
-    const bool prints = presses_f2(scenario);
-    if (has_shots(scenario) || prints) take_reference(script);
+    // The headless backend's run, for what only it can say: its shots, its
+    // printer and files.
+    const bool headless = scenario_on_face(scenario, "headless") != 0;
+    if (headless) take_reference(script);
     if (HasFailure()) return;
 
     const TerminalScenarioRun run = scenario_run_terminal(scenario, options);
@@ -126,15 +124,25 @@ TEST_P(TerminalScenarios, RunToTheirEndShowingTheirScreens) {
         SCOPED_TRACE(GetParam() + ".keys line " + std::to_string(step.line) + ": " + step.verb + " " +
                      step.arg);
         if (step.verb == "shot") {
-            EXPECT_TRUE(same_screen(screen, reference(step.arg)));
+            if (headless) {
+                EXPECT_TRUE(same_screen(screen, reference(step.arg)));
+            } else {
+                ADD_FAILURE() << "a shot in a script the headless backend does not run";
+            }
             continue;
         }
         ScreenBytes golden;
         ASSERT_EQ(golden_file_screen(step.arg, golden, error), 1) << error;
         EXPECT_TRUE(same_screen(screen, golden));
     }
+    if (!headless) return;
+    // The files the reader wrote are those of the headless run.
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "reference" / "files"))
+        files[entry.path().filename().string()] = file_bytes(entry.path());
+    EXPECT_EQ(run.files, files);
     // What the printer got is what the headless backend's printer got.
-    if (prints) {
+    if (presses_f2(scenario)) {
         ASSERT_EQ(rig_.wait_idle("dox", 10000), 1) << "the print job is done";
         EXPECT_EQ(file_bytes(rig_.output_path("dox")), file_bytes(dir_ / "reference" / "printed.bin"));
     }
@@ -172,8 +180,8 @@ TEST_F(TerminalScenarioPlanted, AChangedStepShowsAnotherScreen) {
             }
             if (step.arg == c.point) is_shot = step.verb == "shot";
         }
+        take_reference(script_path(c.script));
         if (is_shot) {
-            take_reference(script_path(c.script));
             expected = reference(c.point);
         } else {
             ASSERT_EQ(golden_file_screen(c.point, expected, error), 1) << error;

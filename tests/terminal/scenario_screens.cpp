@@ -1,9 +1,9 @@
 // zoqdox-scenario-screens SCRIPT OUT_DIR
 // Runs one scenario (tests/scenarios/NAME.keys) on the headless backend, in
-// OUT_DIR, and writes the screen of each of its points as
-// OUT_DIR/POINT.golden: the screens its shot points must show on the
-// terminal too; and, when the run printed, the printer's byte stream as
-// OUT_DIR/printed.bin. Status 0, or 1 with the reason when the run fails.
+// OUT_DIR/files (where the files the run creates stay), and writes the
+// screen of each of its points as OUT_DIR/POINT.golden: the screens its
+// shot points must show on the terminal too; and, when the run printed, the
+// printer's byte stream as OUT_DIR/printed.bin. Status 0, or 1 with the reason when the run fails.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::filesystem::path out = std::filesystem::absolute(argv[2]);
-    std::filesystem::create_directories(out);
-    std::filesystem::current_path(out);  // the export writes its file here
+    std::filesystem::create_directories(out / "files");
+    std::filesystem::current_path(out / "files");
     const ScenarioRun run = scenario_run_headless(scenario);
     if (!run.error.empty()) {
         std::fprintf(stderr, "%s\n", run.error.c_str());

@@ -20,6 +20,7 @@
 // need the reader to have switched mouse reports on.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,8 @@ struct TerminalScenarioRun {
     // golden, message, shot and final points in the script's order: the
     // step and the screen the terminal showed there.
     std::vector<std::pair<ScenarioStep, ScreenBytes>> points;
+    // The files the reader left in its directory (the export): name, bytes.
+    std::map<std::string, std::string> files;
     std::string error;  // empty, or the step the run could not do and why
 };
 

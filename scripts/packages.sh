@@ -58,5 +58,7 @@ install_missing() {
     echo "$who: installing ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
     # No recommends: the print server alone, without its network services.
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # No questions (console-setup asks for a keyboard layout otherwise): the
+    # setting goes on sudo's command line, as sudo drops the environment's.
+    "${sudo[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }

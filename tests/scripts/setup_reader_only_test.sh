@@ -92,6 +92,7 @@ cat >"$open/sudo/apt-get" <<SHIM
 [ "\$1" = install ] && echo "\${DEBIAN_FRONTEND:-unset}" >"$open/frontend"
 exit 0
 SHIM
+chmod a+x "$open/sudo"/*
 chmod -R a+rwX "$open"
 # shellcheck disable=SC2016 # expanded by the inner shell
 if "${as_user[@]}" env PATH="$open/no-sudo" \

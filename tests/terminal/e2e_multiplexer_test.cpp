@@ -144,7 +144,8 @@ public:
             const auto exe = std::filesystem::read_symlink(entry.path() / "exe", error);
             if (error || exe != std::filesystem::path(ZOQDOX_BINARY_DIR "/zoqdox")) continue;
             std::ifstream in(entry.path() / "environ", std::ios::binary);
-            const std::string environment{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            const std::string environment{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
             if (environment.find("SCREENDIR=" + dir_ + '\0') != std::string::npos) return std::stoi(pid);
         }
         return -1;
@@ -180,7 +181,8 @@ long wake_ups(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     long total = 0;
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
             total += std::stol(line.substr(line.find(':') + 1));
     }
     return total;

@@ -47,16 +47,18 @@ install_missing() {
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     ((${#missing[@]})) || return 0
-    local sudo=()
+    local as_root=(env)
     if [ "$(id -u)" -ne 0 ]; then
         if ! command -v sudo >/dev/null 2>&1; then
             echo "$who: packages to install (${missing[*]}) and no sudo: run as root, or install sudo" >&2
             exit 1
         fi
-        sudo=(sudo)
+        as_root=(sudo)
     fi
     echo "$who: installing ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
+    "${as_root[@]}" apt-get update -qq
     # No recommends: the print server alone, without its network services.
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # No questions (console-setup asks for a keyboard layout otherwise): the
+    # setting goes on sudo's command line, as sudo drops the environment's.
+    "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }

@@ -23,11 +23,37 @@ if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
     fi
 fi
 
-cmake --preset "$preset" -DZOQDOX_TESTS=ON >/dev/null
-cmake --build --preset "$preset"
-ctest --preset "$preset"
+# Every suite runs whatever an earlier one did; the summary at the end names
+# what failed, and only then does the script fail.
+failed=()
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# step NAME COMMAND...: runs one step, noting its failure and, for a test
+# run, the tests ctest names as failed.
+step() {
+    local name=$1
+    shift
+    if "$@" | tee "$log"; then return 0; fi
+    local tests
+    tests=$(sed -n '/The following tests FAILED:/,$s/^[[:space:]]*[0-9]* - \([^ ]*\).*/\1/p' "$log" | paste -sd' ' -)
+    failed+=("$name${tests:+: $tests}")
+    return 1
+}
+
+if step "native configure" cmake --preset "$preset" -DZOQDOX_TESTS=ON >/dev/null &&
+    step "native build" cmake --build --preset "$preset"; then
+    step "native tests" ctest --preset "$preset" || true
+fi
 
 # The reader for the Windows console, cross-built, and its tests under wine.
-cmake --preset windows >/dev/null
-cmake --build --preset windows
-ctest --preset windows
+if step "Windows configure" cmake --preset windows >/dev/null &&
+    step "Windows build" cmake --build --preset windows; then
+    step "Windows tests" ctest --preset windows || true
+fi
+
+if ((${#failed[@]})); then
+    echo "test: failed:" >&2
+    printf '  %s\n' "${failed[@]}" >&2
+    exit 1
+fi
+echo "test: every suite passed"

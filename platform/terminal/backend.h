@@ -103,10 +103,6 @@ void input_discard();
 // Blocks until the terminal has input or a signal is recorded (timeout_ms -1:
 // no limit). Returns 1 when the terminal has input.
 int input_wait(int timeout_ms);
-// Inside GNU screen with mouse tracking on (on 1): while a wait without a
-// time limit finds no input, the terminal is asked for its status every
-// 100 ms, whose answer releases an Esc screen holds (see input.cpp).
-void input_release_held_escape(int on);
 // The input a wait found may be gone (another process had the terminal):
 // the next read looks first.
 void input_forget_readable();

@@ -32,6 +32,27 @@ constexpr LineDrawing kLineDrawing[] = {
     {0x00B7, '~'}, {0x2191, '-'}, {0x2193, '.'}, {0x2192, '+'}, {0x2190, ','},
 };
 
+// What reads as the glyph where nothing near it can be drawn: arrows and
+// triangles as the ASCII signs that point the same way, bullets and circles
+// as o, the card suits, faces and notes as *.
+struct StandIn {
+    char32_t glyph;
+    char text;
+};
+
+constexpr StandIn kTextStandIns[] = {
+    {0x2191, '^'}, {0x2193, 'v'}, {0x2192, '>'}, {0x2190, '<'}, {0x2195, '|'}, {0x21A8, '|'}, {0x2194, '-'},
+    {0x25B2, '^'}, {0x25BC, 'v'}, {0x25BA, '>'}, {0x25C4, '<'}, {0x2022, 'o'}, {0x25D8, 'o'}, {0x25CB, 'o'},
+    {0x25D9, 'o'}, {0x2219, 'o'}, {0x263A, '*'}, {0x263B, '*'}, {0x2665, '*'}, {0x2666, '*'}, {0x2663, '*'},
+    {0x2660, '*'}, {0x266A, '*'}, {0x266B, '*'}, {0x263C, '*'}, {0x2642, '*'}, {0x2640, '*'},
+};
+
+char text_stand_in(char32_t glyph) {
+    for (const StandIn& s : kTextStandIns)
+        if (s.glyph == glyph) return s.text;
+    return '?';
+}
+
 // The terminal's character for a line-drawing one (acsc pairs: the
 // VT100 character, then what this terminal takes for it), or 0.
 char acs_of(char32_t glyph, const std::string& acsc) {
@@ -109,7 +130,7 @@ std::vector<std::string> charset_glyphs(const std::string& codeset, const std::s
             const char32_t near = console_font_nearest(cp437_to_unicode(static_cast<uint8_t>(ch)), drawable);
             g = bytes_of(near);
         }
-        if (g.empty()) g.push_back('?');
+        if (g.empty()) g.push_back(text_stand_in(cp437_to_unicode(static_cast<uint8_t>(ch))));
     }
     iconv_close(cd);
     return glyphs;

@@ -37,13 +37,6 @@ namespace {
 constexpr int kEscapeWaitMs = 25;
 // A terminal writes a paste at once; a pause this long inside one is no paste.
 constexpr int kPasteQuietMs = 500;
-// GNU screen, while mouse tracking is on, holds a lone Esc until the next
-// byte comes from the terminal: its parser waits to see whether a mouse
-// report begins, without a time limit. Asking the terminal for its status
-// through screen (a DCS string goes to the terminal as it is) brings such a
-// byte: the answer releases the Esc, and is itself dropped as a report.
-constexpr int kReleaseEscapeMs = 100;
-constexpr const char* kStatusRequestThroughScreen = "\x1bP\x1b[5n\x1b\\";
 constexpr size_t kReadChunk = 4096;
 constexpr int kReadsPerPump = 16;  // a flood of input cannot hold the program
 
@@ -57,7 +50,6 @@ struct Input {
     std::vector<MouseReport> reports;  // of the last decoding, kept for its room
     bool readable = false;             // the last wait found input: the next read needs no poll first
     bool fresh = false;                // a wake-up's read stands for the next looks (see backend.h)
-    bool release_escape = false;       // a wait asks for the terminal's status now and then
 };
 
 Input input;
@@ -167,18 +159,10 @@ void input_discard() {
     input.fresh = false;
 }
 
-void input_release_held_escape(int on) { input.release_escape = on != 0; }
-
 int input_wait(int timeout_ms) {
     input.fresh = false;
     pollfd fds[2] = {{input.fd, POLLIN, 0}, {signals_wake_fd(), POLLIN, 0}};
-    if (input.release_escape && timeout_ms < 0) {
-        // Only after a while without input: a key that is coming anyway
-        // releases the Esc itself.
-        while (poll(fds, 2, kReleaseEscapeMs) == 0) terminal_write(kStatusRequestThroughScreen);
-    } else if (poll(fds, 2, timeout_ms) <= 0) {
-        return 0;
-    }
+    if (poll(fds, 2, timeout_ms) <= 0) return 0;
     input.readable = (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
     return input.readable ? 1 : 0;
 }

@@ -259,8 +259,12 @@ int terminal_start() {
     const char* sty = std::getenv("STY");
     keys.escape_joins = terminal_in_multiplexer(std::getenv("TERM"), tmux, sty);
     input_start(STDIN_FILENO, std::move(keys));
-    session.mouse = entry().mouse;
-    input_release_held_escape(session.mouse && sty != nullptr && sty[0] != '\0' && tmux == nullptr ? 1 : 0);
+    // GNU screen holds a lone Esc while the mouse is reported, until the
+    // next byte comes from the terminal; any byte the reader could make the
+    // terminal send to release it would land, at times, between screen's
+    // command key and the command. So inside screen, also with tmux between
+    // them, the mouse is not asked for and screen passes Esc on at once.
+    session.mouse = entry().mouse && (sty == nullptr || sty[0] == '\0');
     mouse_driver_start(session.mouse ? 1 : 0);
     printer_watch_terminal([] {
         terminal_service();

@@ -66,18 +66,47 @@ for program in zoqdox zoqdox-image zoqdox-pack zoqdox-embed zoqdox-font; do
     [ -n "$(find "$out/build" -name "$program" -type f -perm -u+x)" ] || fail "setup.sh did not build $program"
 done
 [ ! -e "$out/build/tests" ] || fail "setup.sh built the tests"
-# An ordinary user without sudo is told what to do, in one line.
-if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-    mkdir "$out/no-sudo"
-    for tool in bash id grep; do ln -s "$(command -v "$tool")" "$out/no-sudo/$tool"; done
-    ln -s "$out/shims/dpkg-query" "$out/no-sudo/dpkg-query"
-    # shellcheck disable=SC2016 # expanded by the inner shell
-    if setpriv --reuid=65534 --regid=65534 --clear-groups env PATH="$out/no-sudo" \
-        bash -c 'source "$1/scripts/packages.sh"; install_missing setup g++' - "$src" >"$out/no-sudo.log" 2>&1; then
-        fail "a user without sudo: install_missing succeeded"
-    elif [ "$(cat "$out/no-sudo.log")" != "setup: packages to install (g++) and no sudo: run as root, or install sudo" ]; then
-        fail "a user without sudo is told: $(cat "$out/no-sudo.log")"
-    fi
+# An ordinary user: without sudo she is told what to do, in one line; with
+# it, apt asks no question although sudo drops her environment's settings.
+# Where the checkout is closed to others (root's home), she runs a copy of
+# the script in a temporary folder open to all.
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    command -v setpriv >/dev/null || { echo "FAIL: as root this test needs setpriv (util-linux)"; exit 1; }
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+open=$(mktemp -d)
+trap 'rm -rf "$open"' EXIT
+mkdir "$open/no-sudo" "$open/sudo"
+cp "$src/scripts/packages.sh" "$open/packages.sh"
+cp "$out/shims/dpkg-query" "$open/no-sudo/dpkg-query"
+for tool in bash id grep; do ln -s "$(command -v "$tool")" "$open/no-sudo/$tool"; done
+# sudo as it is by default: the caller's environment reset, settings given
+# on its command line kept.
+cat >"$open/sudo/sudo" <<'SHIM'
+#!/bin/sh
+exec env -u DEBIAN_FRONTEND "$@"
+SHIM
+cat >"$open/sudo/apt-get" <<SHIM
+#!/bin/sh
+[ "\$1" = install ] && echo "\${DEBIAN_FRONTEND:-unset}" >"$open/frontend"
+exit 0
+SHIM
+chmod a+x "$open/sudo"/*
+chmod -R a+rwX "$open"
+# shellcheck disable=SC2016 # expanded by the inner shell
+if "${as_user[@]}" env PATH="$open/no-sudo" \
+    bash -c 'source "$1/packages.sh"; install_missing setup g++' - "$open" >"$out/no-sudo.log" 2>&1; then
+    fail "a user without sudo: install_missing succeeded"
+elif [ "$(cat "$out/no-sudo.log")" != "setup: packages to install (g++) and no sudo: run as root, or install sudo" ]; then
+    fail "a user without sudo is told: $(cat "$out/no-sudo.log")"
+fi
+# shellcheck disable=SC2016
+if ! "${as_user[@]}" env PATH="$open/sudo:$open/no-sudo:/usr/bin:/bin" DEBIAN_FRONTEND=noninteractive \
+    bash -c 'source "$1/packages.sh"; install_missing setup g++' - "$open" >"$out/sudo.log" 2>&1; then
+    fail "a user with sudo: install_missing failed: $(cat "$out/sudo.log")"
+elif [ "$(cat "$open/frontend" 2>/dev/null)" != noninteractive ]; then
+    fail "a user with sudo: apt-get install ran with DEBIAN_FRONTEND $(cat "$open/frontend" 2>/dev/null)"
 fi
 echo "setup.sh installs $(wc -l <<<"$installed") packages on a bare system of $(wc -l <"$out/bare.list")"
 exit "$status"

@@ -38,7 +38,7 @@ TEST(Charset, UTF8IsKeptInUTF8AndInASCIILocales) {
     }
 }
 
-TEST(Charset, GlyphsInTheSetElseInTheLineDrawingSetElseAStandIn) {
+TEST(Charset, GlyphsInTheSetElseInTheLineDrawingSetElseAStandInThatReadsAsText) {
     ASSERT_EQ(terminfo_use_entry("xterm"), 1);
     const TerminfoEntry& t = terminfo_entry();
     const std::vector<std::string> latin1 = charset_glyphs("ISO-8859-1", t.acsc, t.smacs, t.rmacs);
@@ -61,7 +61,18 @@ TEST(Charset, GlyphsInTheSetElseInTheLineDrawingSetElseAStandIn) {
         {"light shade: xterm's set has only the medium one", latin1, 0xB0, "\x1b(0a\x1b(B"},
         {"upper half block: a blank", latin1, 0xDF, " "},
         {"sun: an ASCII stand-in", latin1, 0x0F, "*"},
-        {"a heart: nothing stands in", latin1, 0x03, "?"},
+        {"a heart: a star", latin1, 0x03, "*"},
+        {"arrow up", latin1, 0x18, "^"},
+        {"arrow down", latin1, 0x19, "v"},
+        {"arrow right", latin1, 0x1A, ">"},
+        {"arrow left", latin1, 0x1B, "<"},
+        {"triangle up", latin1, 0x1E, "^"},
+        {"triangle down", latin1, 0x1F, "v"},
+        {"triangle right", latin1, 0x10, ">"},
+        {"triangle left", latin1, 0x11, "<"},
+        {"bullet", latin1, 0x07, "o"},
+        {"white circle", latin1, 0x09, "o"},
+        {"bullet in KOI8-R", koi8, 0x07, "o"},
         {"KOI8-R has its own box edges", koi8, 0xC4, "\x80"},
         {"KOI8-R lacks e acute", koi8, 0x82, "?"},
     };

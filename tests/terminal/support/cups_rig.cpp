@@ -237,7 +237,13 @@ void CupsRig::thaw() {
     if (pid_ > 0) kill(pid_, SIGCONT);
 }
 
-int CupsRig::run_tool(const std::vector<std::string>& argv) {
+int CupsRig::run_tool(std::vector<std::string> argv) {
+    // The administration tools live in /usr/sbin, on root's PATH but not on
+    // an ordinary user's.
+    for (const char* folder : {"/usr/sbin/", "/sbin/"}) {
+        if (argv[0].find('/') == std::string::npos && access((folder + argv[0]).c_str(), X_OK) == 0)
+            argv[0] = folder + argv[0];
+    }
     const std::string log = dir_ + "/log/tools";
     const pid_t child = fork();
     if (child == 0) {

@@ -55,7 +55,7 @@ public:
 private:
     int write_files(std::string* why);
     int wait_ready(std::string* why);
-    int run_tool(const std::vector<std::string>& argv);
+    int run_tool(std::vector<std::string> argv);
     void point_environment();
     void restore_environment();
 

@@ -334,12 +334,8 @@ bool PtySession::blocked_on_input() const {
     std::string args[3];
     if (!(call >> number >> args[0] >> args[1] >> args[2])) return false;
     const unsigned long long third = std::strtoull(args[2].c_str(), nullptr, 16);
-    // Inside GNU screen (STY set) the reader waits in steps of 100 ms, asking
-    // the terminal for its status after each: waiting all the same.
-    const int kStatusRequestMs = 100;
 #ifdef SYS_poll
-    if (number == SYS_poll)
-        return static_cast<int>(third) == -1 || static_cast<int>(third) == kStatusRequestMs;
+    if (number == SYS_poll) return static_cast<int>(third) == -1;
 #endif
     if (number == SYS_ppoll) return third == 0;
     return false;

@@ -14,9 +14,8 @@
 //
 // Synchronisation is on the reader itself, never on sleeps or on anything
 // it prints: wait_idle() returns once the reader has read every byte sent,
-// is blocked in poll() with no time limit (waiting for input; inside GNU
-// screen, STY set, in steps of 100 ms that ask for the terminal's status),
-// has no signal pending, and every byte it wrote has reached the terminal. A pause (a
+// is blocked in poll() with no time limit (waiting for input), has no
+// signal pending, and every byte it wrote has reached the terminal. A pause (a
 // message box) or the short wait that tells a lone Esc from a sequence is
 // not idle, so wait_idle() waits through them.
 //

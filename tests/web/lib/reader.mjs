@@ -4,6 +4,7 @@
 // dialog intercepted, and the steps of the scenarios (tests/scenarios) as
 // browser input.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
@@ -13,17 +14,47 @@ export { KnownDevices } from 'puppeteer-core';
 export const kChromium = process.env.ZOQDOX_CHROMIUM || '/usr/bin/chromium';
 export const kFirefox = process.env.ZOQDOX_FIREFOX || '/usr/bin/firefox-esr';
 
+// Where each browser of these runs keeps its profile, caches and
+// downloads: a fresh folder in ZOQDOX_BROWSER_HOME (the build tree's, set
+// by the tests' CMake) or in the temporary folder, removed at exit; never
+// the user's home, whose ~/Downloads a browser would otherwise fill.
+function browserHome() {
+  const base = process.env.ZOQDOX_BROWSER_HOME || os.tmpdir();
+  fs.mkdirSync(base, { recursive: true });
+  const made = fs.mkdtempSync(path.join(base, 'zoqdox-browser-'));
+  process.on('exit', () => fs.rmSync(made, { recursive: true, force: true }));
+  return made;
+}
+
 // kind is 'chromium' or 'firefox'; prefs are Firefox preferences (what
 // Chromium sets per page through DevTools, Firefox takes at its start).
+// Downloads go to the returned browser's downloadFolder unless a page or
+// the prefs say otherwise.
 export async function launchBrowser(kind = 'chromium', prefs = {}) {
+  const home = browserHome();
+  const downloadFolder = path.join(home, 'Downloads');
+  const profile = path.join(home, 'profile');
+  fs.mkdirSync(downloadFolder);
+  fs.mkdirSync(profile);
+  const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'),
+    XDG_CACHE_HOME: path.join(home, '.cache'), XDG_DATA_HOME: path.join(home, '.local/share') };
+  let browser;
   if (kind === 'firefox') {
-    return puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true,
-      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.volume_scale': '0.0', ...prefs } });
+    browser = await puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true, env,
+      userDataDir: profile,
+      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.volume_scale': '0.0',
+        'browser.download.folderList': 2, 'browser.download.dir': downloadFolder,
+        'browser.download.useDownloadDir': true, ...prefs } });
+  } else {
+    const args = ['--disable-gpu', '--no-first-run', '--no-default-browser-check', '--mute-audio'];
+    // Chromium's sandbox cannot start as root (CI runs as root).
+    if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
+    browser = await puppeteer.launch({ executablePath: kChromium, headless: true, args, env, userDataDir: profile });
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloadFolder });
   }
-  const args = ['--disable-gpu', '--no-first-run', '--no-default-browser-check', '--mute-audio'];
-  // Chromium's sandbox cannot start as root (CI runs as root).
-  if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: kChromium, headless: true, args });
+  browser.downloadFolder = downloadFolder;
+  return browser;
 }
 
 // The puppeteer key of each key name of the scenarios, with its modifier.

@@ -104,8 +104,8 @@ set(ZOQDOX_MAN_PAGE "${GEN}/man/${ZOQDOX_PROGRAM}.1")
 configure_file("${PROJECT_SOURCE_DIR}/man/zoqdox.1.in" "${ZOQDOX_MAN_PAGE}" @ONLY)
 zoqdox_gzip("${ZOQDOX_MAN_PAGE}")
 
-if(TARGET zoqdox)
-    install(TARGETS zoqdox RUNTIME DESTINATION bin COMPONENT reader)
+if(TARGET zoqdox_stamped)
+    install(PROGRAMS "${ZOQDOX_READER_FILE}" DESTINATION bin COMPONENT reader)
     install(FILES "${ZOQDOX_MAN_PAGE}.gz" DESTINATION share/man/man1 COMPONENT reader)
     install(FILES "${ZOQDOX_DOC}/copyright" "${ZOQDOX_DOC}/changelog.gz"
         DESTINATION "share/doc/${ZOQDOX_PROGRAM}" COMPONENT reader)

@@ -24,7 +24,7 @@
 #include <cstring>
 #include <string>
 
-#include "identity.h"
+#include "platform/identity.h"
 #include "platform/platform.h"
 #include "platform/terminal/cups_library.h"
 

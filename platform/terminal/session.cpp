@@ -15,7 +15,7 @@
 #include <new>
 #include <string>
 
-#include "identity.h"
+#include "platform/identity.h"
 #include "platform/final_rows.h"
 #include "platform/platform.h"
 #include "platform/shared.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "flow/entry.h"
-#include "identity.h"
+#include "platform/identity.h"
 #include "platform/command_line.h"
 #include "platform/platform.h"
 #include "platform/windows/backend.h"

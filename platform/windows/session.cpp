@@ -16,7 +16,7 @@
 #include <string>
 
 #include "codepage/cp437.h"
-#include "identity.h"
+#include "platform/identity.h"
 #include "platform/final_rows.h"
 #include "platform/platform.h"
 #include "platform/shared.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "identity.h"
+#include "platform/identity.h"
 #include "output/ready.h"
 #include "platform/platform.h"
 #include "platform/terminal/cups_library.h"

@@ -3,7 +3,6 @@
 // compiled in would.
 #include "platform/payload.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/builtin_data.h"
@@ -184,11 +183,9 @@ int payload_blob(const char* name, const uint8_t** data, size_t* size) {
     return taken != nullptr && blob_at(taken, taken_count, name, data, size);
 }
 
-int payload_refuse(const char* program, const std::string& why) {
-    std::fprintf(stderr, "%s: the manual this reader should carry cannot be read: %s; make the reader again "
-                 "with zoqdox-make\n",
-                 program, why.c_str());
-    return 255;
+std::string payload_refusal(const char* program, const std::string& why) {
+    return std::string(program) + ": the manual this reader should carry cannot be read: " + why +
+           "; make the reader again with zoqdox-make\n";
 }
 
 void payload_module_reset() {

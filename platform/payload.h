@@ -40,9 +40,11 @@ uint32_t payload_crc(uint32_t crc, const uint8_t* bytes, size_t size);
 // backend that reads its payload in pieces.
 size_t payload_declared_size(const uint8_t* header, size_t available);
 
-// The one line a reader prints when its payload cannot be taken, and its
-// status (the fatal one): program names the reader (its file's name).
-int payload_refuse(const char* program, const std::string& why);
+// The one line (with its line end) a reader writes on standard error when
+// its payload cannot be taken, program naming it (its file's name); then it
+// ends with the fatal status.
+std::string payload_refusal(const char* program, const std::string& why);
+constexpr int kPayloadRefusedStatus = 255;
 
 // Forgets the payload taken, for tests.
 void payload_module_reset();

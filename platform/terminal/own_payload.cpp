@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -122,6 +123,6 @@ int own_payload_take(const char* argv0) {
     if (taken != 0) return 1;
     const char* slash = argv0 != nullptr ? std::strrchr(argv0, '/') : nullptr;
     const char* program = slash != nullptr ? slash + 1 : (argv0 != nullptr && argv0[0] != '\0' ? argv0 : "zoqdox");
-    payload_refuse(program, why);
+    std::fputs(payload_refusal(program, why).c_str(), stderr);
     return 0;
 }

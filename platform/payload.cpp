@@ -34,8 +34,8 @@ const uint8_t* taken = nullptr;
 uint32_t taken_count = 0;
 
 uint32_t read_u32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-           static_cast<uint32_t>(at[3]) << 24;
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
 }
 
 // The blob of entry i of payload bytes with count entries.
@@ -75,9 +75,9 @@ struct IdentityText {
 // The identity's NAME NUL VALUE NUL pairs, each text the system needs found.
 int take_identity(const uint8_t* data, size_t size, std::string& why) {
     const IdentityText texts[] = {
-        {"program", &kIdentityProgram},         {"title", &kIdentityTitle},
-        {"version", &kIdentityVersion},         {"farewell", &kIdentityFarewell},
-        {"export_name", &kIdentityExportName}, {"export_done", &kIdentityExportDone},
+        {"program", &kIdentityProgram},          {"title", &kIdentityTitle},
+        {"version", &kIdentityVersion},          {"farewell", &kIdentityFarewell},
+        {"export_name", &kIdentityExportName},   {"export_done", &kIdentityExportDone},
         {"export_fatal", &kIdentityExportFatal},
     };
     const char* found[sizeof texts / sizeof texts[0]] = {};

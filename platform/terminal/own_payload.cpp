@@ -44,11 +44,13 @@ int find_section(int fd, off_t file_size, off_t* offset, size_t* size, std::stri
         header.e_shstrndx >= header.e_shnum)
         return 0;
     std::vector<Elf64_Shdr> sections(header.e_shnum);
-    if (read_at(fd, sections.data(), sizeof(Elf64_Shdr) * sections.size(), static_cast<off_t>(header.e_shoff)) == 0)
+    if (read_at(fd, sections.data(), sizeof(Elf64_Shdr) * sections.size(),
+                static_cast<off_t>(header.e_shoff)) == 0)
         return 0;
     const Elf64_Shdr& names = sections[header.e_shstrndx];
     std::vector<char> name_bytes(names.sh_size + 1, '\0');
-    if (names.sh_size > 1 << 20 || read_at(fd, name_bytes.data(), names.sh_size, static_cast<off_t>(names.sh_offset)) == 0)
+    if (names.sh_size > 1 << 20 ||
+        read_at(fd, name_bytes.data(), names.sh_size, static_cast<off_t>(names.sh_offset)) == 0)
         return 0;
     for (const Elf64_Shdr& section : sections) {
         if (section.sh_name >= names.sh_size || std::strcmp(&name_bytes[section.sh_name], kSectionName) != 0)
@@ -87,7 +89,8 @@ int map_and_take(int fd, off_t file_size, std::string& why) {
     size_t size = 0;
     if (find_section(fd, file_size, &offset, &size, why) == 0) return 0;
     uint8_t header[16];
-    const size_t declared = read_at(fd, header, sizeof header, offset) ? payload_declared_size(header, size) : 0;
+    const size_t declared =
+        read_at(fd, header, sizeof header, offset) ? payload_declared_size(header, size) : 0;
     if (declared == 0) {
         why = "it is not a payload of this reader";
         return 0;
@@ -122,7 +125,8 @@ int own_payload_take(const char* argv0) {
     if (fd >= 0) close(fd);
     if (taken != 0) return 1;
     const char* slash = argv0 != nullptr ? std::strrchr(argv0, '/') : nullptr;
-    const char* program = slash != nullptr ? slash + 1 : (argv0 != nullptr && argv0[0] != '\0' ? argv0 : "zoqdox");
+    const char* program =
+        slash != nullptr ? slash + 1 : (argv0 != nullptr && argv0[0] != '\0' ? argv0 : "zoqdox");
     std::fputs(payload_refusal(program, why).c_str(), stderr);
     return 0;
 }

@@ -15,8 +15,8 @@
 #include <new>
 #include <string>
 
-#include "platform/identity.h"
 #include "platform/final_rows.h"
+#include "platform/identity.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
 #include "platform/terminal/backend.h"

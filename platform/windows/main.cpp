@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "flow/entry.h"
-#include "platform/identity.h"
 #include "platform/command_line.h"
+#include "platform/identity.h"
 #include "platform/payload.h"
 #include "platform/platform.h"
 #include "platform/windows/backend.h"
@@ -28,7 +28,8 @@ std::string program_name(const wchar_t* argv0) {
     std::string name = console_utf8(argv0 != nullptr ? argv0 : L"zoqdox");
     const size_t slash = name.find_last_of("\\/");
     if (slash != std::string::npos) name.erase(0, slash + 1);
-    if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0) name.resize(name.size() - 4);
+    if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0)
+        name.resize(name.size() - 4);
     return name.empty() ? "zoqdox" : name;
 }
 

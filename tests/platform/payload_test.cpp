@@ -22,7 +22,7 @@ std::string identity(const std::vector<std::pair<std::string, std::string>>& pai
 }
 
 const std::vector<std::pair<std::string, std::string>> kIdentity = {
-    {"program", "garden"},     {"title", "Der Garten"},      {"version", "2.1"},
+    {"program", "garden"},     {"title", "Der Garten"},       {"version", "2.1"},
     {"farewell", "|14Bye"},    {"export_name", "GARDEN.TXT"}, {"export_done", "All done, GARDEN.TXT"},
     {"export_fatal", "ERROR"},
 };
@@ -74,12 +74,14 @@ TEST(PayloadFormat, EveryBlobIsReadInPlaceByItsName) {
     const Carried carried;
     std::string why;
     ASSERT_EQ(payload_take(bytes, payload.size(), why), 1) << why;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(builtin_document_image), builtin_document_image_length),
-              std::string("IMG\0\1\2", 6));
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(builtin_document_image), builtin_document_image_length),
+        std::string("IMG\0\1\2", 6));
     EXPECT_GE(builtin_document_image, bytes);
     EXPECT_LT(builtin_document_image, bytes + payload.size());
     EXPECT_EQ((builtin_document_image - bytes) % 16, 0);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(builtin_menu_screen), builtin_menu_screen_length), "MENU");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(builtin_menu_screen), builtin_menu_screen_length),
+              "MENU");
     EXPECT_EQ(builtin_closing_screen_length, 1000u);
     EXPECT_STREQ(kIdentityProgram, "garden");
     EXPECT_STREQ(kIdentityTitle, "Der Garten");
@@ -121,8 +123,8 @@ TEST(PayloadFormat, EachDamageIsRefusedWithItsReasonAndNothingTaken) {
         const char* program = kIdentityProgram;
         const unsigned char* menu = builtin_menu_screen;
         std::string why;
-        EXPECT_EQ(payload_take(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.size ? c.size : c.bytes.size(),
-                               why),
+        EXPECT_EQ(payload_take(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                               c.size ? c.size : c.bytes.size(), why),
                   0);
         EXPECT_EQ(why, c.why);
         EXPECT_EQ(kIdentityProgram, program);
@@ -131,7 +133,8 @@ TEST(PayloadFormat, EachDamageIsRefusedWithItsReasonAndNothingTaken) {
     // A blob pointing past the end, its checksum right (as a backend that
     // checked the sum itself hands it over): the list is refused.
     std::string why;
-    EXPECT_EQ(payload_take_checked(reinterpret_cast<const uint8_t*>(far_entry.data()), far_entry.size(), why), 0);
+    EXPECT_EQ(payload_take_checked(reinterpret_cast<const uint8_t*>(far_entry.data()), far_entry.size(), why),
+              0);
     EXPECT_EQ(why, "its list of contents is damaged");
 }
 

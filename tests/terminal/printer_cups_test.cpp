@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/identity.h"
 #include "output/ready.h"
+#include "platform/identity.h"
 #include "platform/platform.h"
 #include "platform/terminal/cups_library.h"
 #include "tests/terminal/support/cups_rig.h"

@@ -63,11 +63,13 @@ int export_name_plain(const std::string& value) {
     if (std::regex_match(value, std::regex(" *")) || value == "." || value == "..")
         return fail("ZOQDOX_EXPORT_NAME: error: \"" + value + "\" is not a file name");
     if (value[0] == '-' || value[0] == '.')
-        return fail("ZOQDOX_EXPORT_NAME:1:1: error: the name may not start with \"-\" (a command would take it "
-                    "for an option) or \".\" (a hidden file)");
+        return fail(
+            "ZOQDOX_EXPORT_NAME:1:1: error: the name may not start with \"-\" (a command would take it "
+            "for an option) or \".\" (a hidden file)");
     if (value.back() == ' ' || value.back() == '.')
-        return fail("ZOQDOX_EXPORT_NAME: error: the name may not end in a space or a dot, which some systems "
-                    "drop from file names");
+        return fail(
+            "ZOQDOX_EXPORT_NAME: error: the name may not end in a space or a dot, which some systems "
+            "drop from file names");
     const size_t reserved = value.find_first_of("<>:\"\\?*");
     if (reserved != std::string::npos)
         return fail("ZOQDOX_EXPORT_NAME: error: `" + value.substr(reserved, 1) +
@@ -85,19 +87,22 @@ int export_name_plain(const std::string& value) {
 int identity_check_plain(const IdentitySettings& settings) {
     int good = 1;
     if (!std::regex_match(settings.program, std::regex("[a-z0-9][a-z0-9+.-]+")))
-        good = fail("ZOQDOX_PROGRAM: error: \"" + settings.program +
-                    "\" cannot name the program and its package: use at least two of a-z, 0-9, \"+\", \"-\" and "
-                    "\".\", starting with a letter or digit");
+        good =
+            fail("ZOQDOX_PROGRAM: error: \"" + settings.program +
+                 "\" cannot name the program and its package: use at least two of a-z, 0-9, \"+\", \"-\" and "
+                 "\".\", starting with a letter or digit");
     else if (settings.program.size() > 34)
         good = fail("ZOQDOX_PROGRAM: error: \"" + settings.program + "\" has " +
                     std::to_string(settings.program.size()) +
                     " characters, at most 34 fit the usage line of --help");
-    if (std::regex_match(settings.title, std::regex(" *"))) good = fail("ZOQDOX_TITLE: error: the title is empty");
+    if (std::regex_match(settings.title, std::regex(" *")))
+        good = fail("ZOQDOX_TITLE: error: the title is empty");
     good = export_name_plain(settings.export_name) && good;
     if (!std::regex_match(settings.version, std::regex("[0-9][A-Za-z0-9.+~]*")))
-        good = fail("ZOQDOX_VERSION: error: \"" + settings.version +
-                    "\" is not a version: it starts with a digit and holds only letters, digits, \".\", \"+\" "
-                    "and \"~\"");
+        good =
+            fail("ZOQDOX_VERSION: error: \"" + settings.version +
+                 "\" is not a version: it starts with a digit and holds only letters, digits, \".\", \"+\" "
+                 "and \"~\"");
     return good;
 }
 

@@ -82,8 +82,8 @@ std::vector<std::string> words_of(const std::string& text) {
 
 // The packed picture of one setting: the author's packed by zoqdox-pack, or
 // the built-in one.
-int picture(const std::string& tools, const std::string& readers, const Settings& settings, const char* setting,
-            const char* name, bool menu, const std::string& into, std::string& packed) {
+int picture(const std::string& tools, const std::string& readers, const Settings& settings,
+            const char* setting, const char* name, bool menu, const std::string& into, std::string& packed) {
     const std::string art = settings.at(setting);
     std::string why;
     if (art.empty()) {
@@ -94,7 +94,8 @@ int picture(const std::string& tools, const std::string& readers, const Settings
     }
     std::vector<std::string> words = {tools + "/zoqdox-pack"};
     if (menu && settings.at("ZOQDOX_MENU_CHECK") != "OFF") words.push_back("--menu=error");
-    for (const std::string& option : words_of(settings.at(std::string(setting) + "_OPTIONS"))) words.push_back(option);
+    for (const std::string& option : words_of(settings.at(std::string(setting) + "_OPTIONS")))
+        words.push_back(option);
     words.push_back(art);
     words.push_back(into);
     if (run(words) != 0) return 0;
@@ -150,8 +151,9 @@ void remove_scratch(const std::string& scratch) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: zoqdox-make [SETTINGS] [-DNAME=value]... [--out DIR] [--linux] [--windows] [--run]\n");
+    std::fprintf(
+        stderr,
+        "usage: zoqdox-make [SETTINGS] [-DNAME=value]... [--out DIR] [--linux] [--windows] [--run]\n");
     return 2;
 }
 
@@ -160,7 +162,8 @@ struct Run {
     std::string out;
     bool preview = false;
     bool chosen = false;  // targets named; else every one whose prebuilt reader is there
-    Target targets[2] = {{"--linux", "zoqdox-linux-x86_64", ""}, {"--windows", "zoqdox-windows-x86_64.exe", ".exe"}};
+    Target targets[2] = {{"--linux", "zoqdox-linux-x86_64", ""},
+                         {"--windows", "zoqdox-windows-x86_64.exe", ".exe"}};
 };
 
 int parse(int argc, char** argv, Run& run_of) {
@@ -189,7 +192,8 @@ int parse(int argc, char** argv, Run& run_of) {
     // Options after the file win: read them again over it.
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word.rfind("-D", 0) == 0 && word.size() > 2) settings_take(word.substr(2), run_of.settings, "zoqdox-make");
+        if (word.rfind("-D", 0) == 0 && word.size() > 2)
+            settings_take(word.substr(2), run_of.settings, "zoqdox-make");
     }
     run_of.chosen = any_target;
     return 1;
@@ -210,7 +214,8 @@ int make_tool(int argc, char** argv) {
             target.wanted = stat((readers + "/" + target.reader).c_str(), &seen) == 0;
     }
     const char* tmp = std::getenv("TMPDIR");
-    std::string scratch = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/zoqdox-make.XXXXXX";
+    std::string scratch =
+        std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/zoqdox-make.XXXXXX";
     if (mkdtemp(scratch.data()) == nullptr) {
         std::fprintf(stderr, "zoqdox-make: error: cannot make a scratch folder: %s\n", std::strerror(errno));
         return 1;

@@ -71,7 +71,8 @@ int settings_read_file(const std::string& path, Settings& settings) {
         }
         const std::string name = trimmed(text.substr(0, equals));
         std::string value = trimmed(text.substr(equals + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
         for (const char* setting : kPathSettings)
             if (name == setting && !value.empty() && value[0] != '/') value = folder_of(path) + value;
         good = take(name, value, settings, where) && good;

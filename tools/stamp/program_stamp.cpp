@@ -11,12 +11,14 @@ constexpr const char* kWasmSection = "zoqdox";
 
 uint64_t get(const std::string& bytes, size_t at, int size) {
     uint64_t value = 0;
-    for (int k = size - 1; k >= 0; --k) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(k)]);
+    for (int k = size - 1; k >= 0; --k)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(k)]);
     return value;
 }
 
 void put(std::string& bytes, size_t at, int size, uint64_t value) {
-    for (int k = 0; k < size; ++k) bytes[at + static_cast<size_t>(k)] = static_cast<char>(value >> (8 * k) & 0xFF);
+    for (int k = 0; k < size; ++k)
+        bytes[at + static_cast<size_t>(k)] = static_cast<char>(value >> (8 * k) & 0xFF);
 }
 
 void pad(std::string& bytes, size_t alignment) {
@@ -102,7 +104,8 @@ int stamp_pe(const std::string& program, const std::string& payload, std::string
     const uint64_t sections = get(program, coff + 2, 2);
     const size_t optional = coff + 20;
     const uint64_t optional_size = get(program, coff + 16, 2);
-    if (optional + optional_size > program.size() || get(program, optional, 2) != 0x20B || optional_size < 112 + 40)
+    if (optional + optional_size > program.size() || get(program, optional, 2) != 0x20B ||
+        optional_size < 112 + 40)
         return 0;
     const uint64_t section_alignment = get(program, optional + 32, 4);
     const uint64_t file_alignment = get(program, optional + 36, 4);
@@ -176,7 +179,8 @@ int wasm_has_payload(const std::string& module) {
         }
         if (id == 0 && size > 0 && at < module.size()) {
             const size_t length = static_cast<unsigned char>(module[at]);
-            if (module.compare(at + 1, length, kWasmSection) == 0 && length == std::strlen(kWasmSection)) return 1;
+            if (module.compare(at + 1, length, kWasmSection) == 0 && length == std::strlen(kWasmSection))
+                return 1;
         }
         at += size;
     }
@@ -202,13 +206,17 @@ int stamp_wasm(const std::string& program, const std::string& payload, std::stri
 }  // namespace
 
 ProgramKind stamp_kind(const std::string& program) {
-    if (program.compare(0, 4, "\x7f" "ELF") == 0) return ProgramKind::kElf;
+    if (program.compare(0, 4,
+                        "\x7f"
+                        "ELF") == 0)
+        return ProgramKind::kElf;
     if (program.compare(0, 2, "MZ") == 0) return ProgramKind::kPe;
     if (program.compare(0, 4, std::string("\0asm", 4)) == 0) return ProgramKind::kWasm;
     return ProgramKind::kUnknown;
 }
 
-int stamp_program(const std::string& program, const std::string& payload, std::string& out, std::string& why) {
+int stamp_program(const std::string& program, const std::string& payload, std::string& out,
+                  std::string& why) {
     switch (stamp_kind(program)) {
         case ProgramKind::kElf: return stamp_elf(program, payload, out, why);
         case ProgramKind::kPe: return stamp_pe(program, payload, out, why);

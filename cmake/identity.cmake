@@ -2,8 +2,7 @@
 #
 # Each setting is checked here, at configure time, and a fault stops the
 # configuration with an error that names the setting. The texts reach the
-# system through one generated header, identity.h, so nothing reads them at
-# run time. Left unset, every text is the one the reader has always had.
+# system in the reader's payload (platform/identity.h). Left unset, every text is the one the reader has always had.
 
 set(ZOQDOX_PROGRAM "zoqdox" CACHE STRING
     "The reader's file name, the name in its own messages, its manual page and its package")
@@ -19,7 +18,7 @@ set(ZOQDOX_VERSION "${PROJECT_VERSION}" CACHE STRING
 # Each text may hold any character code page 437 can show, given as UTF-8:
 # zoqdox-identity converts them at build time, refuses a character the
 # screen cannot show (naming it and its column) and a text wider than its
-# place, and writes identity.h. What does not depend on the characters is
+# place, and writes the identity blob. What does not depend on the characters is
 # checked here.
 
 function(zoqdox_check_export_name value)
@@ -35,7 +34,7 @@ function(zoqdox_check_export_name value)
             "some systems drop from file names")
     endif()
     # Windows cannot create these: the characters its names may not hold
-    # ("/" and "|" are refused with their columns when identity.h is built),
+    # ("/" and "|" are refused with their columns when the blob is written),
     # and the names it keeps for devices, whatever their case or extension.
     string(REGEX MATCH "[<>:\"\\?*]" reserved "${value}")
     if(reserved)
@@ -72,13 +71,12 @@ if(NOT ZOQDOX_VERSION MATCHES "^[0-9][A-Za-z0-9.+~]*$")
         "a digit and holds only letters, digits, \".\", \"+\" and \"~\"")
 endif()
 
-# The header the system and the terminal backend include, written by
-# zoqdox-identity (a native tool in every build, as the image tool is).
-add_custom_command(OUTPUT "${GEN}/identity.h"
-    COMMAND zoqdox-identity "${GEN}/identity.h" "${ZOQDOX_PROGRAM}" "${ZOQDOX_TITLE}" "${ZOQDOX_FAREWELL}"
+# The identity blob of the reader's payload, written by zoqdox-identity (a
+# native tool in every build, as the image tool is).
+add_custom_command(OUTPUT "${GEN}/identity.bin"
+    COMMAND zoqdox-identity "${GEN}/identity.bin" "${ZOQDOX_PROGRAM}" "${ZOQDOX_TITLE}" "${ZOQDOX_FAREWELL}"
         "${ZOQDOX_EXPORT_NAME}" "${ZOQDOX_VERSION}"
     DEPENDS zoqdox-identity VERBATIM)
-add_custom_target(zoqdox_identity_header DEPENDS "${GEN}/identity.h")
 
 # The same names in a manual page: roff reads "\" and "-" as its own, and
 # a double quote would end a quoted argument.
@@ -92,7 +90,3 @@ zoqdox_roff(ZOQDOX_PROGRAM_ROFF "${ZOQDOX_PROGRAM}")
 zoqdox_roff(ZOQDOX_TITLE_ROFF "${ZOQDOX_TITLE}")
 zoqdox_roff(ZOQDOX_EXPORT_NAME_ROFF "${ZOQDOX_EXPORT_NAME}")
 string(TOUPPER "${ZOQDOX_PROGRAM_ROFF}" ZOQDOX_PROGRAM_ROFF_UPPER)
-
-add_library(zoqdox_identity INTERFACE)
-target_include_directories(zoqdox_identity INTERFACE "${GEN}")
-add_dependencies(zoqdox_identity zoqdox_identity_header)

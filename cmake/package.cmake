@@ -104,8 +104,15 @@ set(ZOQDOX_MAN_PAGE "${GEN}/man/${ZOQDOX_PROGRAM}.1")
 configure_file("${PROJECT_SOURCE_DIR}/man/zoqdox.1.in" "${ZOQDOX_MAN_PAGE}" @ONLY)
 zoqdox_gzip("${ZOQDOX_MAN_PAGE}")
 
-if(TARGET zoqdox)
-    install(TARGETS zoqdox RUNTIME DESTINATION bin COMPONENT reader)
+if(TARGET zoqdox_stamped)
+    # The package's reader stripped: its payload is a section, which strip keeps.
+    set(stripped "${GEN}/stripped/${ZOQDOX_PROGRAM}")
+    add_custom_command(OUTPUT "${stripped}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${GEN}/stripped"
+        COMMAND "${CMAKE_STRIP}" -o "${stripped}" "${ZOQDOX_READER_FILE}"
+        DEPENDS "${ZOQDOX_READER_FILE}" VERBATIM)
+    add_custom_target(zoqdox_stripped ALL DEPENDS "${stripped}")
+    install(PROGRAMS "${stripped}" DESTINATION bin COMPONENT reader)
     install(FILES "${ZOQDOX_MAN_PAGE}.gz" DESTINATION share/man/man1 COMPONENT reader)
     install(FILES "${ZOQDOX_DOC}/copyright" "${ZOQDOX_DOC}/changelog.gz"
         DESTINATION "share/doc/${ZOQDOX_PROGRAM}" COMPONENT reader)

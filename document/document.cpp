@@ -9,8 +9,8 @@
 
 #include <cstddef>
 
-#include "builtin_data.h"
 #include "document/image_source.h"
+#include "platform/platform.h"
 
 namespace {
 

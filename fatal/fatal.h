@@ -3,11 +3,12 @@
 // and end the process with status 255. Nothing is restored first.
 #pragma once
 
-#include "identity.h"
+#include "platform/platform.h"
 
 inline constexpr const char* kFatalNoMemory = "ERROR: Not enuff memory!";
 inline constexpr const char* kFatalUnknown = "ERROR: Unknown error!";
 // "ERROR: Could not create ASCII.DOX!", with the export name of this build.
-inline constexpr const char* kFatalNoExport = kIdentityExportFatal;
+// The reader's payload names the file, so the message is read when it is used.
+inline const char* const& kFatalNoExport = kIdentityExportFatal;
 
 [[noreturn]] void fatal_exit(const char* message);

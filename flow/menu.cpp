@@ -9,8 +9,6 @@
 
 #include "art/menu_layout.h"
 #include "art/unpack.h"
-#include "builtin_data.h"
-#include "identity.h"
 #include "mouse/mouse.h"
 #include "output/export.h"
 #include "platform/platform.h"

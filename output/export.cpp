@@ -15,7 +15,6 @@
 
 #include "document/document.h"
 #include "fatal/fatal.h"
-#include "identity.h"
 #include "output/export_box.h"
 #include "platform/platform.h"
 #include "screen/cells.h"

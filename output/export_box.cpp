@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "identity.h"
+#include "platform/platform.h"
 #include "screen/cells.h"
 #include "screen/tell.h"
 #include "screen/window.h"
@@ -20,9 +20,9 @@ double export_percentage(int16_t line, int16_t count) {
 }
 
 // The completion message, from column 3, ends inside the 46 interior
-// columns: the build refuses an export name longer than that leaves room for.
+// columns: zoqdox-identity refuses an export name longer than that leaves
+// room for, before the name reaches a payload.
 constexpr int16_t kExportDoneColumn = 3;
-static_assert(kExportDoneColumn - 1 + std::char_traits<char>::length(kIdentityExportDone) <= kExportBoxWidth);
 
 constexpr const char* kCreating = "Creating ASCII DoX...";
 constexpr const char* kWait = "[ Please wait ]";

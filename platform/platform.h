@@ -20,6 +20,11 @@
 // The keyboard's scan codes and key bytes (PcKey, pc_scan) are part of this
 // interface: the system has them from here, never from pc_keys.h itself.
 #include "platform/pc_keys.h"
+// What the reader carries: its document image, its two packed screens and
+// its identity, taken from its payload before the system starts (each
+// backend's main does it) and read-only for the whole run.
+#include "platform/builtin_data.h"
+#include "platform/identity.h"
 
 // ---- Video memory ---------------------------------------------------------
 // 64 KiB addressed by a 16-bit offset, like a real-mode segment: every offset

@@ -67,7 +67,7 @@ def agree(what, value, source, places):
 # ---- Limits -------------------------------------------------------------------
 
 IMAGE = "document/image_format.h"
-IDENTITY = "tools/identity/main.cpp"
+IDENTITY = "tools/identity/identity_blob.cpp"
 
 
 def check_limits():

@@ -63,8 +63,7 @@ declare -A layer=(
 # The generated headers and the folders each is for (besides tests/, bench/
 # and fuzz/).
 declare -A generated=(
-    [builtin_data.h]="document flow"
-    [identity.h]="flow fatal output platform/terminal platform/windows"
+    [builtin_payload.h]="platform"
 )
 
 # Folders whose files may call each other in a cycle.
@@ -180,7 +179,7 @@ done < <(((${#files[@]} > 0)) && grep -H -n -E '^[[:space:]]*#[[:space:]]*includ
 
 # Each object of the build and its source file: OBJ-DIR/CMakeFiles/T.dir/PATH.o
 # is compiled from OBJ-DIR/PATH, with OBJ-DIR taken from the top of the build
-# as from the top of the tree. The generated data (GEN/builtin_data.cpp) is
+# as from the top of the tree. The generated data (GEN/builtin_payload.cpp) is
 # named by the header it is for. Objects of other trees built inside the
 # build (a build directory of its own) have no source here and are left out.
 objects="$(mktemp)"
@@ -192,8 +191,8 @@ while IFS= read -r -d '' object; do
     inner="${relative#*CMakeFiles/*.dir/}"
     source="$prefix${inner%.o}"
     source="${source%.obj}"
-    if [[ "$source" == generated/builtin_data.cpp ]]; then
-        source=builtin_data.h
+    if [[ "$source" == generated/builtin_payload.cpp ]]; then
+        source=builtin_payload.h
     elif [[ ! -f "$source" ]]; then
         continue
     fi
@@ -239,6 +238,10 @@ mapfile -t door_headers < <(interface_headers)
 for name in $(grep -ohE '\b[a-z_][a-z0-9_]*\(' platform/platform.h "${door_headers[@]}" | tr -d '('); do
     interface[$name]=1
 done
+# And the data they declare (what the reader carries).
+for name in $(sed -n -E 's/^extern [^;(]*[ *]([A-Za-z_][A-Za-z0-9_]*);.*/\1/p' platform/platform.h "${door_headers[@]}"); do
+    interface[$name]=1
+done
 
 # The unit a call of function $2 goes to: the definers' unit, platform/ for
 # a service of the platform that a backend defines.
@@ -262,9 +265,9 @@ while IFS=$'\t' read -r from_file to_files _ name; do
     [[ "$from" == tests || "$from" == bench || "$from" == fuzz ]] && continue
     known "$from" || continue
     unit_of_definers "$to_files" "${name%%(*}"
-    if [[ "$to_unit" == builtin_data.h ]]; then
-        [[ " ${generated[builtin_data.h]} " == *" $from "* ]] && continue
-        why="the generated data is for ${generated[builtin_data.h]} only"
+    if [[ "$to_unit" == builtin_payload.h ]]; then
+        [[ " ${generated[builtin_payload.h]} " == *" $from "* ]] && continue
+        why="the generated data is for ${generated[builtin_payload.h]} only"
     else
         known "$to_unit" || continue
         if [[ "$to_unit" == "$from" ]]; then

@@ -234,3 +234,12 @@ int files_run_tool(const char* name, int (*tool)(int, char**), int argc, char** 
     }
     return 1;
 }
+
+int files_make_executable(const char* path, std::string& why) {
+    struct stat seen {};
+    if (::stat(path, &seen) != 0 || ::chmod(path, (seen.st_mode & 07777) | (seen.st_mode & 0444) >> 2) != 0) {
+        why = files_reason(errno);
+        return 0;
+    }
+    return 1;
+}

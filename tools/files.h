@@ -29,6 +29,10 @@ int files_check_output(const char* input, const char* output, std::string& why);
 // its permission bits. 1, or 0 with why.
 int files_write(const char* path, const void* data, size_t size, std::string& why);
 
+// Gives path the execute bits its read bits have, for a program written
+// with files_write. 1, or 0 with why.
+int files_make_executable(const char* path, std::string& why);
+
 // Reports one failure on standard error: "FILE: error: WHAT: WHY".
 void files_report(const char* path, const char* what, const std::string& why);
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "identity.h"
+#include "platform/identity.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
 #include "platform/terminal/backend.h"

@@ -12,11 +12,13 @@
 #include <string>
 
 #include "flow/entry.h"
-#include "identity.h"
 #include "platform/command_line.h"
+#include "platform/identity.h"
+#include "platform/payload.h"
 #include "platform/platform.h"
 #include "platform/posix_file.h"
 #include "platform/terminal/backend.h"
+#include "platform/terminal/own_payload.h"
 
 namespace {
 
@@ -78,6 +80,8 @@ int run_option(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     signals_ignore_write_failures();
+    // Everything below, --help too, speaks with the payload's identity.
+    if (own_payload_take(argv[0]) == 0) return kPayloadRefusedStatus;
     if (argc > 1) return run_option(argc, argv);
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::fprintf(stderr, "%s: standard input and output must be a terminal\n", kIdentityProgram);

@@ -33,7 +33,7 @@
 #include <ctime>
 #include <string>
 
-#include "identity.h"
+#include "platform/identity.h"
 #include "platform/platform.h"
 #include "platform/terminal/backend.h"
 #include "platform/terminal/cups_library.h"

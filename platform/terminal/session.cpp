@@ -16,8 +16,8 @@
 #include <new>
 #include <string>
 
-#include "identity.h"
 #include "platform/final_rows.h"
+#include "platform/identity.h"
 #include "platform/pc_keys.h"
 #include "platform/platform.h"
 #include "platform/shared.h"

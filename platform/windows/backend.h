@@ -74,3 +74,8 @@ std::string system_reason(DWORD error);
 // One line on standard error: "PROGRAM: what: why" (or without why when it
 // is empty).
 void message_failure(const std::string& what, const std::string& why);
+
+// ---- own_payload: what the reader carries --------------------------------------
+// Takes the payload the stamp put into this program (payload.h). 1, or 0
+// with one line on standard error naming the program as program.
+int own_payload_take(const char* program);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "identity.h"
+#include "platform/identity.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
 #include "platform/windows/backend.h"

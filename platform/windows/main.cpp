@@ -13,13 +13,25 @@
 #include <vector>
 
 #include "flow/entry.h"
-#include "identity.h"
 #include "platform/command_line.h"
+#include "platform/identity.h"
+#include "platform/payload.h"
 #include "platform/platform.h"
 #include "platform/windows/backend.h"
 #include "platform/windows/console_frame.h"
 
 namespace {
+
+// The program's file name without its folder and .exe, for the one message
+// of a reader that cannot know its own name.
+std::string program_name(const wchar_t* argv0) {
+    std::string name = console_utf8(argv0 != nullptr ? argv0 : L"zoqdox");
+    const size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0)
+        name.resize(name.size() - 4);
+    return name.empty() ? "zoqdox" : name;
+}
 
 // What was written reached standard output, or one line says why not.
 int written_out(const std::string& text) {
@@ -65,6 +77,8 @@ int run_option(int argc, wchar_t** argv) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // Everything below, --help too, speaks with the payload's identity.
+    if (own_payload_take(program_name(argv[0]).c_str()) == 0) return kPayloadRefusedStatus;
     if (argc > 1) return run_option(argc, argv);
     if (console_start() == 0) return 1;
     process_exit(zoqdox_main());

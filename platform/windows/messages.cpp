@@ -4,7 +4,7 @@
 // file takes the UTF-8 bytes as they are.
 #include <string>
 
-#include "identity.h"
+#include "platform/identity.h"
 #include "platform/windows/backend.h"
 #include "platform/windows/console_frame.h"
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "identity.h"
+#include "platform/identity.h"
 #include "platform/platform.h"
 #include "platform/windows/console_frame.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "codepage/cp437.h"
-#include "identity.h"
 #include "platform/final_rows.h"
+#include "platform/identity.h"
 #include "platform/platform.h"
 #include "platform/shared.h"
 #include "platform/windows/backend.h"

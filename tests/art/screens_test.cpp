@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "builtin_data.h"
+#include "platform/builtin_data.h"
 #include "tests/art/screen_probe.h"
 #include "tests/support/menu_layout.h"
 #include "tests/support/system.h"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The identity settings, the files the reader is built from, the packer's
 # options and the package's texts are checked: each bad value stops the
-# configuration, or for the characters of a text the build of identity.h,
+# configuration, or for the characters of a text the build of the identity blob,
 # with an error that names the setting (and, for a text, the column in
 # characters); a title, a farewell and an export name with accents and the
 # characters C++ and roff treat as their own come out intact, in UTF-8 and
-# in code page 437, in identity.h and the manual page.
+# in code page 437, in the reader's identity blob and the manual page.
 # identity_settings_test.sh SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 src=$1 scratch=$2
@@ -77,7 +77,7 @@ for entry in "${cases[@]}"; do
     output=$(cmake -S "$src" -B "$scratch" -G Ninja -DZOQDOX_TESTS=OFF "-D$name=$value" 2>&1)
     status=$?
     if [ "$status" -eq 0 ]; then
-        output=$(cmake --build "$scratch" --target generated/identity.h 2>&1)
+        output=$(cmake --build "$scratch" --target generated/identity.bin 2>&1)
         status=$?
     fi
     flat=$(printf '%s' "$output" | tr -s ' \n' '  ')
@@ -103,20 +103,29 @@ rm -f "$scratch/CMakeCache.txt"
 if ! cmake -S "$src" -B "$scratch" -G Ninja -DZOQDOX_TESTS=OFF -DZOQDOX_PROGRAM=my-docs \
         '-DZOQDOX_TITLE=The "A\B" Guide für Autoren' '-DZOQDOX_FAREWELL=|15Bye, "\o/" |16- à bientôt' \
         -DZOQDOX_EXPORT_NAME=GÜIDE.TXT >/dev/null 2>&1 ||
-        ! cmake --build "$scratch" --target generated/identity.h >/dev/null 2>&1; then
+        ! cmake --build "$scratch" --target generated/identity.bin >/dev/null 2>&1; then
     echo "FAIL: a valid identity was refused" >&2
     failures=$((failures + 1))
 else
-    probe='#include "identity.h"
-#include <string_view>
-static_assert(std::string_view(kIdentityTitle) == "The \"A\\B\" Guide f\xc3\xbcr Autoren");
-static_assert(std::string_view(kIdentityFarewell) == "|15Bye, \"\\o/\" |16- \x85 bient\x93t");
-static_assert(std::string_view(kIdentityExportName) == "G\xc3\x9cIDE.TXT");
-static_assert(std::string_view(kIdentityExportFatal) == "ERROR: Could not create G\x9a" "IDE.TXT!");
-static_assert(std::string_view(kIdentityExportDone) == "All done, G\x9a" "IDE.TXT Created in current dir.");
-int main() {}'
-    if ! printf '%s\n' "$probe" | c++ -std=c++20 -fsyntax-only -I "$scratch/generated" -x c++ -; then
-        echo "FAIL: identity.h does not carry the texts intact" >&2
+    # The blob's NAME NUL VALUE NUL pairs, as the reader takes them.
+    if ! python3 - "$scratch/generated/identity.bin" <<'PY'
+import sys
+words = open(sys.argv[1], "rb").read().split(b"\0")[:-1]
+got = dict(zip(words[0::2], words[1::2]))
+want = {
+    b"title": 'The "A\\B" Guide für Autoren'.encode(),
+    b"farewell": b'|15Bye, "\\o/" |16- \x85 bient\x93t',
+    b"export_name": "GÜIDE.TXT".encode(),
+    b"export_fatal": b"ERROR: Could not create G\x9aIDE.TXT!",
+    b"export_done": b"All done, G\x9aIDE.TXT Created in current dir.",
+}
+bad = [k for k in want if got.get(k) != want[k]]
+for k in bad:
+    print(k, got.get(k), want[k], file=sys.stderr)
+sys.exit(1 if bad else 0)
+PY
+    then
+        echo "FAIL: the identity blob does not carry the texts intact" >&2
         failures=$((failures + 1))
     fi
     page=$scratch/generated/man/my-docs.1

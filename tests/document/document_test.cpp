@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "builtin_data.h"
 #include "document/image_source.h"
+#include "platform/builtin_data.h"
 #include "tests/support/system.h"
 #include "tools/image/image_builder.h"
 

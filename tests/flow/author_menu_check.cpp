@@ -3,8 +3,10 @@
 // the picture draws them, and each one, chosen, runs its action.
 #include <gtest/gtest.h>
 
+#include "author_payload.h"
 #include "platform/headless/headless.h"
 #include "platform/meaning.h"
+#include "platform/payload.h"
 #include "tests/support/keys.h"
 #include "tests/support/system.h"
 
@@ -28,6 +30,8 @@ std::vector<Choice> choices() {
 }  // namespace
 
 TEST(AuthorMenu, TheChoicesAreThePicturesOwnAndEachRunsItsAction) {
+    std::string why;
+    ASSERT_EQ(payload_take(author_payload, author_payload_length, why), 1) << why;
     fresh_system(numbered_manual(30));
     // The menu, Down, Up; then the first choice (the viewer) and the second
     // (the export) each taken with Enter.

@@ -62,7 +62,7 @@ platform/README.md~| `video.cpp` |~| `video.c` |~platform/README.md~| File |~doe
 search/mode.cpp~"  End of Search!  "~"  End of search!  "~man/zoqdox.1.in~"End of Search!"~quotes "End of Search!" as shown
 output/print.cpp~Press [^X] to Abort~Press [^X] to abort~data/manual.txt~    Now Printing... Press [^X] to Abort    F2~lists "Now Printing... Press [^X] to Abort" as a message
 data/manual.txt~    Creating ASCII DoX...~    Creating ASCII DOX...~data/manual.txt~    Creating ASCII DOX...~lists "Creating ASCII DOX..." as a message
-tools/identity/main.cpp~Created in current dir.~Created in this dir.~data/manual.txt~    All done, ASCII.DOX Created in         the~lists "All done, ASCII.DOX Created in current dir." as a message
+tools/identity/identity_blob.cpp~Created in current dir.~Created in this dir.~data/manual.txt~    All done, ASCII.DOX Created in         the~lists "All done, ASCII.DOX Created in current dir." as a message
 platform/terminal/colours.cpp~"konsole", ~"konsole", "foot", ~man/zoqdox.1.in~known to take them~does not say foot is given the bright codes
 README.md~mlterm, rxvt,~mlterm, rxvt, aterm,~README.md~known to take them~says aterm is given the bright codes
 CASES

@@ -42,8 +42,9 @@ platform/terminal/session.cpp|#include "flow/entry.h"|its main.cpp also flow/
 viewer/viewer.cpp|#include "platform/headless/headless.h"|only its own files use its headers
 tools/pack/main.cpp|#include "screen/cells.h"|tools/ uses only document/, art/, codepage/
 screen/window.cpp|#include "fuzz/check.h"|only tests/, bench/ and fuzz/ use fuzz/
-codepage/cp437.cpp|#include "builtin_data.h"|a generated header for document flow only
-viewer/viewer.cpp|#include "identity.h"|a generated header for flow fatal output
+codepage/cp437.cpp|#include "builtin_payload.h"|a generated header for platform only
+viewer/viewer.cpp|#include "builtin_payload.h"|a generated header for platform only
+viewer/viewer.cpp|#include "platform/payload.h"|the system reaches the platform only through platform/platform.h
 mouse/mouse.cpp|#include "platform/mouse_counters.h"|the system reaches the platform only through platform/platform.h
 mouse/mouse.cpp|#include "platform/shared.h"|the system reaches the platform only through platform/platform.h
 input/keys.h|#include "platform/pc_keys.h"|the system reaches the platform only through platform/platform.h
@@ -132,7 +133,8 @@ while IFS='|' read -r file code expected; do
 done <<'CASES'
 screen/window.cpp|void planted() { void run_viewer(); run_viewer(); }|screen/window.cpp: calls run_viewer() of viewer/viewer.cpp: viewer/ is above screen/
 search/mode.cpp|short printer_ready(); void planted() { printer_ready(); }|search/mode.cpp: calls printer_ready() of output/ready.cpp: search/ and output/ are peers
-codepage/cp437.cpp|extern const unsigned char builtin_document_image[]; int planted() { return builtin_document_image[0]; }|codepage/cp437.cpp: calls builtin_document_image of builtin_data.h: the generated data is for document flow only
+codepage/cp437.cpp|extern const unsigned char builtin_payload[]; int planted() { return builtin_payload[0]; }|codepage/cp437.cpp: calls builtin_payload of builtin_payload.h: the generated data is for platform only
+viewer/viewer.cpp|int payload_blob(const char*, const unsigned char**, unsigned long*); int planted() { return payload_blob("", nullptr, nullptr); }|viewer/viewer.cpp: calls payload_blob(char const*, unsigned char const**, unsigned long*) of platform/payload.cpp: the system reaches the platform only through platform/platform.h
 screen/window_text.cpp|void planted() { window_clear(nullptr); }|screen/: its files call each other in a cycle: screen/window.cpp screen/window_text.cpp
 mouse/mouse.cpp|void mouse_counters_reset(); void planted() { mouse_counters_reset(); }|mouse/mouse.cpp: calls mouse_counters_reset() of platform/mouse_counters.cpp: the system reaches the platform only through platform/platform.h
 screen/window.cpp|void platform_shared_reset(); void planted() { platform_shared_reset(); }|screen/window.cpp: calls platform_shared_reset() of platform/console.cpp: the system reaches the platform only through platform/platform.h

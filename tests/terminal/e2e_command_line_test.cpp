@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "identity.h"
+#include "platform/identity.h"
 #include "tests/terminal/support/e2e_support.h"
 #include "tests/terminal/support/pty_session.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "identity.h"
+#include "platform/identity.h"
 #include "tests/terminal/support/pty_session.h"
 
 TEST(TerminalTitle, SetOnlyWhereTheEntryGivesTheEarlierTitleBack) {

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "identity.h"
 #include "output/ready.h"
+#include "platform/identity.h"
 #include "platform/platform.h"
 #include "platform/terminal/backend.h"
 #include "platform/terminal/cups_library.h"

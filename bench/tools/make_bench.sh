@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Wall time of zoqdox-make stamping every reader whose prebuilt one is in
+# BUILD/readers (copy the Windows one there from a windows build) for the
+# built-in manual, with no compiler on PATH: the median and the slowest of
+# RUNS runs. The target is under 0.5 s.
+# make_bench.sh BUILD_DIR SOURCE_DIR [RUNS]
+set -euo pipefail
+build=$(realpath "$1") src=$(realpath "$2") runs=${3:-20}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+ls "$build/readers"
+times=()
+for ((i = 0; i < runs; i++)); do
+    start=$(date +%s%N)
+    env -i PATH=/nonexistent "$build/zoqdox-make" "-DZOQDOX_MANUAL=$src/data/manual.txt" --out "$scratch/out"
+    times+=($((($(date +%s%N) - start) / 1000)))
+done
+sorted=($(printf '%s\n' "${times[@]}" | sort -n))
+echo "zoqdox-make, $(ls "$scratch/out" | tr '\n' ' ')($(du -sh "$scratch/out" | cut -f1)):" \
+    "median ${sorted[$((runs / 2))]} us, slowest ${sorted[$((runs - 1))]} us over $runs runs"

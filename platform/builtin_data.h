@@ -1,0 +1,14 @@
+// The data the reader carries, taken from its payload before the system
+// starts (payload.h) and read-only for the whole run: the document image (up
+// to the first zero after its last nonzero byte; the rest is zero) and the
+// two packed screens, each with its length in bytes.
+#pragma once
+
+#include <cstddef>
+
+extern const unsigned char* builtin_document_image;
+extern std::size_t builtin_document_image_length;
+extern const unsigned char* builtin_menu_screen;
+extern std::size_t builtin_menu_screen_length;
+extern const unsigned char* builtin_closing_screen;
+extern std::size_t builtin_closing_screen_length;

@@ -86,7 +86,8 @@
     var module = {
       zoqdoxElements: { host: reader, stage: $('zoqdox-stage'), canvas: $('zoqdox-screen'), text: $('zoqdox-text'),
         meaning: $('zoqdox-meaning'), keys: $('zoqdox-keys'), typing: $('zoqdox-typing'),
-        aspect: $('zoqdox-aspect'), print: $('zoqdox-print'), onLeave: leave },
+        aspect: $('zoqdox-aspect'), print: $('zoqdox-print'), turn: $('zoqdox-turn'),
+        turnClose: $('zoqdox-turn-close'), onLeave: leave },
       instantiateWasm: function (imports, done) {
         compiled.then(function (code) {
           return WebAssembly.instantiate(code, imports).catch(function (e) {

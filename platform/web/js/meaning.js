@@ -150,11 +150,20 @@ function ZoqdoxMeaning(host, layer) {
     if (element !== null && inside) element.focus({ preventScroll: true });
   }
 
-  // The menu's choice on screen row `row` (0-based) and the current one's
-  // index, or null where there is none.
+  // The menu's choice nearest to `row` (0-based, a fraction of a row from
+  // the screen's top) within its own row and half a row either side, and
+  // the current one's index; null where there is none.
   this.choiceAt = function (row) {
     if (menuShown === null) return null;
-    var index = menuShown.findIndex(function (c) { return c.row - 1 === row; });
+    var index = -1;
+    var best = Infinity;
+    menuShown.forEach(function (c, i) {
+      var off = Math.abs(row - (c.row - 0.5));
+      if (off <= 1 && off < best) {
+        best = off;
+        index = i;
+      }
+    });
     var current = menuShown.findIndex(function (c) { return c.current; });
     return index < 0 || current < 0 ? null : { index: index, current: current };
   };

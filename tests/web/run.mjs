@@ -909,14 +909,14 @@ suites.access = () => {
       const active = reader.getAttribute('aria-activedescendant');
       return {
         textHidden: document.getElementById('zoqdox-text').getAttribute('aria-hidden'),
-        options: q('#zoqdox-meaning [role=option]').map((o) => [o.textContent, o.getAttribute('aria-selected')]),
-        active: active ? document.getElementById(active).textContent : null,
-        status: q('#zoqdox-status p').map((p) => p.textContent),
-        marks: q('#zoqdox-status mark').map((m) => m.textContent),
+        options: q('#zoqdox-meaning [role=option]').map((o) => [window.zoqdoxHeard(o), o.getAttribute('aria-selected')]),
+        active: active ? window.zoqdoxHeard(document.getElementById(active)) : null,
+        status: q('#zoqdox-status p').map(window.zoqdoxHeard),
+        marks: q('#zoqdox-status mark').map(window.zoqdoxHeard),
         dialog: q('#zoqdox-meaning [role=dialog]').length,
-        field: q('#zoqdox-field').map((f) => [f.value, f.labels.length ? f.labels[0].textContent : null]),
-        radios: q('#zoqdox-meaning [role=radio]').map((o) => [o.textContent, o.getAttribute('aria-checked')]),
-        alert: document.getElementById('zoqdox-alert').textContent,
+        field: q('#zoqdox-field').map((f) => [f.value, f.labels.length ? window.zoqdoxHeard(f.labels[0]) : null]),
+        radios: q('#zoqdox-meaning [role=radio]').map((o) => [window.zoqdoxHeard(o), o.getAttribute('aria-checked')]),
+        alert: window.zoqdoxHeard(document.getElementById('zoqdox-alert')),
       };
     });
   }
@@ -977,8 +977,8 @@ suites.access = () => {
     await reader.page.evaluate(() => {
       const alert = document.getElementById('zoqdox-alert');
       window.zoqdoxTestAlerts = [];
-      new MutationObserver(() => window.zoqdoxTestAlerts.push(alert.textContent))
-        .observe(alert, { childList: true, characterData: true, subtree: true });
+      new MutationObserver(() => window.zoqdoxTestAlerts.push(window.zoqdoxHeard(alert)))
+        .observe(alert, { childList: true, characterData: true, subtree: true, attributes: true });
     });
     for (let i = 0; i < 3; i++) {
       await reader.press('Space');
@@ -992,7 +992,7 @@ suites.access = () => {
     await reader.press('x');
     await reader.left();
     const farewell = await reader.page.evaluate(() => ({
-      line: document.getElementById('zoqdox-farewell-line').textContent,
+      line: window.zoqdoxHeard(document.getElementById('zoqdox-farewell-line')),
       rows: Array.from(document.querySelectorAll('#zoqdox-farewell-rows div'), (d) => d.textContent),
       hidden: document.querySelector('#zoqdox-farewell-rows pre').getAttribute('aria-hidden'),
     }));
@@ -1051,7 +1051,7 @@ suites.access = () => {
     const reader = await openReader();
     await reader.press('Enter');
     await reader.idle();
-    const keybar = () => reader.page.evaluate(() => Array.from(document.querySelectorAll('#zoqdox-keybar li'), (l) => l.textContent));
+    const keybar = () => reader.page.evaluate(() => Array.from(document.querySelectorAll('#zoqdox-keybar li'), window.zoqdoxHeard));
     assert.deepEqual((await keybar()).slice(0, 3), ['Quit ESC', 'Search F1', 'Print F2']);
     await reader.press('F1');
     await reader.idle();
@@ -1100,6 +1100,41 @@ suites.access = () => {
       await reader.close();
     });
   }
+
+  test('the browser\'s find counts each word on the screen once; a click on the margin gives the keys back, a click chooses', async () => {
+    const reader = await openReader();
+    // Every match of the browser's find from the top of the page.
+    const found = (text) => reader.page.evaluate((t) => {
+      window.getSelection().collapse(document.body, 0);
+      let n = 0;
+      while (n < 20 && window.find(t, false, false, false)) n++;
+      window.getSelection().removeAllRanges();
+      return n;
+    }, text);
+    assert.equal(await found('Use our own viewer'), 1, 'the menu\'s choice');
+    await reader.press('Enter');
+    await reader.idle();
+    assert.equal(await found('Quit ESC'), 1, 'the key bar');
+    // The margin beside the screen, then F1: the reader's search, not the browser's help.
+    await reader.page.mouse.click(3, 3);
+    assert.equal(await reader.page.evaluate(() => document.activeElement.id), 'zoqdox-reader');
+    await reader.press('F1');
+    await reader.idle();
+    assert.equal(await reader.page.evaluate(() => window.zoqdox.said().layers.at(-1).shows), 'dialog');
+    for (let i = 0; i < 3 && (await reader.page.evaluate(() => window.zoqdox.said().layers.at(-1).shows)) !== 'menu'; i++) {
+      await reader.press('Esc');
+      await reader.idle();
+    }
+    // A click on the second choice of the menu exports.
+    const box = await reader.canvasBox();
+    const row = screenRows(await reader.screen(), cp437).findIndex((r) => r.includes('Create ASCII DoX'));
+    await reader.page.mouse.click(box.x + box.width / 2, box.y + (row + 0.5) * box.height / 25);
+    await reader.idle();
+    assert.deepEqual(await screenFaults(reader, readGolden(path.join(options.golden, 'export_done.golden'), cp437),
+      'the choice clicked'), []);
+    noConsoleErrors(reader);
+    await reader.close();
+  });
 };
 
 // A phone or tablet with touch only (Chromium: Firefox has no touch

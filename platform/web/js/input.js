@@ -83,12 +83,23 @@ function ZoqdoxInput(host, canvas) {
     host.focus({ preventScroll: true });
   }
 
+  // A click on the page outside its controls (the margin, the title) would
+  // give the focus to the body, and the keys to the browser: the reader
+  // keeps it.
+  function onPageMouse(e) {
+    if (host.hidden || host.contains(e.target) ||
+        e.target.closest('button, input, label, a, select, textarea, summary, [tabindex]')) return;
+    e.preventDefault();
+    focus();
+  }
+
   host.addEventListener('keydown', onKeyDown);
   // On the host: the page's text lies over the canvas.
   host.addEventListener('wheel', onWheel, { passive: false });
   host.addEventListener('pointermove', onPointerMove);
   host.addEventListener('pointerleave', onPointerLeave);
   host.addEventListener('pointerdown', focus);
+  document.addEventListener('mousedown', onPageMouse);
 
   // A key as its hardware key would send it (an on-screen key, a soft
   // keyboard's character): its name as the browser gives it.
@@ -166,6 +177,7 @@ function ZoqdoxInput(host, canvas) {
     host.removeEventListener('pointermove', onPointerMove);
     host.removeEventListener('pointerleave', onPointerLeave);
     host.removeEventListener('pointerdown', focus);
+    document.removeEventListener('mousedown', onPageMouse);
     feeding.port1.onmessage = null;
   };
 }

@@ -65,7 +65,7 @@
     line.id = 'zoqdox-farewell-line';
     line.className = 'zoqdox-unseen';
     var texts = Array.from(rows.querySelectorAll('div'), function (row) { return row.textContent; });
-    line.textContent = (texts.length > 0 ? texts.join(' ') : rows.textContent).replace(/[\u2500-\u259F\u25A0]/g, ' ')
+    line.dataset.said = (texts.length > 0 ? texts.join(' ') : rows.textContent).replace(/[\u2500-\u259F\u25A0]/g, ' ')
       .replace(/\s+/g, ' ').trim();
     $('zoqdox-farewell-rows').replaceChildren(line, rows);
     farewell.dataset.status = String(status);

@@ -750,6 +750,35 @@ const suites = {
       await reader.close();
     });
 
+    test('each file precompressed beside it; served so, the page starts from its compressed bytes, every fetch at once', async () => {
+      const root = path.resolve(options.site);
+      const names = fs.readdirSync(root).filter((f) => !/\.(gz|br)$/.test(f));
+      const zlib = await import('node:zlib');
+      for (const name of names) {
+        const bytes = fs.readFileSync(path.join(root, name));
+        assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(root, `${name}.gz`))).equals(bytes), `${name}.gz`);
+        assert.ok(zlib.brotliDecompressSync(fs.readFileSync(path.join(root, `${name}.br`))).equals(bytes), `${name}.br`);
+      }
+      // The loader held back: the script and the .wasm are asked for
+      // meanwhile, so no fetch waits for another.
+      const site = await serveSite(root, { encoded: true, held: { [`${program}-loader.js`]: 500 } });
+      const reader = new Reader(browser, site.url);
+      await reader.open();
+      await reader.started();
+      assert.deepEqual(await screenFaults(reader, readGolden(path.join(options.golden, 'menu.golden'), cp437), 'encoded'), []);
+      const at = (name) => site.transferred.arrivals.find((a) => a.name === name).time;
+      const loaded = at(`${program}-loader.js`) + 500;
+      for (const name of [`${program}.js`, `${program}.wasm`]) {
+        assert.ok(at(name) < loaded, `${name} asked for ${(at(name) - at('index.html')).toFixed(0)} ms after the page, before the loader came`);
+      }
+      const whole = names.reduce((sum, n) => sum + fs.statSync(path.join(root, n)).size, 0);
+      assert.ok(site.transferred.bytes < whole / 2, `${site.transferred.bytes} bytes sent of ${whole}`);
+      assert.equal(site.transferred.files.length, names.length, 'each file once');
+      noConsoleErrors(reader);
+      await reader.close();
+      await site.close();
+    });
+
     test('opened as a file: Chromium refuses the .wasm and the message says how to serve the folder; Firefox runs it', async () => {
       const page = await browser.newPage();
       await page.goto(`file://${path.resolve(options.site)}/index.html`);

@@ -790,6 +790,10 @@ const suites = {
       } else {
         assert.match(text, /opened as a file/);
         assert.match(text, /python3 -m http\.server 8000/);
+        assert.doesNotMatch(text, /\.\.$/, 'one full stop at the end');
+        // The command keeps its indent on the screen, as a line to copy.
+        const shown = await page.$eval('#zoqdox-message', (e) => e.innerText);
+        assert.match(shown, /\n {4}python3 -m http\.server 8000\n/);
       }
       await page.close();
     });

@@ -25,7 +25,7 @@
   function served(what) {
     return 'This page was opened as a file, and the browser does not let a file\'s page ' + what +
       '. Serve the folder instead: in it, run\n    python3 -m http.server 8000\n' +
-      'and open http://localhost:8000/ in the browser.';
+      'and open http://localhost:8000/ in the browser';
   }
 
   // Fetches and compiles the .wasm: one download, whatever type the server
@@ -138,7 +138,7 @@
     start();
   };
   script.onerror = function () {
-    fail(opened ? 'The reader could not start. ' + served('load ' + program + '.js')
+    fail(opened ? 'The reader could not start. ' + served('load ' + program + '.js') + '.'
       : 'The reader could not start: its file ' + program + '.js could not be loaded from beside this page.');
   };
   document.body.appendChild(script);

@@ -26,6 +26,8 @@ test_packages=(
     # the web build and its browser suites (chromium-sandbox: the suites
     # run as an ordinary user where user namespaces are blocked)
     emscripten nodejs console-setup-linux unifont
+    # the site's precompressed files (gzip is always there)
+    brotli
     chromium chromium-sandbox firefox-esr
     # the Windows build and its tests under wine (script: util-linux)
     g++-mingw-w64-x86-64-posix wine wine64

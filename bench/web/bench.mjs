@@ -1,13 +1,17 @@
 // The web build in headless Chromium (the browser suite's driver and
 // server): load to the first full menu, key to the frame shown (back to back
 // and single presses), a tap to the frame on an emulated phone, the site's
-// transferred size, and main-thread time while idle.
+// transferred size, main-thread time while idle, and on a low-end phone
+// (CPU 4x slower, 150 ms round trip, 1.6 Mbit/s, cold cache, the site's
+// precompressed files served) the menu beside a gzipped <pre> page of the
+// same manual, and a single Down there.
 //
 // Usage: node bench/web/bench.mjs [--site build-web/site] [--runs 15]
 // Figures go to standard output as a table; bench/README.md keeps them.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import os from 'node:os';
 import { parseArgs } from 'node:util';
 
 import { KnownDevices, Reader, launchBrowser } from '../../tests/web/lib/reader.mjs';
@@ -25,7 +29,9 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-function describe(values) {
+function describe(all) {
+  const values = all.filter((v) => Number.isFinite(v));
+  if (values.length === 0) return 'not measured';
   return `median ${median(values).toFixed(1)} ms, max ${Math.max(...values).toFixed(1)} ms (${values.length} runs)`;
 }
 
@@ -173,27 +179,93 @@ async function idleMainThread(reader) {
 function siteSizes() {
   let plain = 0;
   let gzip = 0;
-  const files = fs.readdirSync(site).map((name) => {
+  let brotliTotal = 0;
+  const files = fs.readdirSync(site).filter((name) => !/\.(gz|br)$/.test(name)).map((name) => {
     const bytes = fs.readFileSync(path.join(site, name));
     const packed = zlib.gzipSync(bytes, { level: 9 }).length;
+    const brotli = fs.existsSync(path.join(site, `${name}.br`)) ? fs.statSync(path.join(site, `${name}.br`)).size : NaN;
+    brotliTotal += brotli;
     plain += bytes.length;
     gzip += packed;
-    return `${name} ${bytes.length} B (gzip ${packed} B)`;
+    return `${name} ${bytes.length} B (gzip ${packed} B, br ${brotli} B)`;
   });
-  return { plain, gzip, files };
+  return { plain, gzip, brotli: brotliTotal, files };
 }
+
+// The low-end phone: DevTools' throttling of the CPU and the network, and
+// no cache.
+const kSlowPhone = { cpu: 4, latency: 150, bytesPerSecond: 1.6e6 / 8 };
+async function slowPhone(page) {
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setCPUThrottlingRate', { rate: kSlowPhone.cpu });
+  await session.send('Network.enable');
+  await session.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await session.send('Network.emulateNetworkConditions', { offline: false, latency: kSlowPhone.latency,
+    downloadThroughput: kSlowPhone.bytesPerSecond, uploadThroughput: kSlowPhone.bytesPerSecond });
+}
+
+// The manual as a plain page (the export's text in a <pre>), gzipped beside it.
+function prePage() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zoqdox-pre-'));
+  const text = fs.readFileSync(path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../ASCII.DOX'), 'latin1')
+    .replace(/&/g, '&amp;').replace(/</g, '&lt;');
+  const html = `<!doctype html><html lang="en"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1"><title>Manual</title></head>
+<body><pre>${text}</pre></body></html>`;
+  fs.writeFileSync(path.join(dir, 'index.html'), html);
+  fs.writeFileSync(path.join(dir, 'index.html.gz'), zlib.gzipSync(html, { level: 9 }));
+  return dir;
+}
+
+async function slowLoads() {
+  const encoded = await serveSite(site, { encoded: true });
+  const preDir = prePage();
+  const pre = await serveSite(preDir, { encoded: true });
+  const menu = [];
+  const preLoad = [];
+  const prePaint = [];
+  const down = [];
+  try {
+    for (let i = 0; i < runs; i++) {
+      const page = await browser.newPage();
+      await page.emulate(KnownDevices['Pixel 5']);
+      await slowPhone(page);
+      await page.goto(pre.url, { waitUntil: 'load' });
+      const t = await page.evaluate(() => ({ load: performance.getEntriesByType('navigation')[0].loadEventStart,
+        paint: (performance.getEntriesByName('first-contentful-paint')[0] || { startTime: NaN }).startTime }));
+      preLoad.push(t.load);
+      prePaint.push(t.paint);
+      await page.close();
+      const reader = new Reader(browser, encoded.url);
+      await reader.open({ before: async (p) => { await menuAt(p); await slowPhone(p); }, device: KnownDevices['Pixel 5'] });
+      await reader.page.waitForFunction(() => window.zoqdoxBenchMenuAt !== undefined, { timeout: 30000 });
+      menu.push(await reader.page.evaluate(() => window.zoqdoxBenchMenuAt - performance.timeOrigin));
+      if (i < 5) {
+        await reader.press('Enter');
+        down.push(...(await keyTimes(reader, 'Down', null, kQuiet)).frame);
+      }
+      await reader.close();
+    }
+  } finally {
+    await encoded.close();
+    await pre.close();
+    fs.rmSync(preDir, { recursive: true, force: true });
+  }
+  return { menu, preLoad, prePaint, down };
+}
+
+// The menu is whole when the reader first waits for a key.
+const menuAt = async (page) => page.evaluateOnNewDocument(() => {
+  const wait = setInterval(() => {
+    if (!window.zoqdox || window.zoqdox.page0() === null) return;
+    clearInterval(wait);
+    window.zoqdox.idle().then(() => { window.zoqdoxBenchMenuAt = performance.now() + performance.timeOrigin; });
+  }, 1);
+});
 
 const server = await serveSite(site);
 const browser = await launchBrowser();
 try {
-  // The menu is whole when the reader first waits for a key.
-  const menuAt = async (page) => page.evaluateOnNewDocument(() => {
-    const wait = setInterval(() => {
-      if (!window.zoqdox || window.zoqdox.page0() === null) return;
-      clearInterval(wait);
-      window.zoqdox.idle().then(() => { window.zoqdoxBenchMenuAt = performance.now() + performance.timeOrigin; });
-    }, 1);
-  });
   const load = [];
   for (let i = 0; i < runs; i++) {
     const reader = new Reader(browser, server.url);
@@ -239,6 +311,7 @@ try {
   const tapsByPage = await pageTapTimes(phone, downKey, () => phone.press('Home'));
   await phone.close();
   const sizes = siteSizes();
+  const slow = await slowLoads();
 
   const rows = [
     ['load to first full menu', describe(load)],
@@ -258,7 +331,11 @@ try {
     ['iPhone 13: tap opening viewer: frame', describe(opened.frame)],
     ['  the same tap made by the page: frame', describe(openedByPage.frame)],
     ['site, transferred by one load', `${transferred} B`],
-    ['site, uncompressed / gzip -9', `${sizes.plain} B / ${sizes.gzip} B (${sizes.files.join(', ')})`],
+    ['site, uncompressed / gzip -9 / .br', `${sizes.plain} B / ${sizes.gzip} B / ${sizes.brotli} B (${sizes.files.join(', ')})`],
+    ['low-end phone: menu drawn', describe(slow.menu)],
+    ['low-end phone: <pre> page painted', describe(slow.prePaint)],
+    ['low-end phone: <pre> page loaded', describe(slow.preLoad)],
+    ['low-end phone: Down alone: to frame', describe(slow.down)],
     ['main thread in 5 s idle (viewer)', `${idle.ms.toFixed(2)} ms, ${idle.drawnMeanwhile} draws, blink timer ${idle.blinking ? 'on' : 'off'}`],
   ];
   for (const [what, figure] of rows) console.log(`${what.padEnd(40)} ${figure}`);

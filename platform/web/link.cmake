@@ -1,8 +1,8 @@
 # Runs the site's link (the command after "--") with the environment
 # Emscripten's JavaScript passes need, and on failure removes what the link
 # and the page step had put in the site (page, loader, style, script,
-# program), so a failed build leaves no page that would load an older or
-# half-written program.
+# program, and their compressed copies), so a failed build leaves no page
+# that would load an older or half-written program.
 #   cmake -DNODE_PATH=DIR -DSITE=DIR -DPROGRAM=NAME -P link.cmake -- COMMAND...
 set(command "")
 set(after_dashes FALSE)
@@ -25,7 +25,8 @@ if(NODE_PATH)
 endif()
 execute_process(COMMAND ${command} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-    file(REMOVE "${SITE}/index.html" "${SITE}/${PROGRAM}-loader.js" "${SITE}/${PROGRAM}.css"
-        "${SITE}/${PROGRAM}.js" "${SITE}/${PROGRAM}.wasm")
+    foreach(name index.html ${PROGRAM}-loader.js ${PROGRAM}.css ${PROGRAM}.js ${PROGRAM}.wasm)
+        file(REMOVE "${SITE}/${name}" "${SITE}/${name}.gz" "${SITE}/${name}.br")
+    endforeach()
     message(FATAL_ERROR "the link failed (${result}); ${SITE} holds no page until a build succeeds")
 endif()

@@ -337,7 +337,8 @@ const suites = {
         const canvas = document.getElementById('zoqdox-screen');
         const r = canvas.getBoundingClientRect();
         return { left: r.left + window.scrollX, top: r.top + window.scrollY, width: r.width, height: r.height,
-          roomWidth: document.documentElement.clientWidth, roomHeight: window.innerHeight,
+          roomWidth: document.documentElement.clientWidth,
+          roomHeight: document.getElementById('zoqdox-stage').getBoundingClientRect().height,
           ratio: window.devicePixelRatio, rendering: getComputedStyle(canvas).imageRendering };
       }, fourThree);
     }
@@ -354,23 +355,32 @@ const suites = {
       if (!near(f.left, f.roomWidth - f.left - f.width, slack) || !near(f.top, f.roomHeight - f.top - f.height, slack)) {
         faults.push(`${label}: the screen at ${f.left},${f.top} is not centred`);
       }
-      if (!near(f.height, f.width * shape / 720, 0.05)) faults.push(`${label}: ${f.width}x${f.height} is not 720:${shape}`);
+      if (!near(f.height, f.width * shape / 720, 1 / f.ratio + 0.01)) faults.push(`${label}: ${f.width}x${f.height} is not 720:${shape}`);
       const onePixel = 720 / f.ratio <= f.roomWidth + px && shape / f.ratio <= f.roomHeight + px;
+      const fills = near(f.width, f.roomWidth, 1 / f.ratio + 0.01) || near(f.height, f.roomHeight, 1 / f.ratio + 0.01);
+      const whole = f.width * f.ratio / 720;
+      const isWhole = near(whole, Math.round(whole), 0.01) && Math.round(whole) >= 1;
       if (onePixel) {
-        const whole = f.width * f.ratio / 720;
-        if (!near(whole, Math.round(whole), 0.01) || Math.round(whole) < 1) {
-          faults.push(`${label}: ${whole.toFixed(3)} device pixels per VGA pixel`);
-        }
         const next = Math.round(whole) + 1;
-        if (720 * next / f.ratio <= f.roomWidth + px && shape * next / f.ratio <= f.roomHeight + px) {
-          faults.push(`${label}: ${next} device pixels per VGA pixel would fit, ${whole.toFixed(3)} shown`);
+        if (f.ratio < 2) {
+          // Every VGA pixel the same whole number of device pixels.
+          if (!isWhole) faults.push(`${label}: ${whole.toFixed(3)} device pixels per VGA pixel`);
+          if (720 * next / f.ratio <= f.roomWidth + px && shape * next / f.ratio <= f.roomHeight + px) {
+            faults.push(`${label}: ${next} device pixels per VGA pixel would fit, ${whole.toFixed(3)} shown`);
+          }
+        } else {
+          // Whole device pixels where they fill 90 % of the room, else the room filled.
+          const fill = Math.min(f.roomWidth / 720, f.roomHeight / shape);
+          const enough = isWhole && f.width / 720 >= 0.9 * fill - 1e-6;
+          if (!enough && !fills) faults.push(`${label}: ${f.width}x${f.height} neither whole pixels filling 90 % nor the room`);
+          if (isWhole && 720 * next / f.ratio <= f.roomWidth + px && shape * next / f.ratio <= f.roomHeight + px) {
+            faults.push(`${label}: ${next} device pixels per VGA pixel would fit, ${whole.toFixed(3)} shown`);
+          }
         }
         if (!near(f.left * f.ratio, Math.round(f.left * f.ratio), 0.05)) faults.push(`${label}: starts between device pixels`);
         if (f.rendering !== 'pixelated') faults.push(`${label}: drawn ${f.rendering}, not pixelated`);
       } else {
-        if (!near(f.width, f.roomWidth, 1) && !near(f.height, f.roomHeight, 1)) {
-          faults.push(`${label}: scaled down to ${f.width}x${f.height}, not to the window`);
-        }
+        if (!fills) faults.push(`${label}: scaled down to ${f.width}x${f.height}, not to the window`);
         if (f.rendering === 'pixelated') faults.push(`${label}: scaled down but pixelated`);
       }
       return faults;
@@ -404,9 +414,39 @@ const suites = {
       const faults = [];
       for (const zoom of [1, 1.1, 1.25, 1.5, 1.75, 2, 2.5, 3]) {
         const f = await fitAt(reader, Math.round(1920 / zoom), Math.round(1080 / zoom), zoom);
-        const devicePixels = f.width * f.ratio;
-        if (devicePixels < before - 0.5) faults.push(`at ${zoom * 100} % the screen is ${devicePixels} device pixels, was ${before}`);
+        // The page's own controls below the screen grow with the zoom and
+        // take their share of the window: the screen may give up no more.
+        const controls = (f.roomHeight === 0 ? 0 : Math.round(1080 / zoom) - f.roomHeight) * f.ratio;
+        const devicePixels = f.width * f.ratio + controls * 720 / 400;
+        if (devicePixels < before - 1) faults.push(`at ${zoom * 100} % the screen is ${f.width * f.ratio} device pixels, was ${before}`);
         before = devicePixels;
+      }
+      assert.deepEqual(faults, []);
+      noConsoleErrors(reader);
+      await reader.close();
+    });
+
+    test('the page never scrolls: exactly the window, 4:3 too, with the screen and controls inside', async () => {
+      const reader = await openReader();
+      const faults = [];
+      for (const [width, height, ratio] of [[320, 568, 2], [360, 640, 3], [390, 844, 3], [568, 320, 2], [844, 390, 3],
+        [768, 1024, 2], [1024, 768, 1], [800, 600, 1], [1280, 720, 1.5], [1366, 768, 1], [1920, 1080, 1], [2560, 1440, 1]]) {
+        for (const fourThree of [false, true]) {
+          const f = await fitAt(reader, width, height, ratio, fourThree);
+          const page = await reader.page.evaluate(() => {
+            window.scrollTo(100, 100);
+            const s = document.scrollingElement;
+            const controls = document.getElementById('zoqdox-controls').getBoundingClientRect();
+            return { scrolled: window.scrollX + window.scrollY + s.scrollTop + s.scrollLeft, tall: s.scrollHeight,
+              wide: s.scrollWidth, height: window.innerHeight, width: window.innerWidth, controlsBottom: controls.bottom };
+          });
+          const label = `${width}x${height}@${ratio}${fourThree ? ' 4:3' : ''}`;
+          if (page.scrolled !== 0 || page.tall > page.height || page.wide > page.width) {
+            faults.push(`${label}: the page scrolls (${JSON.stringify(page)})`);
+          }
+          if (f.top < -0.02 || f.top + f.height > page.height + 0.02) faults.push(`${label}: the screen is cut (${f.top}, ${f.height})`);
+          if (page.controlsBottom > page.height + 0.5) faults.push(`${label}: the controls are below the window`);
+        }
       }
       assert.deepEqual(faults, []);
       noConsoleErrors(reader);
@@ -712,6 +752,35 @@ const suites = {
       await reader.close();
     });
 
+    test('each file precompressed beside it; served so, the page starts from its compressed bytes, every fetch at once', async () => {
+      const root = path.resolve(options.site);
+      const names = fs.readdirSync(root).filter((f) => !/\.(gz|br)$/.test(f));
+      const zlib = await import('node:zlib');
+      for (const name of names) {
+        const bytes = fs.readFileSync(path.join(root, name));
+        assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(root, `${name}.gz`))).equals(bytes), `${name}.gz`);
+        assert.ok(zlib.brotliDecompressSync(fs.readFileSync(path.join(root, `${name}.br`))).equals(bytes), `${name}.br`);
+      }
+      // The loader held back: the script and the .wasm are asked for
+      // meanwhile, so no fetch waits for another.
+      const site = await serveSite(root, { encoded: true, held: { [`${program}-loader.js`]: 500 } });
+      const reader = new Reader(browser, site.url);
+      await reader.open();
+      await reader.started();
+      assert.deepEqual(await screenFaults(reader, readGolden(path.join(options.golden, 'menu.golden'), cp437), 'encoded'), []);
+      const at = (name) => site.transferred.arrivals.find((a) => a.name === name).time;
+      const loaded = at(`${program}-loader.js`) + 500;
+      for (const name of [`${program}.js`, `${program}.wasm`]) {
+        assert.ok(at(name) < loaded, `${name} asked for ${(at(name) - at('index.html')).toFixed(0)} ms after the page, before the loader came`);
+      }
+      const whole = names.reduce((sum, n) => sum + fs.statSync(path.join(root, n)).size, 0);
+      assert.ok(site.transferred.bytes < whole / 2, `${site.transferred.bytes} bytes sent of ${whole}`);
+      assert.equal(site.transferred.files.length, names.length, 'each file once');
+      noConsoleErrors(reader);
+      await reader.close();
+      await site.close();
+    });
+
     test('opened as a file: Chromium refuses the .wasm and the message says how to serve the folder; Firefox runs it', async () => {
       const page = await browser.newPage();
       await page.goto(`file://${path.resolve(options.site)}/index.html`);
@@ -723,6 +792,10 @@ const suites = {
       } else {
         assert.match(text, /opened as a file/);
         assert.match(text, /python3 -m http\.server 8000/);
+        assert.doesNotMatch(text, /\.\.$/, 'one full stop at the end');
+        // The command keeps its indent on the screen, as a line to copy.
+        const shown = await page.$eval('#zoqdox-message', (e) => e.innerText);
+        assert.match(shown, /\n {4}python3 -m http\.server 8000\n/);
       }
       await page.close();
     });
@@ -871,14 +944,14 @@ suites.access = () => {
       const active = reader.getAttribute('aria-activedescendant');
       return {
         textHidden: document.getElementById('zoqdox-text').getAttribute('aria-hidden'),
-        options: q('#zoqdox-meaning [role=option]').map((o) => [o.textContent, o.getAttribute('aria-selected')]),
-        active: active ? document.getElementById(active).textContent : null,
-        status: q('#zoqdox-status p').map((p) => p.textContent),
-        marks: q('#zoqdox-status mark').map((m) => m.textContent),
+        options: q('#zoqdox-meaning [role=option]').map((o) => [window.zoqdoxHeard(o), o.getAttribute('aria-selected')]),
+        active: active ? window.zoqdoxHeard(document.getElementById(active)) : null,
+        status: q('#zoqdox-status p').map(window.zoqdoxHeard),
+        marks: q('#zoqdox-status mark').map(window.zoqdoxHeard),
         dialog: q('#zoqdox-meaning [role=dialog]').length,
-        field: q('#zoqdox-field').map((f) => [f.value, f.labels.length ? f.labels[0].textContent : null]),
-        radios: q('#zoqdox-meaning [role=radio]').map((o) => [o.textContent, o.getAttribute('aria-checked')]),
-        alert: document.getElementById('zoqdox-alert').textContent,
+        field: q('#zoqdox-field').map((f) => [f.value, f.labels.length ? window.zoqdoxHeard(f.labels[0]) : null]),
+        radios: q('#zoqdox-meaning [role=radio]').map((o) => [window.zoqdoxHeard(o), o.getAttribute('aria-checked')]),
+        alert: window.zoqdoxHeard(document.getElementById('zoqdox-alert')),
       };
     });
   }
@@ -939,8 +1012,8 @@ suites.access = () => {
     await reader.page.evaluate(() => {
       const alert = document.getElementById('zoqdox-alert');
       window.zoqdoxTestAlerts = [];
-      new MutationObserver(() => window.zoqdoxTestAlerts.push(alert.textContent))
-        .observe(alert, { childList: true, characterData: true, subtree: true });
+      new MutationObserver(() => window.zoqdoxTestAlerts.push(window.zoqdoxHeard(alert)))
+        .observe(alert, { childList: true, characterData: true, subtree: true, attributes: true });
     });
     for (let i = 0; i < 3; i++) {
       await reader.press('Space');
@@ -954,7 +1027,7 @@ suites.access = () => {
     await reader.press('x');
     await reader.left();
     const farewell = await reader.page.evaluate(() => ({
-      line: document.getElementById('zoqdox-farewell-line').textContent,
+      line: window.zoqdoxHeard(document.getElementById('zoqdox-farewell-line')),
       rows: Array.from(document.querySelectorAll('#zoqdox-farewell-rows div'), (d) => d.textContent),
       hidden: document.querySelector('#zoqdox-farewell-rows pre').getAttribute('aria-hidden'),
     }));
@@ -1013,7 +1086,7 @@ suites.access = () => {
     const reader = await openReader();
     await reader.press('Enter');
     await reader.idle();
-    const keybar = () => reader.page.evaluate(() => Array.from(document.querySelectorAll('#zoqdox-keybar li'), (l) => l.textContent));
+    const keybar = () => reader.page.evaluate(() => Array.from(document.querySelectorAll('#zoqdox-keybar li'), window.zoqdoxHeard));
     assert.deepEqual((await keybar()).slice(0, 3), ['Quit ESC', 'Search F1', 'Print F2']);
     await reader.press('F1');
     await reader.idle();
@@ -1062,6 +1135,41 @@ suites.access = () => {
       await reader.close();
     });
   }
+
+  test('the browser\'s find counts each word on the screen once; a click on the margin gives the keys back, a click chooses', async () => {
+    const reader = await openReader();
+    // Every match of the browser's find from the top of the page.
+    const found = (text) => reader.page.evaluate((t) => {
+      window.getSelection().collapse(document.body, 0);
+      let n = 0;
+      while (n < 20 && window.find(t, false, false, false)) n++;
+      window.getSelection().removeAllRanges();
+      return n;
+    }, text);
+    assert.equal(await found('Use our own viewer'), 1, 'the menu\'s choice');
+    await reader.press('Enter');
+    await reader.idle();
+    assert.equal(await found('Quit ESC'), 1, 'the key bar');
+    // The margin beside the screen, then F1: the reader's search, not the browser's help.
+    await reader.page.mouse.click(3, 3);
+    assert.equal(await reader.page.evaluate(() => document.activeElement.id), 'zoqdox-reader');
+    await reader.press('F1');
+    await reader.idle();
+    assert.equal(await reader.page.evaluate(() => window.zoqdox.said().layers.at(-1).shows), 'dialog');
+    for (let i = 0; i < 3 && (await reader.page.evaluate(() => window.zoqdox.said().layers.at(-1).shows)) !== 'menu'; i++) {
+      await reader.press('Esc');
+      await reader.idle();
+    }
+    // A click on the second choice of the menu exports.
+    const box = await reader.canvasBox();
+    const row = screenRows(await reader.screen(), cp437).findIndex((r) => r.includes('Create ASCII DoX'));
+    await reader.page.mouse.click(box.x + box.width / 2, box.y + (row + 0.5) * box.height / 25);
+    await reader.idle();
+    assert.deepEqual(await screenFaults(reader, readGolden(path.join(options.golden, 'export_done.golden'), cp437),
+      'the choice clicked'), []);
+    noConsoleErrors(reader);
+    await reader.close();
+  });
 };
 
 // A phone or tablet with touch only (Chromium: Firefox has no touch
@@ -1081,6 +1189,8 @@ suites.touch = () => {
 
   // The middle of a cell (1-based) in the page's coordinates.
   async function cellPoint(reader, column, row) {
+    // The screen fits itself a frame after the keys change.
+    await reader.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     const box = await reader.canvasBox();
     return [box.x + (column - 0.5) * box.width / 80, box.y + (row - 0.5) * box.height / 25];
   }
@@ -1189,6 +1299,205 @@ suites.touch = () => {
       await reader.close();
     });
   }
+
+  // The screen's box, the room the stage leaves it, the keys' rows, the
+  // controls' sizes, and whether the page can scroll.
+  async function layoutOf(reader) {
+    return reader.page.evaluate(() => {
+      const box = (e) => e.getBoundingClientRect();
+      const stage = box(document.getElementById('zoqdox-stage'));
+      const keys = document.getElementById('zoqdox-keys');
+      const room = { top: stage.top, width: stage.width, height: (keys.hidden ? stage.bottom : box(keys).top) - stage.top };
+      const rows = Array.from(keys.querySelectorAll('.zoqdox-key-row'), (r) => r.children.length);
+      const controls = Array.from(document.querySelectorAll('button, label, input:not([hidden])'))
+        // A box within its label: the label is what a finger hits.
+        .filter((e) => e.offsetParent !== null && !e.closest('.zoqdox-unseen') && e.id !== 'zoqdox-typing' &&
+          !(e.tagName === 'INPUT' && e.closest('label')))
+        .map((e) => ({ name: e.id || e.textContent.trim(), width: box(e).width, height: box(e).height }));
+      window.scrollTo(0, 100);
+      const scrolled = window.scrollY + document.scrollingElement.scrollTop;
+      return { screen: box(document.getElementById('zoqdox-screen')).toJSON(), room, rows, controls,
+        scrollable: document.scrollingElement.scrollHeight > window.innerHeight || scrolled > 0,
+        turn: !document.getElementById('zoqdox-turn').hidden, portrait: window.innerHeight > window.innerWidth };
+    });
+  }
+
+  test('every phone and tablet, both ways up: the screen fills the room, the keys in even rows, 44 px controls, no scroll', async () => {
+    const faults = [];
+    for (const device of ['iPhone SE', 'iPhone SE landscape', 'iPhone 13', 'iPhone 13 landscape', 'Pixel 5',
+      'Pixel 5 landscape', 'iPad', 'iPad landscape']) {
+      const reader = await deviceReader(device);
+      for (const keys of [[], ['Enter'], ['Enter', 'F1']]) {
+        for (const k of keys) await reader.press(k);
+        await reader.idle();
+        await reader.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        const l = await layoutOf(reader);
+        const label = `${device} after ${keys.join(' ') || 'nothing'}`;
+        const fill = Math.max(l.screen.width / l.room.width, l.screen.height / l.room.height);
+        if (fill < 0.9) faults.push(`${label}: the screen ${l.screen.width}x${l.screen.height} fills ${(fill * 100).toFixed(0)} % of ${l.room.width}x${l.room.height}`);
+        if (l.screen.top < l.room.top || l.screen.width > l.room.width + 0.5 || l.screen.height > l.room.height + 0.5) {
+          faults.push(`${label}: the screen is not inside its room`);
+        }
+        if (l.rows.length === 0 || Math.max(...l.rows) - Math.min(...l.rows) > 1) faults.push(`${label}: key rows ${l.rows}`);
+        for (const c of l.controls) {
+          if (c.width < 44 - 0.01 || c.height < 44 - 0.01) faults.push(`${label}: ${c.name} is ${c.width}x${c.height}`);
+        }
+        if (l.scrollable) faults.push(`${label}: the page scrolls`);
+        await reader.page.reload();
+      }
+      await reader.close();
+    }
+    assert.deepEqual(faults, []);
+  });
+
+  test('held upright, a phone suggests turning it, once, until dismissed', async () => {
+    const reader = await deviceReader('iPhone 13');
+    assert.equal((await layoutOf(reader)).turn, true, 'the suggestion shows in portrait');
+    const close = await reader.page.$eval('#zoqdox-turn-close', (b) => b.getBoundingClientRect().toJSON());
+    await reader.page.touchscreen.tap(close.x + close.width / 2, close.y + close.height / 2);
+    assert.equal((await layoutOf(reader)).turn, false, 'dismissed');
+    await reader.page.reload();
+    await reader.page.waitForFunction(() => window.zoqdox && window.zoqdox.page0() !== null);
+    await reader.idle();
+    assert.equal((await layoutOf(reader)).turn, false, 'not suggested again');
+    await reader.close();
+    const landscape = await deviceReader('iPhone 13 landscape');
+    assert.equal((await layoutOf(landscape)).turn, false, 'no suggestion on a phone on its side');
+    await landscape.close();
+  });
+
+  // The row of the menu choice that shows text (1-based).
+  async function rowOfText(reader, text) {
+    return screenRows(await reader.screen(), cp437).findIndex((r) => r.includes(text)) + 1;
+  }
+
+  test('touch only: a tap near a choice chooses it, any key by a tap, YES at the question, find again', async () => {
+    for (const device of ['iPhone 13', 'iPad landscape']) {
+      const reader = await deviceReader(device);
+      // Far from every choice: nothing; within half a row of one: that one.
+      const row = await rowOfText(reader, 'Create ASCII DoX');
+      await reader.page.touchscreen.tap(...await cellPoint(reader, 40, row + 2));
+      await reader.idle();
+      assert.deepEqual(await screenFaults(reader, readGolden(path.join(options.golden, 'menu.golden'), cp437),
+        `${device} a tap far off`), []);
+      await reader.page.touchscreen.tap(...await cellPoint(reader, 40, row + 0.9));
+      await reader.idle();
+      assert.deepEqual(await screenFaults(reader, readGolden(path.join(options.golden, 'export_done.golden'), cp437),
+        `${device} a tap 0.9 row below the choice`), []);
+      // "Press any key": a tap anywhere on the screen.
+      await reader.page.touchscreen.tap(...await cellPoint(reader, 3, 3));
+      await reader.idle();
+      assert.deepEqual(await screenFaults(reader, reference('export', 'menu_after_export'), `${device} any key`), []);
+      const viewer = await rowOfText(reader, 'Use our own viewer');
+      await reader.page.touchscreen.tap(...await cellPoint(reader, 40, viewer - 0.4));
+      await reader.idle();
+      assert.deepEqual(await screenFaults(reader, reference('reading', 'viewer'), `${device} a tap just above`), []);
+      // The search by touch: the question's YES by a tap on it, then Space
+      // for each next page of matches.
+      await tapKey(reader, 'F1');
+      for (const ch of 'cups') await reader.page.keyboard.sendCharacter(ch);
+      await reader.page.keyboard.press('Enter');
+      await reader.idle();
+      const yes = await reader.page.evaluate(() => window.zoqdox.said().layers.at(-1).parts.find((p) => p.text === 'yes'));
+      await reader.page.touchscreen.tap(...await cellPoint(reader, yes.column + 1, yes.row));
+      // The answer changes, then Enter: two turns of the reader.
+      await reader.page.waitForFunction(() => window.zoqdox.said().layers.length === 2 &&
+        window.zoqdox.said().layers[1].shows === 'search', { timeout: 5000 }).catch(() => {});
+      await reader.idle();
+      const shows = () => reader.page.evaluate(() => window.zoqdox.said().layers.map((l) => l.shows));
+      assert.deepEqual(await shows(), ['page', 'search'], `${device}: YES chose and the search runs`);
+      assert.deepEqual((await reader.page.$$eval('#zoqdox-keys button', (bs) => bs.map((b) => b.textContent))).sort(),
+        ['Esc', 'Space'], `${device}: find again is on the keys`);
+      const first = await reader.screen();
+      await tapKey(reader, 'Space');
+      assert.notDeepEqual(await reader.screen(), first, `${device}: Space found again`);
+      await tapKey(reader, 'Esc');
+      await tapKey(reader, 'F1');
+      const answers = await reader.page.evaluate(() => window.zoqdox.said().layers.at(-1).parts
+        .filter((p) => p.part === 'answer').map((p) => [p.text, p.current]));
+      assert.deepEqual(answers, [['YES', true], ['no', false]], `${device}: the search was case-sensitive`);
+      // The closing screen's "press any key": a tap.
+      await tapKey(reader, 'Esc');
+      await tapKey(reader, 'Esc');
+      await tapKey(reader, 'Esc');
+      await reader.page.touchscreen.tap(...await cellPoint(reader, 70, 2));
+      await reader.left();
+      const restart = await reader.page.$eval('#zoqdox-restart', (b) => b.getBoundingClientRect().toJSON());
+      assert.ok(restart.width >= 44 && restart.height >= 44, `the restart button is ${restart.width}x${restart.height}`);
+      assert.ok(await reader.page.evaluate(() => {
+        const f = document.getElementById('zoqdox-farewell');
+        return f.scrollHeight <= f.clientHeight && f.scrollWidth <= f.clientWidth;
+      }), `${device}: the farewell fits`);
+      noConsoleErrors(reader);
+      await reader.close();
+    }
+  });
+
+  test('a word being composed shows in the field and arrives before the Enter that follows it', async () => {
+    const reader = await deviceReader('Pixel 5');
+    await reader.page.touchscreen.tap(...await cellPoint(reader, 40, await rowOfText(reader, 'Use our own viewer')));
+    await reader.idle();
+    await tapKey(reader, 'F1');
+    // An input method's composition, then the on-screen Enter before it ends.
+    const session = await reader.page.createCDPSession();
+    await session.send('Input.imeSetComposition', { text: 'cu', selectionStart: 2, selectionEnd: 2 });
+    await session.send('Input.imeSetComposition', { text: 'cups', selectionStart: 4, selectionEnd: 4 });
+    const shown = await reader.page.$eval('#zoqdox-typing', (f) => ({ value: f.value, width: f.getBoundingClientRect().width,
+      opacity: getComputedStyle(f).opacity }));
+    assert.equal(shown.value, 'cups');
+    assert.ok(shown.width >= 100 && shown.opacity === '1', `the composed word is seen: ${JSON.stringify(shown)}`);
+    await tapKey(reader, 'Enter');
+    assert.deepEqual(await screenFaults(reader, reference('search', 'case_question'), 'the word, then Enter'), []);
+    while ((await reader.page.evaluate(() => window.zoqdox.said().layers.length)) > 1) await tapKey(reader, 'Esc');
+    await tapKey(reader, 'F1');
+    for (let i = 0; i < 4; i++) await tapKey(reader, 'Backspace');
+    // A keyboard that sends its Enter before it ends the composition.
+    await reader.page.evaluate(() => {
+      const f = document.getElementById('zoqdox-typing');
+      f.dispatchEvent(new CompositionEvent('compositionstart', { data: '' }));
+      f.dispatchEvent(new CompositionEvent('compositionupdate', { data: 'cups' }));
+      f.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertLineBreak', cancelable: true }));
+      f.dispatchEvent(new CompositionEvent('compositionend', { data: 'cups' }));
+    });
+    await reader.idle();
+    assert.deepEqual(await screenFaults(reader, reference('search', 'case_question'), 'Enter first, then the word'), []);
+    await session.detach();
+    noConsoleErrors(reader);
+    await reader.close();
+  });
+
+  // How many lines a page's text went up from one screen to the next: the
+  // shift under which most of its rows (2 to 22) are found again.
+  function shiftOf(before, after) {
+    const agree = (d) => after.filter((r, i) => i >= 1 && i < 22 && i + d >= 1 && i + d < 22 && r === before[i + d] &&
+      r.trim() !== '').length;
+    let best = 0;
+    for (let d = -20; d <= 20; d++) if (agree(d) > agree(best)) best = d;
+    return best;
+  }
+
+  test('a swipe of 3, 6 or 12 rows moves the text 3, 6 or 12 lines, both ways up', async () => {
+    const faults = [];
+    for (const device of ['iPhone 13', 'iPhone 13 landscape', 'iPad']) {
+      const reader = await deviceReader(device);
+      await reader.page.touchscreen.tap(...await cellPoint(reader, 40, await rowOfText(reader, 'Use our own viewer')));
+      await reader.idle();
+      await tapKey(reader, 'PgDn');
+      await tapKey(reader, 'PgDn');
+      for (const rows of [3, 6, 12]) {
+        const before = await reader.textRows();
+        await swipe(reader, 22, 22 - rows);
+        const up = await reader.textRows();
+        await swipe(reader, 22 - rows, 22);
+        const back = await reader.textRows();
+        const up2 = shiftOf(before, up);
+        const down = shiftOf(up, back);
+        if (up2 !== rows || down !== -rows) faults.push(`${device}: ${rows} rows up and back moved the text ${up2}, ${down} lines`);
+      }
+      await reader.close();
+    }
+    assert.deepEqual(faults, []);
+  });
 };
 
 // Less motion: Chromium is told per page, Firefox at its start (browserPrefs).

@@ -83,12 +83,23 @@ function ZoqdoxInput(host, canvas) {
     host.focus({ preventScroll: true });
   }
 
+  // A click on the page outside its controls (the margin, the title) would
+  // give the focus to the body, and the keys to the browser: the reader
+  // keeps it.
+  function onPageMouse(e) {
+    if (host.hidden || host.contains(e.target) ||
+        e.target.closest('button, input, label, a, select, textarea, summary, [tabindex]')) return;
+    e.preventDefault();
+    focus();
+  }
+
   host.addEventListener('keydown', onKeyDown);
   // On the host: the page's text lies over the canvas.
   host.addEventListener('wheel', onWheel, { passive: false });
   host.addEventListener('pointermove', onPointerMove);
   host.addEventListener('pointerleave', onPointerLeave);
   host.addEventListener('pointerdown', focus);
+  document.addEventListener('mousedown', onPageMouse);
 
   // A key as its hardware key would send it (an on-screen key, a soft
   // keyboard's character): its name as the browser gives it.
@@ -104,24 +115,46 @@ function ZoqdoxInput(host, canvas) {
     if (given > 0) wake();
   };
   // Vertical motion of `rows` (a swipe): a pointer that starts afresh at a
-  // row of its own and moves by whole rows.
-  var swipeRow = 0;
+  // row of its own and moves by whole rows. The system takes any motion
+  // between two of its reads as one step, so the rows are handed over one
+  // at a time, each when it waits again: a row of the finger is a line.
+  // A swipe's pointer starts well inside the rows the counters know (a
+  // negative row is no position), so that it can go either way.
+  var kSwipeHome = 10000;
+  var swipeRow = kSwipeHome;
+  var rowsOwed = 0;
+  var feeding = new MessageChannel();
+  function feedRow() {
+    if (rowsOwed === 0 || waiter === null || !runtimeInitialized) return;
+    var step = rowsOwed > 0 ? 1 : -1;
+    rowsOwed -= step;
+    swipeRow += step;
+    if (Module._zoqdox_web_pointer(swipeRow) !== 0) wake();
+    else rowsOwed = 0;
+  }
+  feeding.port1.onmessage = feedRow;
   this.swipeStart = function () {
     if (!runtimeInitialized) return;
     Module._zoqdox_web_pointer_left();
-    swipeRow = 0;
+    swipeRow = kSwipeHome;
+    rowsOwed = 0;
     Module._zoqdox_web_pointer(swipeRow);
   };
   this.vertical = function (rows) {
     if (!runtimeInitialized) return;
-    swipeRow += rows;
-    if (Module._zoqdox_web_pointer(swipeRow) !== 0) wake();
+    rowsOwed += rows;
+    feedRow();
   };
   // For the browser tests: the bytes the last key event gave.
   this.lastKey = function () { return lastGiven; };
   // The system waits for input: w resumes it.
   this.sleep = function (w) {
     waiter = w;
+    // The next row of a swipe, after the module has suspended.
+    if (rowsOwed !== 0) {
+      feeding.port2.postMessage(0);
+      return;
+    }
     var waiting = idleWaiters;
     idleWaiters = [];
     waiting.forEach(function (resolve) { resolve(); });
@@ -144,5 +177,7 @@ function ZoqdoxInput(host, canvas) {
     host.removeEventListener('pointermove', onPointerMove);
     host.removeEventListener('pointerleave', onPointerLeave);
     host.removeEventListener('pointerdown', focus);
+    document.removeEventListener('mousedown', onPageMouse);
+    feeding.port1.onmessage = null;
   };
 }

@@ -25,7 +25,7 @@
   function served(what) {
     return 'This page was opened as a file, and the browser does not let a file\'s page ' + what +
       '. Serve the folder instead: in it, run\n    python3 -m http.server 8000\n' +
-      'and open http://localhost:8000/ in the browser.';
+      'and open http://localhost:8000/ in the browser';
   }
 
   // Fetches and compiles the .wasm: one download, whatever type the server
@@ -65,7 +65,7 @@
     line.id = 'zoqdox-farewell-line';
     line.className = 'zoqdox-unseen';
     var texts = Array.from(rows.querySelectorAll('div'), function (row) { return row.textContent; });
-    line.textContent = (texts.length > 0 ? texts.join(' ') : rows.textContent).replace(/[\u2500-\u259F\u25A0]/g, ' ')
+    line.dataset.said = (texts.length > 0 ? texts.join(' ') : rows.textContent).replace(/[\u2500-\u259F\u25A0]/g, ' ')
       .replace(/\s+/g, ' ').trim();
     $('zoqdox-farewell-rows').replaceChildren(line, rows);
     farewell.dataset.status = String(status);
@@ -86,7 +86,8 @@
     var module = {
       zoqdoxElements: { host: reader, stage: $('zoqdox-stage'), canvas: $('zoqdox-screen'), text: $('zoqdox-text'),
         meaning: $('zoqdox-meaning'), keys: $('zoqdox-keys'), typing: $('zoqdox-typing'),
-        aspect: $('zoqdox-aspect'), print: $('zoqdox-print'), onLeave: leave },
+        aspect: $('zoqdox-aspect'), print: $('zoqdox-print'), turn: $('zoqdox-turn'),
+        turnClose: $('zoqdox-turn-close'), onLeave: leave },
       instantiateWasm: function (imports, done) {
         compiled.then(function (code) {
           return WebAssembly.instantiate(code, imports).catch(function (e) {
@@ -137,7 +138,7 @@
     start();
   };
   script.onerror = function () {
-    fail(opened ? 'The reader could not start. ' + served('load ' + program + '.js')
+    fail(opened ? 'The reader could not start. ' + served('load ' + program + '.js') + '.'
       : 'The reader could not start: its file ' + program + '.js could not be loaded from beside this page.');
   };
   document.body.appendChild(script);

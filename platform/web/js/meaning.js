@@ -34,10 +34,14 @@ function ZoqdoxMeaning(host, layer) {
   var alertSaid = '';
   var menuShown = null;  // the menu's choices while it is on top
 
+  // An element's words are its data-said attribute, shown by the style
+  // sheet as generated content: heard by assistive technology, but not
+  // found by the browser's find, which then counts each word on the screen
+  // once (in the text mirror).
   function make(tag, attrs, text) {
     var e = document.createElement(tag);
     Object.keys(attrs || {}).forEach(function (k) { e.setAttribute(k, attrs[k]); });
-    if (text !== undefined) e.textContent = text;
+    if (text !== undefined) e.dataset.said = text;
     return e;
   }
 
@@ -80,7 +84,7 @@ function ZoqdoxMeaning(host, layer) {
     }).map(function (runs) {
       var p = make('p');
       runs.forEach(function (run) {
-        p.appendChild(run.match ? make('mark', {}, run.text) : document.createTextNode(run.text));
+        p.appendChild(make(run.match ? 'mark' : 'span', {}, run.text));
       });
       return p;
     });
@@ -97,7 +101,7 @@ function ZoqdoxMeaning(host, layer) {
   function renderMenu(menu) {
     var list = make('div', { role: 'listbox', 'aria-label': 'Menu' });
     zoqdoxParts(menu, 'choice').forEach(function (choice, i) {
-      list.appendChild(make('div', { role: 'option', id: 'zoqdox-choice-' + (i + 1),
+      list.appendChild(make('div', { role: 'option', id: 'zoqdox-choice-' + (i + 1), 'aria-label': choice.text,
         'aria-selected': choice.current ? 'true' : 'false' }, choice.text));
     });
     return list;
@@ -106,21 +110,24 @@ function ZoqdoxMeaning(host, layer) {
   function renderDialog(box) {
     var prompts = zoqdoxParts(box, 'prompt');
     var asking = prompts.findIndex(function (p) { return p.current; });
+    // Named by aria-label as well: generated content names nothing for
+    // every tool that checks names.
     var dialog = make('div', { role: 'dialog', 'aria-modal': 'true',
-      'aria-labelledby': 'zoqdox-prompt' });
+      'aria-label': prompts.length > 0 ? prompts[0].text : '' });
     if (prompts.length > 0) dialog.appendChild(make('label', { id: 'zoqdox-prompt', for: 'zoqdox-field' }, prompts[0].text));
     var field = make('input', { id: 'zoqdox-field', type: 'text', readonly: '', tabindex: '-1',
+      'aria-label': prompts.length > 0 ? prompts[0].text : '',
       autocomplete: 'off', spellcheck: 'false' });
     var typed = zoqdoxParts(box, 'field');
     field.value = typed.length > 0 ? typed[0].text : '';
     dialog.appendChild(field);
     var answers = zoqdoxParts(box, 'answer');
     if (prompts.length > 1 && answers.length > 0) {
-      var group = make('div', { role: 'radiogroup', 'aria-labelledby': 'zoqdox-question' });
+      var group = make('div', { role: 'radiogroup', 'aria-label': prompts[1].text });
       group.appendChild(make('span', { id: 'zoqdox-question' }, prompts[1].text));
       answers.forEach(function (answer, i) {
         group.appendChild(make('span', { role: 'radio', id: 'zoqdox-answer-' + (i + 1), tabindex: '-1',
-          'aria-checked': answer.current ? 'true' : 'false' }, answer.text));
+          'aria-label': answer.text, 'aria-checked': answer.current ? 'true' : 'false' }, answer.text));
       });
       dialog.appendChild(group);
     }
@@ -150,11 +157,20 @@ function ZoqdoxMeaning(host, layer) {
     if (element !== null && inside) element.focus({ preventScroll: true });
   }
 
-  // The menu's choice on screen row `row` (0-based) and the current one's
-  // index, or null where there is none.
+  // The menu's choice nearest to `row` (0-based, a fraction of a row from
+  // the screen's top) within its own row and half a row either side, and
+  // the current one's index; null where there is none.
   this.choiceAt = function (row) {
     if (menuShown === null) return null;
-    var index = menuShown.findIndex(function (c) { return c.row - 1 === row; });
+    var index = -1;
+    var best = Infinity;
+    menuShown.forEach(function (c, i) {
+      var off = Math.abs(row - (c.row - 0.5));
+      if (off <= 1 && off < best) {
+        best = off;
+        index = i;
+      }
+    });
     var current = menuShown.findIndex(function (c) { return c.current; });
     return index < 0 || current < 0 ? null : { index: index, current: current };
   };
@@ -173,7 +189,7 @@ function ZoqdoxMeaning(host, layer) {
     var alerting = ['alert', 'printing', 'export'].indexOf(top.shows) >= 0 ? boxText(top) : '';
     if (alerting !== alertSaid) {
       alertSaid = alerting;
-      alert.textContent = alerting;
+      alert.dataset.said = alerting;
     }
     // Whether the reader (or the layer within it) has the focus, before the
     // layer's elements are made anew.

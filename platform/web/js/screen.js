@@ -240,26 +240,27 @@ function ZoqdoxScreen(canvas, textLayer) {
   };
 }
 
-// Fits the screen into the stage (the window's height, the page's width),
-// centred, at the largest whole number of device pixels per VGA pixel that
-// fits, so every stroke is equally wide at any devicePixelRatio and browser
-// zoom; only where even one device pixel per VGA pixel does not fit is it
-// scaled down smoothly. The 4:3 option stretches the 400 lines to 540 and
-// keeps whole device pixels across. The box starts on a device pixel. The
-// text layer is laid over it cell for cell, invisible but selectable.
+// Fits the screen into the room the stage leaves it, centred. On a screen
+// of fewer than two device pixels to the CSS pixel it is drawn at the
+// largest whole number of device pixels per VGA pixel that fits, so every
+// stroke is equally wide at any browser zoom. From two device pixels to the
+// CSS pixel (phones, tablets, high-density monitors) it takes that whole
+// number where it fills at least 90 % of the room, and otherwise fills the
+// room, still pixel for pixel (nearest neighbour): a VGA pixel then covers
+// two or three device pixels, and a stroke a device pixel wider than its
+// neighbour is too fine to see there. Only where even one device pixel per
+// VGA pixel does not fit is it scaled down smoothly. The 4:3 option
+// stretches the 400 lines to 540. The box starts on a device pixel and is
+// whole device pixels wide and high. The text layer is laid over it cell for
+// cell, invisible but selectable.
 function zoqdoxFit(roomWidth, roomHeight, ratio, fourThree) {
   var shapeHeight = fourThree ? 540 : 400;
-  var whole = Math.floor(Math.min(roomWidth * ratio / 720, roomHeight * ratio / shapeHeight) + 1e-6);
-  var width;
-  var height;
-  if (whole >= 1) {
-    width = 720 * whole / ratio;
-    height = shapeHeight * whole / ratio;
-  } else {
-    var scale = Math.min(roomWidth / 720, roomHeight / shapeHeight);
-    width = 720 * scale;
-    height = shapeHeight * scale;
-  }
+  var fill = Math.min(roomWidth / 720, roomHeight / shapeHeight);
+  var whole = Math.floor(fill * ratio + 1e-6);
+  var scale = fill;
+  if (whole >= 1 && (ratio < 2 || whole / ratio >= 0.9 * fill)) scale = whole / ratio;
+  var width = Math.floor(720 * scale * ratio + 1e-6) / ratio;
+  var height = Math.floor(shapeHeight * scale * ratio + 1e-6) / ratio;
   var snap = function (v) { return Math.max(0, Math.round(v * ratio)) / ratio; };
   return { width: width, height: height, left: snap((roomWidth - width) / 2), top: snap((roomHeight - height) / 2),
     crisp: whole >= 1 };
@@ -285,7 +286,9 @@ function ZoqdoxLayout(host, stage, canvas, textLayer, aspectBox, keys) {
   function apply() {
     var ratio = window.devicePixelRatio || 1;
     if (resolution === null || !resolution.matches) watchRatio();
-    stage.style.height = window.innerHeight + 'px';
+    // The page is the window's height, the screen's room what the page's
+    // controls and the keys leave of it.
+    if (stage.parentElement) stage.parentElement.style.height = window.innerHeight + 'px';
     var below = keys && !keys.hidden ? keys.offsetHeight : 0;
     var fit = zoqdoxFit(stage.clientWidth, Math.max(1, stage.clientHeight - below), ratio,
       aspectBox !== null && aspectBox.checked);

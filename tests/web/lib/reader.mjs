@@ -83,6 +83,13 @@ export class Reader {
     await this.page.exposeFunction('zoqdoxTestViolation', (text) => { this.errors.push(`policy: ${text}`); });
     // The print dialog: what it would print is taken instead.
     await this.page.evaluateOnNewDocument(() => {
+      // The words of the meaning layer's element as heard: its generated
+      // content (data-said), its descendants' in order.
+      window.zoqdoxHeard = function heard(e) {
+        if (e.nodeType === Node.TEXT_NODE) return e.textContent;
+        if (e.dataset && e.dataset.said !== undefined) return e.dataset.said;
+        return Array.from(e.childNodes, heard).join('');
+      };
       document.addEventListener('securitypolicyviolation', (e) => {
         window.zoqdoxTestViolation(`${e.violatedDirective} blocked ${e.blockedURI || 'inline'}`);
       });

@@ -1587,7 +1587,7 @@ suites.author = () => {
     if (firefox) return;
     const reader = await openReader({ device: KnownDevices['iPhone 13'] });
     const options = () => reader.page.evaluate(() => Array.from(document.querySelectorAll('#zoqdox-meaning [role=option]'),
-      (o) => [o.textContent, o.getAttribute('aria-selected')]));
+      (o) => [window.zoqdoxHeard(o), o.getAttribute('aria-selected')]));
     assert.deepEqual(await options(), [['Read the handbook', 'true'], ['Save it as text', 'false']]);
     const shows = () => reader.page.evaluate(() => {
       const layers = window.zoqdox.said().layers;

@@ -19,8 +19,9 @@ test_packages=(
     cups-daemon cups-client screen tmux less
     # the terminfo entries of more terminals (mlterm's among them)
     ncurses-term
-    # the request to grow, in a real xterm on a virtual display
-    xvfb xterm
+    # real terminals on a virtual display: the request to grow (xterm,
+    # urxvt, mlterm) and urxvt's mouse, the pointer moved by xdotool
+    xvfb xterm rxvt-unicode mlterm xdotool
     # the soak's file trace, the packaged reader's checks
     python3 strace dpkg-dev file lintian
     # the web build and its browser suites (chromium-sandbox: the suites

@@ -42,7 +42,8 @@ void terminal_size(int* rows, int* columns) {
 }
 
 // "TITLE needs 80x25." on a terminal of columns: the title cut, between
-// characters, where the whole line would not fit, so the size stays.
+// characters, where the whole line would not fit, so the size stays on the
+// line; on a terminal too narrow for the size alone, the whole line, wrapped.
 std::string size_needed_line(int columns) {
     char needs[32];
     std::snprintf(needs, sizeof needs, " needs %dx%d.", kScreenColumns, kScreenRows);
@@ -51,7 +52,7 @@ std::string size_needed_line(int columns) {
     int characters = 0;
     for (const char* p = kIdentityTitle; *p != '\0'; ++p) {
         const bool starts_character = (static_cast<unsigned char>(*p) & 0xC0) != 0x80;  // UTF-8
-        if (starts_character && ++characters > room) break;
+        if (starts_character && room > 0 && ++characters > room) break;
         line += *p;
     }
     return line + needs;

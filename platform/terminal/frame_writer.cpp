@@ -535,25 +535,42 @@ void FrameWriter::park_cursor(std::string* out) {
 void FrameWriter::message(const char* const* lines, int count, std::string* out) {
     if (message_rows_ == rows_ && message_columns_ == columns_) return;
     if (!t_->civis.empty()) set_cursor_visible(0, out);
+    // In the terminal's own colours, which the clear leaves set: on a light
+    // background as much as a dark one, with nothing of ours around it.
     clear(out);
-    const uint32_t grey = looks_[0x07];
-    for (int i = 0; i < count && i < rows_; ++i) {
-        // Short of the last column on the last row, which could scroll; a
-        // line is UTF-8 and cut between characters, one column each.
-        const int room = i == rows_ - 1 ? columns_ - 1 : columns_;
-        size_t length = 0;
-        int shown = 0;
-        for (; lines[i][length] != '\0'; ++length) {
-            const bool starts_character = (static_cast<unsigned char>(lines[i][length]) & 0xC0) != 0x80;
-            if (starts_character && ++shown > room) break;
+    int row = 0;
+    for (int i = 0; i < count && row < rows_; ++i) {
+        // Wrapped at a space where there is one, else between characters
+        // (UTF-8, one column each).
+        for (const char* rest = lines[i]; *rest != '\0' && row < rows_; ++row) {
+            // Short of the last column on the last row, which could scroll.
+            const int room = row == rows_ - 1 ? columns_ - 1 : columns_;
+            size_t length = 0;
+            int shown = 0;
+            size_t space = 0;
+            int shown_at_space = 0;
+            for (; rest[length] != '\0'; ++length) {
+                const bool starts_character = (static_cast<unsigned char>(rest[length]) & 0xC0) != 0x80;
+                if (starts_character && shown == room) break;
+                if (rest[length] == ' ') {
+                    space = length;
+                    shown_at_space = shown;
+                }
+                if (starts_character) ++shown;
+            }
+            if (rest[length] != '\0' && rest[length] != ' ' && space > 0) {
+                length = space;
+                shown = shown_at_space;
+            }
+            if (length > 0) {
+                move_to(row, 0, out);
+                out->append(rest, length);
+                cursor_column_ = shown < columns_ ? shown : -1;
+                if (cursor_column_ < 0) cursor_row_ = -1;
+            }
+            rest += length;
+            while (*rest == ' ') ++rest;
         }
-        if (length == 0) continue;
-        move_to(i, 0, out);
-        set_look(grey, out);
-        out->append(lines[i], length);
-        const int written = shown > room ? room : shown;
-        cursor_column_ = written < columns_ ? written : -1;
-        if (cursor_column_ < 0) cursor_row_ = -1;
     }
     everything_ = true;
     scrolls_.clear();

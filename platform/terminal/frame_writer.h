@@ -57,8 +57,9 @@ public:
     // when rows were left (the cursor is then not placed).
     int frame(const uint8_t* page, int cursor_row, int cursor_column, std::string* out,
               size_t budget = SIZE_MAX);
-    // Appends a cleared terminal with lines (ASCII) at its top left in light
-    // grey on black and the cursor hidden; nothing when it shows them at
+    // Appends a cleared terminal with lines (UTF-8) at its top left in the
+    // terminal's own colours, each wrapped to the width (at a space where
+    // there is one), and the cursor hidden; nothing when it shows them at
     // this size already. The next frame draws everything.
     void message(const char* const* lines, int count, std::string* out);
 

@@ -12,6 +12,9 @@ namespace {
 constexpr int kMotionBit = 32;
 constexpr int kWheelBit = 64;
 constexpr int kModifierBits = 4 | 8 | 16;
+// urxvt's motion before any button was pressed: no button (-1) plus 32,
+// which leaves the motion bit clear.
+constexpr int kMotionBeforeAnyButton = 31;
 
 int present = 0;
 
@@ -24,7 +27,7 @@ void mouse_driver_start(int is_present) {
 
 void mouse_driver_report(const MouseReport& report) {
     const int button = report.button & ~kModifierBits;
-    if ((button & kMotionBit) != 0) {
+    if ((button & kMotionBit) != 0 || report.button == kMotionBeforeAnyButton) {
         // Motion, whatever button it names: xterm names none (3), urxvt the
         // last one pressed, the wheel too (64 + 32 after a notch up), so the
         // wheel bit of a motion report is never a notch.

@@ -1,6 +1,8 @@
 // The wait while the terminal is too small: see size_hold.h.
 #include "platform/terminal/size_hold.h"
 
+#include <cstring>
+
 #include "platform/terminal/terminfo_keys.h"
 
 namespace {
@@ -26,6 +28,18 @@ int input_leaves(const SizeHoldSteps& steps) {
 
 bool set(const char* value) { return value != nullptr && value[0] != '\0'; }
 
+bool starts(const char* value, const char* prefix) {
+    return value != nullptr && std::strncmp(value, prefix, std::strlen(prefix)) == 0;
+}
+
+// The terminals seen to grow when asked: xterm (with its window operations
+// allowed), GNOME Terminal, urxvt and mlterm. VTE alone is not enough:
+// LXTerminal, built on it too, ignores the request.
+bool takes_size_request(const char* (*env)(const char* name)) {
+    return set(env("XTERM_VERSION")) || set(env("GNOME_TERMINAL_SCREEN")) || set(env("MLTERM")) ||
+           starts(env("TERM"), "rxvt-unicode");
+}
+
 }  // namespace
 
 int size_hold(const SizeHoldSteps& steps) {
@@ -46,7 +60,7 @@ std::string size_hold_request(const char* (*env)(const char* name), int rows, in
                               int want_columns) {
     if (rows >= want_rows && columns >= want_columns) return "";
     if (terminal_in_multiplexer(env("TERM"), env("TMUX"), env("STY"))) return "";
-    if (!set(env("VTE_VERSION")) && !set(env("XTERM_VERSION"))) return "";
+    if (!takes_size_request(env)) return "";
     const int new_rows = rows > want_rows ? rows : want_rows;
     const int new_columns = columns > want_columns ? columns : want_columns;
     return "\x1b[8;" + std::to_string(new_rows) + ";" + std::to_string(new_columns) + "t";

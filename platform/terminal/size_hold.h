@@ -29,10 +29,11 @@ int size_hold_leaving_key(int key);
 // The bytes that ask the terminal to grow to columns x rows (xterm's window
 // operation 8), or "" where that is not known to be honoured or the
 // terminal is large enough. The terminal's own identity comes from the
-// environment: getenv(name) is env(name). Asked only where the terminal is
-// known to honour it (VTE's terminals and xterm, which set VTE_VERSION and
-// XTERM_VERSION), never inside tmux or GNU screen (which would pass it to
-// the outer terminal, resizing every window of theirs, or ignore it), and
-// never to shrink a side.
+// environment: getenv(name) is env(name). Asked only where the terminal was
+// seen to honour it: xterm (XTERM_VERSION), GNOME Terminal
+// (GNOME_TERMINAL_SCREEN), mlterm (MLTERM) and urxvt (TERM rxvt-unicode,
+// which ssh passes on too); never inside tmux or GNU screen (which would
+// pass it to the outer terminal, resizing every window of theirs, or
+// ignore it), and never to shrink a side.
 std::string size_hold_request(const char* (*env)(const char* name), int rows, int columns, int want_rows,
                               int want_columns);

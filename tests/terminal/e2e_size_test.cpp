@@ -107,10 +107,15 @@ TEST(SizeOnTerminal, TheRequestToGrowGoesOutOnlyWhereItIsTaken) {
         const char* request;  // "" none
     } cases[] = {
         {"xterm at 80x24", 80, 24, {"XTERM_VERSION=XTerm(379)"}, "\x1b[8;25;80t"},
-        {"VTE at 100x20", 100, 20, {"VTE_VERSION=7600"}, "\x1b[8;25;100t"},
+        {"GNOME Terminal at 100x20",
+         100,
+         20,
+         {"VTE_VERSION=7006", "GNOME_TERMINAL_SCREEN=/org/gnome/Terminal/screen/1"},
+         "\x1b[8;25;100t"},
+        {"LXTerminal (VTE alone)", 80, 24, {"VTE_VERSION=7006"}, ""},
         {"xterm at 70x30", 70, 30, {"XTERM_VERSION=XTerm(379)"}, "\x1b[8;30;80t"},
         {"tmux inside xterm", 80, 24, {"XTERM_VERSION=XTerm(379)", "TMUX=/tmp/tmux-0/default,1,0"}, ""},
-        {"GNU screen inside VTE", 80, 24, {"VTE_VERSION=7600", "STY=1.pts-0.host"}, ""},
+        {"GNU screen inside mlterm", 80, 24, {"MLTERM=3.9.0", "STY=1.pts-0.host"}, ""},
         {"a terminal not known to take it", 80, 24, {}, ""},
     };
     for (const auto& c : cases) {

@@ -383,28 +383,96 @@ TEST(FrameWriter, TheSizeMessageStandsAloneAndGoesWithTheNextFrame) {
     EXPECT_EQ(difference(terminal, page, 25, 80, writer.colour_mode()), "");
 }
 
-TEST(FrameWriter, TheSizeMessageCutsUtf8LinesBetweenCharactersAtTheWidth) {
-    ASSERT_EQ(terminfo_use_entry("xterm-256color"), 1);
-    FrameWriter writer;
-    writer.load(3, 6);
-    Emulator terminal(3, 6);
-    // "für müde" and "ééééééé": eight and seven characters, more bytes.
-    const char* const lines[] = {
+// The size message on a terminal of another background than black (black
+// on white, as many are set up): every cell of the terminal, the message's
+// too, in its own colours, and the lines wrapped to its width, at a space
+// where there is one and between UTF-8 characters where there is none, the
+// last row short of its last column. On every entry, colours or none.
+TEST(FrameWriter, TheSizeMessageIsInTheTerminalsColoursWrappedToItsWidth) {
+    const char* const lines[] = {"ZOQ-DoX needs 80x25.", "This terminal is 20x7.", "Please make it larger.",
+                                 "Press Esc, q, Ctrl-C or Ctrl-X to leave."};
+    // "für müde" and seven times "é": more bytes than characters.
+    const char* const utf8[] = {
         "f\xc3\xbcr m\xc3\xbc"
         "de",
         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"};
-    std::string bytes;
-    writer.message(lines, 2, &bytes);
-    terminal.write(bytes);
-    const char* const shown[] = {"f\x81r m\x81", "\x82\x82\x82\x82\x82\x82"};  // code page 437
-    for (int row = 0; row < 2; ++row)
-        for (int c = 0; c < 6; ++c)
-            EXPECT_EQ(vterm_cell_cp437(terminal.cell(row, c)), static_cast<unsigned char>(shown[row][c]))
-                << row << "," << c;
-    EXPECT_EQ(bytes.find("\xc3\xbc"
-                         "de"),
-              std::string::npos)
-        << "nothing past the width";
+    const struct {
+        const char* name;
+        int columns, rows;
+        const char* const* lines;
+        int count;
+        std::vector<std::string> shown;  // code page 437, each row from column 1
+    } cases[] = {
+        {"20 columns",
+         20,
+         7,
+         lines,
+         4,
+         {"ZOQ-DoX needs 80x25.", "This terminal is", "20x7.", "Please make it", "larger.",
+          "Press Esc, q, Ctrl-C", "or Ctrl-X to leave."}},
+        {"fewer rows than lines: what fits, the last row one short",
+         12,
+         3,
+         lines,
+         4,
+         {"ZOQ-DoX", "needs 80x25.", "This"}},
+        {"UTF-8, a word longer than the width",
+         6,
+         4,
+         utf8,
+         2,
+         {"f\x81r",
+          "m\x81"
+          "de",
+          "\x82\x82\x82\x82\x82\x82", "\x82"}},
+        {"wide enough for every line",
+         60,
+         20,
+         lines,
+         4,
+         {"ZOQ-DoX needs 80x25.", "This terminal is 20x7.", "Please make it larger.",
+          "Press Esc, q, Ctrl-C or Ctrl-X to leave."}},
+    };
+    VTermColor black;
+    VTermColor white;
+    vterm_color_rgb(&black, 0, 0, 0);
+    vterm_color_rgb(&white, 255, 255, 255);
+    for (const char* term : {"xterm-256color", "xterm", "linux", "vt100", "xterm-mono"}) {
+        ASSERT_EQ(terminfo_use_entry(term), 1);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << term << ", " << c.name);
+            FrameWriter writer;
+            writer.load(25, 80);
+            Emulator terminal(25, 80);
+            vterm_state_set_default_colors(vterm_obtain_state(terminal.vt), &black, &white);
+            // The page was there before: the message replaces all of it.
+            Page page = blank_page();
+            Changes random(11);
+            for (int r = 0; r < kScreenRows; ++r) text_row(&page, r, &random);
+            std::string bytes;
+            writer.frame(page.data(), -1, -1, &bytes);
+            terminal.write(bytes);
+            vterm_set_size(terminal.vt, c.rows, c.columns);
+            writer.set_size(c.rows, c.columns);
+            bytes.clear();
+            writer.message(c.lines, c.count, &bytes);
+            terminal.write(bytes);
+            for (int row = 0; row < c.rows; ++row) {
+                const std::string want =
+                    row < static_cast<int>(c.shown.size()) ? c.shown[static_cast<size_t>(row)] : "";
+                for (int column = 0; column < c.columns; ++column) {
+                    const VTermScreenCell cell = terminal.cell(row, column);
+                    const int ch = column < static_cast<int>(want.size())
+                                       ? static_cast<unsigned char>(want[static_cast<size_t>(column)])
+                                       : ' ';
+                    ASSERT_EQ(vterm_cell_cp437(cell), ch) << "row " << row << ", column " << column;
+                    ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) &&
+                                cell.attrs.reverse == 0 && cell.attrs.bold == 0)
+                        << "row " << row << ", column " << column << " is not in the terminal's colours";
+                }
+            }
+        }
+    }
 }
 
 TEST(FrameWriter, RowsThatOnlyMovedGoOutAsAScroll) {

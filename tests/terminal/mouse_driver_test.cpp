@@ -62,7 +62,8 @@ TEST(TerminalMouse, ReportsBecomeMotionCountsReadOneStepAtATime) {
 // What terminals send for the pointer moving with no button held, through
 // the decoder into the driver: motion, never a wheel notch. urxvt names the
 // last button pressed in its motion reports, the wheel included (96, 97
-// after a notch up or down), with Shift, Alt or Ctrl added as their bits.
+// after a notch up or down), with Shift, Alt or Ctrl added as their bits,
+// and none (31, the motion bit clear) before the first press.
 TEST(TerminalMouse, MotionWithoutAButtonMovesInEveryTerminal) {
     struct Case {
         const char* name;
@@ -70,6 +71,7 @@ TEST(TerminalMouse, MotionWithoutAButtonMovesInEveryTerminal) {
         std::vector<int16_t> reads;
     } cases[] = {
         {"xterm, no button (35)", "\x1b[<35;40;14M\x1b[<35;40;17M", {3, 0}},
+        {"urxvt before any button was pressed (31)", "\x1b[<31;40;8M\x1b[<31;40;16M\x1b[<31;40;12M", {4, 0}},
         {"urxvt after a notch up (96)", "\x1b[<64;40;13M\x1b[<96;40;14M\x1b[<96;40;16M", {-1, 3, 0}},
         {"urxvt after a notch down (97)", "\x1b[<65;40;13M\x1b[<97;40;11M", {1, -2, 0}},
         {"urxvt after a notch, Shift and Ctrl held", "\x1b[<96;40;14M\x1b[<116;40;12M", {-2, 0}},

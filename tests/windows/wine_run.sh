@@ -14,7 +14,11 @@
 # With a server of its own kept running, a run ends when its program ends,
 # instead of waiting about 3 s for wine's services to let go of the pty.
 set -euo pipefail
-export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu builder: it would make desktop menu folders in the user's home.
+export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine makes file names in the locale's character set: in C or POSIX (a
+# bare system's root shell) no name beyond ASCII could be made.
+[ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 action="$2"
 shift 2
 start_server() {

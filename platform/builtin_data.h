@@ -6,9 +6,13 @@
 
 #include <cstddef>
 
+// clang-tidy 14 takes these declarations for definitions that a header
+// initialises dynamically; they are filled once, from the payload.
+// NOLINTBEGIN(bugprone-dynamic-static-initializers)
 extern const unsigned char* builtin_document_image;
 extern std::size_t builtin_document_image_length;
 extern const unsigned char* builtin_menu_screen;
 extern std::size_t builtin_menu_screen_length;
 extern const unsigned char* builtin_closing_screen;
 extern std::size_t builtin_closing_screen_length;
+// NOLINTEND(bugprone-dynamic-static-initializers)

@@ -4,6 +4,9 @@
 // 437; zoqdox-identity checked each of them when the payload was made.
 #pragma once
 
+// clang-tidy 14 takes these declarations for definitions that a header
+// initialises dynamically; they are filled once, from the payload.
+// NOLINTBEGIN(bugprone-dynamic-static-initializers)
 // The reader's file name and the name in its one-line messages.
 extern const char* kIdentityProgram;
 // The product name outside the art: the terminal's title, the print job,
@@ -17,3 +20,4 @@ extern const char* kIdentityFarewell;
 extern const char* kIdentityExportName;
 extern const char* kIdentityExportDone;
 extern const char* kIdentityExportFatal;
+// NOLINTEND(bugprone-dynamic-static-initializers)

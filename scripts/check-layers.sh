@@ -239,9 +239,9 @@ for name in $(grep -ohE '\b[a-z_][a-z0-9_]*\(' platform/platform.h "${door_heade
     interface[$name]=1
 done
 # And the data they declare (what the reader carries).
-for name in $(sed -n -E 's/^extern [^;(]*[ *]([A-Za-z_][A-Za-z0-9_]*);.*/\1/p' platform/platform.h "${door_headers[@]}"); do
+while read -r name; do
     interface[$name]=1
-done
+done < <(sed -n -E 's/^extern [^;(]*[ *]([A-Za-z_][A-Za-z0-9_]*);.*/\1/p' platform/platform.h "${door_headers[@]}")
 
 # The unit a call of function $2 goes to: the definers' unit, platform/ for
 # a service of the platform that a backend defines.

@@ -15,6 +15,7 @@ for ((i = 0; i < runs; i++)); do
     env -i PATH=/nonexistent "$build/zoqdox-make" "-DZOQDOX_MANUAL=$src/data/manual.txt" --out "$scratch/out"
     times+=($((($(date +%s%N) - start) / 1000)))
 done
-sorted=($(printf '%s\n' "${times[@]}" | sort -n))
-echo "zoqdox-make, $(ls "$scratch/out" | tr '\n' ' ')($(du -sh "$scratch/out" | cut -f1)):" \
+mapfile -t sorted < <(printf '%s\n' "${times[@]}" | sort -n)
+made=$(find "$scratch/out" -mindepth 1 -maxdepth 1 -printf '%f ')
+echo "zoqdox-make, $made($(du -sh "$scratch/out" | cut -f1)):" \
     "median ${sorted[$((runs / 2))]} us, slowest ${sorted[$((runs - 1))]} us over $runs runs"

@@ -41,6 +41,7 @@ CONF
 err=$("${make[@]}" author/zoqdox.conf '-DZOQDOX_TITLE=Garten‐Buch' --out refused --linux 2>&1)
 status=$?
 [ "$status" -ne 0 ] || fail "a title with U+2010 was taken"
+# shellcheck disable=SC2016 # the backquotes are the message's own
 grep -q '^ZOQDOX_TITLE:1:7: error: `‐` U+2010 HYPHEN is not in code page 437' <<<"$err" ||
     fail "the title's message: $err"
 [ ! -e refused ] || fail "a refused run wrote $(ls refused)"

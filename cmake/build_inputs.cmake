@@ -3,6 +3,16 @@
 # an error that names the setting, rather than a build step that cannot
 # find its input.
 
+set(ZOQDOX_CODEPAGE "437" CACHE STRING
+    "The DOS code page of the manual, the pictures and the identity: 437, 737, 775, 850, 852, 855, 857, 860, 861, 863, 865 or 866")
+set(zoqdox_code_pages 437 737 775 850 852 855 857 860 861 863 865 866)
+if(NOT ZOQDOX_CODEPAGE IN_LIST zoqdox_code_pages)
+    list(JOIN zoqdox_code_pages ", " known)
+    message(FATAL_ERROR "ZOQDOX_CODEPAGE: error: \"${ZOQDOX_CODEPAGE}\" is not a code page the reader carries: "
+        "use one of ${known} (-DZOQDOX_CODEPAGE=850 for Western Europe, 852 Central Europe, 866 Russian, "
+        "737 Greek, 857 Turkish)")
+endif()
+
 set(ZOQDOX_MENU_ART_OPTIONS "" CACHE STRING
     "Options for the packer on the menu picture: --crop X,Y, --ice blink|dim, --width N")
 set(ZOQDOX_CLOSING_ART_OPTIONS "" CACHE STRING

@@ -16,7 +16,8 @@ set(ZOQDOX_EXPORT_NAME "ASCII.DOX" CACHE STRING
 set(ZOQDOX_VERSION "${PROJECT_VERSION}" CACHE STRING
     "The version the manual page and the package show")
 
-# Each text may hold any character code page 437 can show, given as UTF-8:
+# Each text may hold any character the build's code page (ZOQDOX_CODEPAGE)
+# can show, given as UTF-8:
 # zoqdox-identity converts them at build time, refuses a character the
 # screen cannot show (naming it and its column) and a text wider than its
 # place, and writes identity.h. What does not depend on the characters is
@@ -75,7 +76,7 @@ endif()
 # The header the system and the terminal backend include, written by
 # zoqdox-identity (a native tool in every build, as the image tool is).
 add_custom_command(OUTPUT "${GEN}/identity.h"
-    COMMAND zoqdox-identity "${GEN}/identity.h" "${ZOQDOX_PROGRAM}" "${ZOQDOX_TITLE}" "${ZOQDOX_FAREWELL}"
+    COMMAND zoqdox-identity --codepage=${ZOQDOX_CODEPAGE} "${GEN}/identity.h" "${ZOQDOX_PROGRAM}" "${ZOQDOX_TITLE}" "${ZOQDOX_FAREWELL}"
         "${ZOQDOX_EXPORT_NAME}" "${ZOQDOX_VERSION}"
     DEPENDS zoqdox-identity VERBATIM)
 add_custom_target(zoqdox_identity_header DEPENDS "${GEN}/identity.h")

@@ -7,7 +7,8 @@
 #include <map>
 #include <string>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "platform/headless/headless.h"
 #include "platform/keys_read.h"
 #include "platform/meaning.h"
@@ -20,7 +21,7 @@ std::string utf8(const std::string& cp437) {
     std::string out;
     for (const char c : cp437) {
         char bytes[4];
-        out.append(bytes, static_cast<size_t>(cp437_utf8_encode(cp437_to_unicode(static_cast<uint8_t>(c)), bytes)));
+        out.append(bytes, static_cast<size_t>(utf8_encode(codepage_to_unicode(static_cast<uint8_t>(c)), bytes)));
     }
     return out;
 }

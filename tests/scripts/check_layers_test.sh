@@ -42,7 +42,7 @@ platform/terminal/session.cpp|#include "flow/entry.h"|its main.cpp also flow/
 viewer/viewer.cpp|#include "platform/headless/headless.h"|only its own files use its headers
 tools/pack/main.cpp|#include "screen/cells.h"|tools/ uses only document/, art/, codepage/
 screen/window.cpp|#include "fuzz/check.h"|only tests/, bench/ and fuzz/ use fuzz/
-codepage/cp437.cpp|#include "builtin_data.h"|a generated header for document flow only
+codepage/codepage.cpp|#include "builtin_data.h"|a generated header for document flow only
 viewer/viewer.cpp|#include "identity.h"|a generated header for flow fatal output
 mouse/mouse.cpp|#include "platform/mouse_counters.h"|the system reaches the platform only through platform/platform.h
 mouse/mouse.cpp|#include "platform/shared.h"|the system reaches the platform only through platform/platform.h
@@ -51,7 +51,7 @@ output/export.cpp|#include <platform/text_mode.h>|the system reaches the platfor
 CASES
 
 # A downward include planted the same way passes: the check tells them apart.
-echo '#include "codepage/cp437.h"' >>"$work/flow/menu.cpp"
+echo '#include "codepage/codepage.h"' >>"$work/flow/menu.cpp"
 bash "$check" "$work" >/dev/null || { echo "FAIL: a downward include fails"; status=1; }
 # So does the one door, from any of the system's folders.
 echo '#include "platform/platform.h"' >>"$work/viewer/viewer.cpp"
@@ -132,7 +132,7 @@ while IFS='|' read -r file code expected; do
 done <<'CASES'
 screen/window.cpp|void planted() { void run_viewer(); run_viewer(); }|screen/window.cpp: calls run_viewer() of viewer/viewer.cpp: viewer/ is above screen/
 search/mode.cpp|short printer_ready(); void planted() { printer_ready(); }|search/mode.cpp: calls printer_ready() of output/ready.cpp: search/ and output/ are peers
-codepage/cp437.cpp|extern const unsigned char builtin_document_image[]; int planted() { return builtin_document_image[0]; }|codepage/cp437.cpp: calls builtin_document_image of builtin_data.h: the generated data is for document flow only
+codepage/codepage.cpp|extern const unsigned char builtin_document_image[]; int planted() { return builtin_document_image[0]; }|codepage/codepage.cpp: calls builtin_document_image of builtin_data.h: the generated data is for document flow only
 screen/window_text.cpp|void planted() { window_clear(nullptr); }|screen/: its files call each other in a cycle: screen/window.cpp screen/window_text.cpp
 mouse/mouse.cpp|void mouse_counters_reset(); void planted() { mouse_counters_reset(); }|mouse/mouse.cpp: calls mouse_counters_reset() of platform/mouse_counters.cpp: the system reaches the platform only through platform/platform.h
 screen/window.cpp|void platform_shared_reset(); void planted() { platform_shared_reset(); }|screen/window.cpp: calls platform_shared_reset() of platform/console.cpp: the system reaches the platform only through platform/platform.h

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "codepage/cp437.h"
+#include "codepage/utf8.h"
 #include "document/image_source.h"
 #include "flow/reset.h"
 #include "platform/headless/headless.h"
@@ -35,7 +35,7 @@ std::string typed_bytes(const std::string& text) {
     size_t at = 0;
     while (at < text.size()) {
         char32_t cp = 0;
-        const int n = cp437_utf8_decode(text.data() + at, text.size() - at, &cp);
+        const int n = utf8_decode(text.data() + at, text.size() - at, &cp);
         if (n <= 0) break;
         at += static_cast<size_t>(n);
         const int byte = pc_typed_byte(cp);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "document/image_format.h"
-#include "tools/image/cp437_spelling.h"
+#include "tools/image/spelling.h"
 #include "tools/image/image_builder.h"
 #include "tools/image/manual_lint.h"
 

@@ -43,7 +43,7 @@
 #include <string>
 #include <vector>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
 #include "tests/support/golden_format.h"
 #include "tests/support/scenario_file.h"
 
@@ -121,7 +121,7 @@ ScreenBytes read_screen(HANDLE buffer) {
     if (ReadConsoleOutputW(buffer, cells, COORD{kScreenColumns, kScreenRows}, COORD{0, 0}, &region) == 0)
         return {};
     for (int i = 0; i < kScreenCells; ++i) {
-        const int byte = cp437_from_unicode(cells[i].Char.UnicodeChar);
+        const int byte = codepage_from_unicode(cells[i].Char.UnicodeChar);
         screen[2 * static_cast<size_t>(i)] = static_cast<uint8_t>(byte >= 0 ? byte : '?');
         screen[2 * static_cast<size_t>(i) + 1] = static_cast<uint8_t>(cells[i].Attributes & 0xFF);
     }

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ int font_build_table(const ConsoleFont& font, const std::map<char32_t, std::vect
     table->assign(256 * kGlyphRows, 0);
     origins->clear();
     for (int b = 1; b < 256; ++b) {
-        const char32_t cp = cp437_to_unicode(static_cast<uint8_t>(b));
+        const char32_t cp = codepage_to_unicode(static_cast<uint8_t>(b));
         uint8_t* out = table->data() + b * kGlyphRows;
         const auto in_font = font.glyph_of.find(cp);
         if (in_font != font.glyph_of.end()) {
@@ -174,7 +174,7 @@ std::string font_table_script(const std::vector<uint8_t>& table) {
     out += ";\nvar zoqdoxCp437 = [";
     for (int b = 0; b < 256; ++b) {
         if (b % 16 == 0) out += "\n ";
-        out += " " + std::to_string(static_cast<unsigned>(cp437_to_unicode(static_cast<uint8_t>(b)))) + ",";
+        out += " " + std::to_string(static_cast<unsigned>(codepage_to_unicode(static_cast<uint8_t>(b)))) + ",";
     }
     out += "\n];\n";
     return out;

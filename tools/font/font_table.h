@@ -1,6 +1,6 @@
 // The screen font of the web backend: 256 glyphs of 8x16 pixels, one per
 // code page 437 byte, each byte mapped through its Unicode glyph
-// (codepage/cp437.h) to a glyph of a console font (PSF1 with a Unicode
+// (codepage/codepage.h) to a glyph of a console font (PSF1 with a Unicode
 // table, as console-setup ships Uni2-VGA16) or, where that font has none, of
 // GNU Unifont's .hex file. Row r of glyph b is byte b * 16 + r, its leftmost
 // pixel in bit 7.

@@ -15,10 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "document/image_format.h"
 #include "tools/image/char_names.h"
-#include "tools/image/cp437_spelling.h"
+#include "tools/image/spelling.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ std::string mend_spelling_text(const std::string& bytes) {
     if (bytes.empty()) return "--fix drops it";
     if (bytes == " ") return "--fix writes a space";
     std::string text = "--fix writes `";
-    for (char c : bytes) text += char_utf8(cp437_to_unicode(static_cast<uint8_t>(c)));
+    for (char c : bytes) text += char_utf8(codepage_to_unicode(static_cast<uint8_t>(c)));
     return text + "`";
 }
 
@@ -94,7 +95,7 @@ std::vector<Unit> mend_decode(const std::string& text) {
         Unit unit;
         unit.column = static_cast<int>(units.size()) + 1;
         unit.offset = static_cast<uint32_t>(at);
-        const int used = cp437_utf8_decode(text.data() + at, text.size() - at, &unit.code_point);
+        const int used = utf8_decode(text.data() + at, text.size() - at, &unit.code_point);
         if (used > 0) {
             at += static_cast<size_t>(used);
             unit.length = static_cast<uint8_t>(used);
@@ -130,7 +131,7 @@ std::u32string mend_compose(const std::u32string& cluster) {
     size_t at = 0;
     while (at < static_cast<size_t>(length)) {
         char32_t c = 0;
-        const int used = cp437_utf8_decode(reinterpret_cast<const char*>(composed) + at,
+        const int used = utf8_decode(reinterpret_cast<const char*>(composed) + at,
                                            static_cast<size_t>(length) - at, &c);
         if (used <= 0) break;
         result += c;
@@ -234,18 +235,18 @@ void mend_unknown(MendState& s, int column, const std::string& what, const std::
     if (s.options.replace_unknown.empty()) return;
     ++s.out.counts[kMendUnknown];
     char32_t cp = 0;
-    cp437_utf8_decode(s.options.replace_unknown.data(), s.options.replace_unknown.size(), &cp);
+    utf8_decode(s.options.replace_unknown.data(), s.options.replace_unknown.size(), &cp);
     s.cells.push_back({cp, column});
 }
 
-// A character the image cannot hold as it is (byte is its code page 437
-// byte, below 32, or -1): its closest spelling, if it has one.
+// A character the image cannot hold as it is (byte is its byte in
+// the code page in use, below 32, or -1): its closest spelling, if it has one.
 void mend_spelled(char32_t cp, int byte, int column, MendState& s) {
     std::string spelling;
     const bool found = spelling_find(cp, spelling);
     auto what = [&] {
-        return byte < 0 ? char_describe(cp) + " is not in code page 437"
-                        : char_describe(cp) + " is code page 437's " +
+        return byte < 0 ? char_describe(cp) + " is not in code page " + std::to_string(codepage_number())
+                        : char_describe(cp) + " is code page " + std::to_string(codepage_number()) + "'s " +
                               mend_hex(static_cast<unsigned>(byte), "%02Xh") +
                               ", a control code in an image (below 32)";
     };
@@ -257,7 +258,7 @@ void mend_spelled(char32_t cp, int byte, int column, MendState& s) {
     mend_fault(s, column, true, kMendReplaced, cp,
                [&] { return what() + "; " + mend_spelling_text(spelling); });
     ++s.out.counts[kMendReplaced];
-    for (char c : spelling) s.cells.push_back({cp437_to_unicode(static_cast<uint8_t>(c)), column});
+    for (char c : spelling) s.cells.push_back({codepage_to_unicode(static_cast<uint8_t>(c)), column});
 }
 
 // Checks one character and appends what --fix writes for it to the cells.
@@ -289,7 +290,7 @@ void mend_character(const Unit& unit, bool first, MendState& s) {
             return;
         }
     }
-    const int byte = cp < 0x20 ? -1 : cp437_from_unicode(cp);
+    const int byte = cp < 0x20 ? -1 : codepage_from_unicode(cp);
     if (byte < 0x20 && cp >= 0x20 && cp != 0xFEFF) {
         mend_spelled(cp, byte, column, s);
         return;

@@ -44,6 +44,7 @@ def upper_half(name):
 
 def capitals(glyphs):
     byte_of = {g: 0x80 + i for i, g in enumerate(glyphs) if g}
+    byte_of.update({c: c for c in range(ord("A"), ord("Z") + 1)})  # ı's capital is I
     out = []
     for i, g in enumerate(glyphs):
         upper = chr(g).upper() if g else ""

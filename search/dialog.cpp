@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "codepage/codepage.h"
 #include "input/keys.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
@@ -32,12 +33,13 @@ struct DialogState {
 
 DialogState state;
 
-// The pattern: the accepted text, a-z in capitals unless case counts. No
-// other character changes, so code page 437 letters keep their case.
+// The pattern: the accepted text, each letter in its capital unless case
+// counts, by the code page's case mapping (é as É, я as Я, σ and ς as Σ),
+// as the lines searched are folded.
 void make_pattern() {
     std::strcpy(state.pattern, state.input);
     if (state.case_sensitive != 0) return;
-    for (char* c = state.pattern; *c != '\0'; ++c) *c = static_cast<char>(key_upcase(*c));
+    for (char* c = state.pattern; *c != '\0'; ++c) *c = static_cast<char>(codepage_capital(static_cast<uint8_t>(*c)));
 }
 
 // Field and choice until the text is accepted with a choice (1) or the field

@@ -128,12 +128,12 @@ TEST(Meaning, EachScreenSaysWhatItShowsAndWhichKeysItReads) {
          page + "\n  figure 0 \"73\" 78,2\ndialog\n  answer 0 \"yes\" 37,15\n  answer 1 \"NO\" 42,15 current"
                 "\n  prompt 0 \"Enter text string to search for:\" 25,11 current"
                 "\n  prompt 1 \"Case-sensitive search?\" 30,14\n  field 0 \"\" 25,12\n",
-         "Backspace Enter Esc Space a ~ | F1 F2 F3 F6 Home Up PgUp Left Right End Down PgDn Del"},
+         "Backspace Enter Esc Space a ~ 159 | F1 F2 F3 F6 Home Up PgUp Left Right End Down PgDn Del"},
         {"dialog, typing", 12,
          page + "\n  figure 0 \"73\" 78,2\ndialog\n  answer 0 \"yes\" 37,15\n  answer 1 \"NO\" 42,15 current"
                 "\n  prompt 0 \"Enter text string to search for:\" 25,11 current"
                 "\n  prompt 1 \"Case-sensitive search?\" 30,14\n  field 0 \"Lin\" 28,12\n",
-         "Backspace Enter Esc Space a ~ | Home Left Right End Del"},
+         "Backspace Enter Esc Space a ~ 159 | Home Left Right End Del"},
         {"dialog, the case asked", 16,
          page + "\n  figure 0 \"73\" 78,2\ndialog\n  answer 0 \"yes\" 37,15\n  answer 1 \"NO\" 42,15 current"
                 "\n  prompt 0 \"Enter text string to search for:\" 25,11"

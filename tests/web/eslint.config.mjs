@@ -17,7 +17,7 @@ for (const file of readdirSync(webJs).filter((name) => name.endsWith('.js'))) {
     shared[name] = 'readonly';
   }
 }
-const generated = { zoqdoxFontHex: 'readonly', zoqdoxCp437: 'readonly' };
+const generated = { zoqdoxFontHex: 'readonly', zoqdoxGlyphs: 'readonly', zoqdoxUseCodePage: 'readonly' };
 const emscripten = {
   Module: 'readonly', HEAPU8: 'readonly', UTF8ToString: 'readonly', runtimeInitialized: 'readonly',
   Asyncify: 'readonly', mergeInto: 'readonly', LibraryManager: 'readonly',

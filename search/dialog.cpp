@@ -120,8 +120,12 @@ int16_t choose_case(int16_t column, int16_t row) {
 }
 
 int16_t search_text_valid() {
-    for (const char* c = state.input; *c != '\0'; ++c)
+    for (const char* c = state.input; *c != '\0'; ++c) {
         if (key_in_set(static_cast<int8_t>(*c), "!..~") != 0) return 1;
+        // Above 127 every character of the code page shows but its blanks.
+        const char32_t glyph = codepage_to_unicode(static_cast<uint8_t>(*c));
+        if (static_cast<uint8_t>(*c) > 127 && glyph != U' ' && glyph != U'\x00A0') return 1;
+    }
     return 0;
 }
 

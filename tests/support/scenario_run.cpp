@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "codepage/codepage.h"
 #include "codepage/utf8.h"
 #include "document/image_source.h"
 #include "flow/reset.h"
@@ -133,8 +134,12 @@ ScenarioRun scenario_run_headless(const Scenario& scenario) {
         zoqdox_reset();
         document_use_image(nullptr);
     } else {
+        // The image is built in the scenario's code page, which the reader
+        // then draws and reads keys in, as one built with it would.
+        codepage_use(scenario.code_page);
         fresh_system(scenario_manual_file(scenario.manual));
     }
+    codepage_use(scenario.code_page);
     Feeder feeder;
     feeder.scenario = &scenario;
     feeder.run = &run;

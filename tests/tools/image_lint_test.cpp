@@ -185,18 +185,20 @@ TEST(ManualLint, TheImagesLimitsSayByHowMuchAndFromWhere) {
          repeat(std::string(80, 'x') + "\n", 3529) + std::string(25, 'y'),
          0,
          {"3530:1: the image would take 300001 bytes, 1 more than the 300000 it holds: the manual does not "
-          "fit from this line on"}},
+          "fit from this line on; --image-bytes 300001 (the build's -DZOQDOX_IMAGE_BYTES=300001) holds it"}},
         {"far too much, from its line on",
          repeat(std::string(80, 'x') + "\n", 4000),
          0,
          {"3530:1: the image would take 340006 bytes, 40006 more than the 300000 it holds: the manual does "
-          "not fit from this line on"}},
+          "not fit from this line on"
+          "; --image-bytes 340006 (the build's -DZOQDOX_IMAGE_BYTES=340006) holds it"}},
         {"a larger image takes it", repeat(std::string(80, 'x') + "\n", 4000), 340006, {}},
         {"a smaller image does not",
          repeat(std::string(80, 'x') + "\n", 20),
          1024,
          {"12:1: the image would take 1706 bytes, 682 more than the 1024 it holds: the manual does "
-          "not fit from this line on"}},
+          "not fit from this line on"
+          "; --image-bytes 1706 (the build's -DZOQDOX_IMAGE_BYTES=1706) holds it"}},
         {"three lines too many",
          std::string(32770, '\n'),
          0,
@@ -206,7 +208,8 @@ TEST(ManualLint, TheImagesLimitsSayByHowMuchAndFromWhere) {
          0,
          {"32768:1: the manual has 34767 lines, 2000 more than the 32767 an image holds",
           "32827:1: the image would take 464906 bytes, 164906 more than the 300000 it holds: the manual does "
-          "not fit from this line on",
+          "not fit from this line on"
+          "; --image-bytes 464906 (the build's -DZOQDOX_IMAGE_BYTES=464906) holds it",
           "32767:1: tab character (U+0009): a line holds printable characters only; --fix expands it to "
           "spaces up to the next 8-column stop (column 9)"}},
     };
@@ -317,7 +320,8 @@ TEST_F(ImageLint, FixRefusesAMendedManualThatNoLongerFitsNamingTheLine) {
              repeat("x\n", 10),
          "--image-bytes 100000",
          "manual.txt:1428:1: error: once mended, the image would take 105175 bytes, 5175 more than the "
-         "100000 it holds: the manual does not fit from this line on (line 1429 once mended)"},
+         "100000 it holds: the manual does not fit from this line on (line 1429 once mended); --image-bytes "
+         "105175 (the build's -DZOQDOX_IMAGE_BYTES=105175) holds it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,9 +21,10 @@ const { values: options } = parseArgs({
     browser: { type: 'string', default: 'chromium' },
   },
 });
-const { cp437 } = loadFontTable(options.font);
 const scripts = [...readScenarios(options.scenarios)].filter(([, steps]) =>
   steps.manual === options.manual && (steps.faces.length === 0 || steps.faces.includes('web')));
+// The scripts of one manual share its code page, which the site was built with.
+const { cp437 } = loadFontTable(options.font, scripts.length > 0 ? scripts[0][1].codePage : 437);
 
 // A timed message is up only while the reader pauses: the screen is watched
 // for it instead of waiting for the reader to be idle.

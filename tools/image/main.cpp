@@ -236,6 +236,9 @@ int image_tool(int argc, char** argv) {
     std::string text;
     std::string why;
     if (!files_read(input, manual_max_input_bytes(manual_image_bytes(options.manual)), text, why)) {
+        // The bound is four times the image's size: a larger image reads more.
+        if (why.find("this tool reads") != std::string::npos)
+            why += " (four times --image-bytes, the build's ZOQDOX_IMAGE_BYTES: a larger image reads more)";
         files_report(input, "cannot read the file", why);
         return 1;
     }

@@ -49,7 +49,12 @@ struct ImageBudget {
                                      std::string(prefix) + "the image would take " + std::to_string(used) +
                                          " bytes, " + std::to_string(used - image_bytes) + " more than the " +
                                          std::to_string(image_bytes) +
-                                         " it holds: the manual does not fit from this line on" + where,
+                                         " it holds: the manual does not fit from this line on" + where +
+                                         (used <= kImageMaxBytes
+                                              ? "; --image-bytes " + std::to_string(used) +
+                                                    " (the build's -DZOQDOX_IMAGE_BYTES=" + std::to_string(used) +
+                                                    ") holds it"
+                                              : ""),
                                      false});
         }
         report.total += static_cast<long>(report.limits.size());

@@ -15,6 +15,8 @@ set(ZOQDOX_EXPORT_NAME "ASCII.DOX" CACHE STRING
     "The export's file name, in the current directory")
 set(ZOQDOX_VERSION "${PROJECT_VERSION}" CACHE STRING
     "The version the manual page and the package show")
+set(ZOQDOX_LANGUAGE "en" CACHE STRING
+    "The language of the manual and the texts, as a BCP 47 tag (en, fr, de-CH, ru, el): the web page's lang, the package")
 
 # Each text may hold any character the build's code page (ZOQDOX_CODEPAGE)
 # can show, given as UTF-8:
@@ -100,6 +102,12 @@ if(ZOQDOX_TITLE MATCHES "^ *$")
     message(SEND_ERROR "ZOQDOX_TITLE: error: the title is empty")
 endif()
 zoqdox_check_export_name("${ZOQDOX_EXPORT_NAME}")
+# A BCP 47 tag as pages and packages take it: a language of two or three
+# letters, then subtags of letters and digits (fr-CA, sr-Latn, de-CH-1996).
+if(NOT ZOQDOX_LANGUAGE MATCHES "^[A-Za-z][A-Za-z][A-Za-z]?(-[A-Za-z0-9][A-Za-z0-9]?[A-Za-z0-9]?[A-Za-z0-9]?[A-Za-z0-9]?[A-Za-z0-9]?[A-Za-z0-9]?[A-Za-z0-9]?)*$")
+    message(SEND_ERROR "ZOQDOX_LANGUAGE: error: \"${ZOQDOX_LANGUAGE}\" is not a language tag (BCP 47): two or "
+        "three letters, then subtags after \"-\", as fr, de-CH or pt-BR")
+endif()
 if(NOT ZOQDOX_VERSION MATCHES "^[0-9][A-Za-z0-9.+~]*$")
     message(SEND_ERROR "ZOQDOX_VERSION: error: \"${ZOQDOX_VERSION}\" is not a version: it starts with "
         "a digit and holds only letters, digits, \".\", \"+\" and \"~\"")

@@ -18,7 +18,7 @@ const { values: options } = parseArgs({
   options: {
     site: { type: 'string' }, font: { type: 'string' }, manual: { type: 'string' },
     reference: { type: 'string' }, golden: { type: 'string' }, scenarios: { type: 'string' },
-    browser: { type: 'string', default: 'chromium' },
+    browser: { type: 'string', default: 'chromium' }, lang: { type: 'string', default: 'en' },
   },
 });
 const scripts = [...readScenarios(options.scenarios)].filter(([, steps]) =>
@@ -61,6 +61,14 @@ async function messageShown(reader, expected) {
 
 test('the site carries a manual some scenario runs on', () => {
   assert.ok(scripts.length > 0, `no scenario of the web face runs on ${options.manual}`);
+});
+
+test('the page is in the language the site was built with', async () => {
+  const reader = new Reader(browser, server.url);
+  await reader.open();
+  await reader.started();
+  assert.equal(await reader.page.evaluate(() => document.documentElement.lang), options.lang);
+  await reader.close();
 });
 
 for (const [name, steps] of scripts) {

@@ -67,6 +67,17 @@ TEST_F(CodePageTables, TheLowerHalfIsThePcsInEveryCodePage) {
     }
 }
 
+// The bytes the reader's own screens draw with: the shades of the fill and
+// the menu (B0h-B2h), the status bar's bar (B3h), the rules (C4h, CDh), the
+// half blocks of the windows' edges (DCh, DFh) and the square (FEh).
+TEST_F(CodePageTables, TheReadersOwnGlyphsAreTheSameBytesInEveryCodePage) {
+    const uint8_t drawn[] = {0xB0, 0xB1, 0xB2, 0xB3, 0xC4, 0xCD, 0xDC, 0xDF, 0xFE};
+    for (const int number : kCarried) {
+        for (const uint8_t byte : drawn)
+            EXPECT_EQ(codepage_glyph(number, byte), codepage_glyph(437, byte)) << number << " " << int{byte};
+    }
+}
+
 TEST_F(CodePageTables, EachCapitalIsTheCLibrarysUppercase) {
     const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
     ASSERT_NE(utf8, nullptr);

@@ -134,10 +134,9 @@ set(description "${ZOQDOX_DESCRIPTION}")
 if(description STREQUAL "")
     string(CONCAT description "${ZOQDOX_TITLE} shows the manual it carries on an 80x25 colour text screen in any "
         "terminal, with a menu, a viewer that pages and scrolls by keys and mouse, a search that "
-        "highlights what it finds, and printing; it also writes the manual out as ${ZOQDOX_EXPORT_NAME}.")
+        "highlights what it finds, and printing; it also writes the manual out as ${ZOQDOX_EXPORT_NAME}. "
+        "The manual's language: ${ZOQDOX_LANGUAGE}; its DOS code page: ${ZOQDOX_CODEPAGE}.")
 endif()
-# The manual's language (BCP 47) and code page, where the package says what it holds.
-string(APPEND description " The manual's language: ${ZOQDOX_LANGUAGE}; its DOS code page: ${ZOQDOX_CODEPAGE}.")
 zoqdox_wrap(CPACK_DEBIAN_READER_DESCRIPTION "${description}" 78)
 if(NOT ZOQDOX_HOMEPAGE STREQUAL "")
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZOQDOX_HOMEPAGE}")

@@ -204,3 +204,33 @@ TEST_F(PackCommand, RefusesALargePictureWithoutCropAndBadCommandLines) {
     EXPECT_EQ(help.out.rfind("usage: zoqdox-pack [OPTION]... INPUT OUTPUT\n", 0), 0u);
     EXPECT_EQ(help.errors, "");
 }
+
+// ANSI art saved in UTF-8 (toilet, an editor saving UTF-8) is named once
+// and not packed into glyphs two or three a character; the same art in the
+// code page packs; a PDF or a gzip file gets the hint that fits it.
+TEST_F(PackCommand, NamesUtf8AnsiArtAndHintsAtWhatEachForeignFileNeeds) {
+    write_file(path("utf8.ans"), "Caf\xC3\xA9 \xE2\x96\x88\xE2\x96\x88\r\n");
+    const PackRun utf8 = pack("utf8.ans utf8.pck");
+    EXPECT_EQ(utf8.status, 1);
+    EXPECT_EQ(utf8.errors,
+              "utf8.ans: error: this ANSI art is written in UTF-8, not in code page 437 as ANSI art is: convert it "
+              "with iconv -f UTF-8 -t IBM437//TRANSLIT (toilet and figlet write it so with --export ansi)\n");
+    EXPECT_FALSE(std::filesystem::exists(path("utf8.pck")));
+    write_file(path("cp437.ans"), "Caf\x82 \xDB\xDB\r\n");
+    EXPECT_EQ(pack("cp437.ans cp437.pck").status, 0);
+    const struct {
+        const char* file;
+        const char* bytes;
+        const char* hint;
+    } foreign[] = {{"art.ans.gz", "\x1F\x8B\x08", "unpack it with gunzip first"},
+                   {"manual.pdf", "%PDF-1.4", "a document is no picture"},
+                   {"photo.png", "\x89PNG\r\n\x1A\n", "img2txt (libcaca) turns a picture into ANSI art"}};
+    for (const auto& f : foreign) {
+        SCOPED_TRACE(f.file);
+        write_file(path(f.file), f.bytes);
+        const PackRun run = pack(std::string("--check ") + f.file);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.errors.find(f.hint), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("img2txt") != std::string::npos, std::string(f.hint).find("img2txt") == 0);
+    }
+}

@@ -74,10 +74,12 @@ bool image_build(const std::string& utf8, std::vector<uint8_t>& image, ImageDiag
     int line = 0;
     while (start < utf8.size()) {
         ++line;
-        size_t end = utf8.find('\n', start);
+        // A line ends at LF, CR LF, or a CR alone (old Macintosh text).
+        size_t end = utf8.find_first_of("\r\n", start);
+        if (end != std::string::npos && utf8[end] == '\r' && end + 1 < utf8.size() && utf8[end + 1] == '\n') ++end;
         const size_t next = end == std::string::npos ? utf8.size() : end + 1;
         if (end == std::string::npos) end = utf8.size();
-        if (end > start && utf8[end - 1] == '\r' && end < utf8.size()) --end;  // CR LF
+        if (end > start && utf8[end - 1] == '\r' && utf8[end] == '\n') --end;  // CR LF
         if (line > kImageMaxLines) {
             fault = {line, 1, "more than " + std::to_string(kImageMaxLines) + " lines"};
             return false;

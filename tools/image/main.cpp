@@ -15,6 +15,7 @@
 #include "codepage/utf8.h"
 #include "document/image_format.h"
 #include "tools/code_page_option.h"
+#include "tools/encoding.h"
 #include "tools/files.h"
 #include "tools/image/image_builder.h"
 #include "tools/image/manual_lint.h"
@@ -244,10 +245,21 @@ int image_tool(int argc, char** argv) {
     }
     const std::string foreign = files_foreign_kind(text);
     if (!foreign.empty()) {
+        const char* hint = foreign.find("gzip") != std::string::npos  ? "unpack it with gunzip first"
+                           : foreign.find("PDF") != std::string::npos ? "pdftotext -layout makes it text"
+                                                                      : "a picture holds no text to carry";
+        std::fprintf(stderr, "%s: error: this is %s, not a manual: the manual is UTF-8 text; %s\n", input,
+                     foreign.c_str(), hint);
+        return 1;
+    }
+    // Text in another encoding, named once with its conversion, rather than
+    // a fault for each of its bytes.
+    EncodingGuess encoding;
+    if (encoding_guess(text, encoding) == 1) {
         std::fprintf(stderr,
-                     "%s: error: this is %s, not a manual: the manual is UTF-8 text (a gzip file is unpacked "
-                     "with gunzip, a PDF made text with pdftotext)\n",
-                     input, foreign.c_str());
+                     "%s: error: this is %s, not UTF-8: the manual is UTF-8 text; convert it with "
+                     "iconv -f %s -t UTF-8 %s > manual-utf8.txt\n",
+                     input, encoding.name.c_str(), encoding.iconv.c_str(), input);
         return 1;
     }
     if (!options.check && !files_check_output(input, options.output.c_str(), why)) {

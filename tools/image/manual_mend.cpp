@@ -332,6 +332,19 @@ void mend_character(const Unit& unit, bool first, MendState& s) {
 void mend_wrap(size_t from, size_t to, MendState& s) {
     const std::vector<Cell>& cells = s.cells;
     MendedLine& out = s.out;
+    // Trailing blanks show nothing and may push a line past 80 columns.
+    size_t kept = to;
+    while (kept > from && cells[kept - 1].code_point == ' ') --kept;
+    if (kept < to) {
+        if (to - from > kLineWidth && kept - from <= kLineWidth) {
+            mend_fault(s, cells[from + kLineWidth].column, true, kMendTrimmed, 0, [&] {
+                return "line is " + std::to_string(to - from) + " characters long, " +
+                       std::to_string(to - kept) + " of them blanks at its end; --fix trims them";
+            });
+        }
+        ++out.counts[kMendTrimmed];
+        to = kept;
+    }
     auto emit = [&](auto cell_at, size_t count) {
         std::string text;
         for (size_t k = 0; k < count; ++k) text += char_utf8(cell_at(k).code_point);
@@ -437,6 +450,7 @@ std::string mend_count_text(MendKind kind, int count) {
         case kMendTab: return n + (one ? "tab" : "tabs") + " expanded";
         case kMendComposed: return n + (one ? "accent" : "accents") + " composed";
         case kMendReplaced: return n + (one ? "character" : "characters") + " replaced";
+        case kMendTrimmed: return n + (one ? "line" : "lines") + " trimmed of trailing blanks";
         case kMendWrapped: return n + (one ? "line" : "lines") + " wrapped";
         case kMendCut: return n + (one ? "word" : "words") + " cut";
         case kMendUnknown: return n + (one ? "character" : "characters") + " without a spelling replaced";

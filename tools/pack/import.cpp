@@ -6,6 +6,9 @@
 #include <cctype>
 #include <exception>
 
+#include "codepage/codepage.h"
+#include "tools/code_page_option.h"
+#include "tools/encoding.h"
 #include "tools/pack/ansi_reader.h"
 #include "tools/pack/bin_reader.h"
 #include "tools/pack/canvas.h"
@@ -113,6 +116,25 @@ bool read_canvas(PictureFormat format, const std::string& bytes, const ImportOpt
          format == PictureFormat::kPacked) &&
         options.width != 0) {
         fault = {0, 0, "--width is for a BIN or ANSI art; this picture gives its own width"};
+        return false;
+    }
+    // ANSI art is the code page's bytes; today's tools (toilet, figlet with
+    // a UTF-8 font, editors saving UTF-8) write the glyphs as UTF-8, which
+    // would show as two or three wrong characters each and wrap the rows.
+    if (format == PictureFormat::kAnsi && encoding_is_utf8_text(bytes) == 1) {
+        fault = {0, 0,
+                 "this ANSI art is written in UTF-8, not in " + code_page_name() +
+                     " as ANSI art is: convert it with iconv -f UTF-8 -t " +
+                     codepage_iconv_name(codepage_number()) +
+                     "//TRANSLIT (toilet and figlet write it so with --export ansi)"};
+        return false;
+    }
+    // A screen source is UTF-8 text; another encoding is named once.
+    EncodingGuess encoding;
+    if (format == PictureFormat::kSource && encoding_guess(bytes, encoding) == 1) {
+        fault = {0, 0,
+                 "this is " + encoding.name + ", not UTF-8: a screen source is UTF-8 text; convert it with "
+                 "iconv -f " + encoding.iconv + " -t UTF-8"};
         return false;
     }
     switch (format) {

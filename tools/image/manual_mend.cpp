@@ -277,7 +277,6 @@ void mend_character(const Unit& unit, bool first, MendState& s) {
         return;
     }
     const char32_t cp = unit.code_point;
-    const std::string number = mend_hex(static_cast<unsigned>(cp), "U+%04X");
     if (cp == ' ' && s.run.count > 0) {  // spaces between characters --fix cannot spell keep their run
         s.cells.push_back({cp, column});
         return;
@@ -285,6 +284,8 @@ void mend_character(const Unit& unit, bool first, MendState& s) {
     if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
         if (cp != '\t' && cp != '\f') {
             const std::string name = char_name(cp);
+            // Formatted only here: done for every character, it was most of the tool's time.
+            const std::string number = mend_hex(static_cast<unsigned>(cp), "U+%04X");
             const std::string named = "control character " + number + (name.empty() ? "" : " " + name);
             mend_unknown(s, column, named + ": a line holds printable characters only", named);
             return;

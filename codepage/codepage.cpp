@@ -51,7 +51,8 @@ const CodePageTable* table_of(int number) {
 
 void load(const CodePageTable* table) {
     state.table = table;
-    for (int i = 0; i < 128; ++i) state.by_glyph[static_cast<size_t>(i)] = {table->upper[i], static_cast<uint8_t>(0x80 + i)};
+    for (int i = 0; i < 128; ++i)
+        state.by_glyph[static_cast<size_t>(i)] = {table->upper[i], static_cast<uint8_t>(0x80 + i)};
     // Stable: where two bytes share a glyph, the lower one is found.
     std::stable_sort(state.by_glyph.begin(), state.by_glyph.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

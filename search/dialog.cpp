@@ -39,7 +39,8 @@ DialogState state;
 void make_pattern() {
     std::strcpy(state.pattern, state.input);
     if (state.case_sensitive != 0) return;
-    for (char* c = state.pattern; *c != '\0'; ++c) *c = static_cast<char>(codepage_capital(static_cast<uint8_t>(*c)));
+    for (char* c = state.pattern; *c != '\0'; ++c)
+        *c = static_cast<char>(codepage_capital(static_cast<uint8_t>(*c)));
 }
 
 // Field and choice until the text is accepted with a choice (1) or the field

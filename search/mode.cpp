@@ -48,7 +48,8 @@ void tell_search_status(const TextWindow* status) {
     const int row = status->y + 1;
     tell_bar_segment(kSearchStatus, status->x + 1, 0, segment, sizeof segment, &column);
     tell_text(Part::kPrompt, 0, segment, column, row, 0);
-    for (int n = 1; tell_bar_segment(kSearchStatus, status->x + 1, n, segment, sizeof segment, &column) == 1; ++n)
+    for (int n = 1; tell_bar_segment(kSearchStatus, status->x + 1, n, segment, sizeof segment, &column) == 1;
+         ++n)
         tell_text(Part::kKey, n - 1, segment, column, row, 0);
 }
 
@@ -100,7 +101,8 @@ void highlight_matches(TextWindow* content, int16_t first) {
             const auto column = static_cast<int16_t>(hit - line + 1);
             window_recolor_background(content, column, row, kRed, length);
             // As the line reads, not as it was folded for the comparison.
-            const std::string found(line_text(static_cast<int16_t>(i)) + (hit - line), static_cast<size_t>(length));
+            const std::string found(line_text(static_cast<int16_t>(i)) + (hit - line),
+                                    static_cast<size_t>(length));
             shows_part(Part::kMatch, told++, found.c_str(), content->x + column, content->y + row, 0);
         }
     }

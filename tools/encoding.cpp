@@ -40,9 +40,10 @@ std::array<char32_t, 128> upper_half(const char* name) {
         size_t in_left = 1;
         char* out_at = reinterpret_cast<char*>(got);
         size_t out_left = sizeof got;
-        if (iconv(converter, &in_at, &in_left, &out_at, &out_left) != static_cast<size_t>(-1) && out_left == 0)
-            out[static_cast<size_t>(b)] =
-                static_cast<char32_t>(got[0] | got[1] << 8 | got[2] << 16 | static_cast<unsigned>(got[3]) << 24);
+        if (iconv(converter, &in_at, &in_left, &out_at, &out_left) != static_cast<size_t>(-1) &&
+            out_left == 0)
+            out[static_cast<size_t>(b)] = static_cast<char32_t>(got[0] | got[1] << 8 | got[2] << 16 |
+                                                                static_cast<unsigned>(got[3]) << 24);
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
     iconv_close(converter);
@@ -99,14 +100,16 @@ long score(const std::string& bytes, const Candidate& candidate) {
         const int after = i + 1 < bytes.size() ? kind_at(i + 1) : 0;
         if (before != 0 || after != 0) {
             const auto in_word = [&](int side_kind, size_t side) {
-                return side_kind != 0 && (kind == side_kind || kind == 3) && script_of(glyph(side)) == script_of(c);
+                return side_kind != 0 && (kind == side_kind || kind == 3) &&
+                       script_of(glyph(side)) == script_of(c);
             };
             // Beside an ASCII letter a word is sure; beside another byte
             // above 127 only likely (a frame's ÚÄÄ¿ in Latin-1 is one too).
             const auto ascii = [&](size_t side) { return static_cast<unsigned char>(bytes[side]) < 0x80; };
             const bool by_ascii = (i > 0 && in_word(before, i - 1) && ascii(i - 1)) ||
                                   (i + 1 < bytes.size() && in_word(after, i + 1) && ascii(i + 1));
-            const bool by_high = (i > 0 && in_word(before, i - 1)) || (i + 1 < bytes.size() && in_word(after, i + 1));
+            const bool by_high =
+                (i > 0 && in_word(before, i - 1)) || (i + 1 < bytes.size() && in_word(after, i + 1));
             total += by_ascii ? 3 : by_high ? 2 : kind != 0 ? 1 : is_word_punctuation(c) ? 1 : -2;
         } else if (is_frame(c)) {
             total += 2;
@@ -125,7 +128,10 @@ long utf8_like_bytes(const std::string& bytes) {
     long like = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int need = lead >= 0xF0 && lead <= 0xF7 ? 3 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xC0 && lead <= 0xDF ? 1 : 0;
+        const int need = lead >= 0xF0 && lead <= 0xF7   ? 3
+                         : lead >= 0xE0 && lead <= 0xEF ? 2
+                         : lead >= 0xC0 && lead <= 0xDF ? 1
+                                                        : 0;
         if (need == 0) continue;
         int got = 0;
         while (got < need && i + 1 + static_cast<size_t>(got) < bytes.size() &&
@@ -188,7 +194,9 @@ int encoding_guess(const std::string& bytes, EncodingGuess& guess) {
     const int in_use = codepage_number();
     candidates.push_back({codepage_iconv_name(in_use), "code page " + std::to_string(in_use) + " text", {}});
     for (const int number : {437, 850})
-        if (number != in_use) candidates.push_back({codepage_iconv_name(number), "code page " + std::to_string(number) + " text", {}});
+        if (number != in_use)
+            candidates.push_back(
+                {codepage_iconv_name(number), "code page " + std::to_string(number) + " text", {}});
     candidates.push_back({"WINDOWS-1252", "Windows-1252 (Latin-1) text", {}});
     const Candidate* best = nullptr;
     long best_score = 0;
@@ -211,7 +219,9 @@ int encoding_is_utf8_text(const std::string& bytes) {
     int sequences = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         char32_t cp = 0;
-        const int n = static_cast<unsigned char>(bytes[i]) < 0x80 ? 1 : utf8_decode(bytes.data() + i, bytes.size() - i, &cp);
+        const int n = static_cast<unsigned char>(bytes[i]) < 0x80
+                          ? 1
+                          : utf8_decode(bytes.data() + i, bytes.size() - i, &cp);
         if (n >= 3) return 1;
         if (n == 2 && ++sequences >= 2) return 1;
         if (n > 1) i += static_cast<size_t>(n - 1);

@@ -107,7 +107,8 @@ std::vector<std::string> charset_glyphs(const std::string& codeset, const std::s
         std::string& g = glyphs[static_cast<size_t>(ch)];
         g = direct[static_cast<size_t>(ch)];
         if (g.empty()) {
-            const char32_t near = console_font_nearest(codepage_to_unicode(static_cast<uint8_t>(ch)), drawable);
+            const char32_t near =
+                console_font_nearest(codepage_to_unicode(static_cast<uint8_t>(ch)), drawable);
             g = bytes_of(near);
         }
         if (g.empty()) g.push_back('?');

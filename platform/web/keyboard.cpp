@@ -12,8 +12,8 @@
 #include <string>
 
 #include "codepage/utf8.h"
-#include "platform/pc_keys.h"
 #include "platform/keys_read.h"
+#include "platform/pc_keys.h"
 #include "platform/platform.h"
 #include "platform/web/bridge.h"
 #include "platform/web/web.h"
@@ -103,7 +103,8 @@ int ctrl_letter(const char* name, const char* code) {
         which = code[3];
     }
     if (which == '\0') return kNotOurs;
-    if (!typed_ahead() && (keys_read_any() != 0 || keys_read_ordinary(pc_ctrl_letter(which)) == 0)) return kNotOurs;
+    if (!typed_ahead() && (keys_read_any() != 0 || keys_read_ordinary(pc_ctrl_letter(which)) == 0))
+        return kNotOurs;
     return give({pc_ctrl_letter(which)});
 }
 
@@ -205,7 +206,8 @@ std::string web_keys_read_json() {
     for (const BrowserByte& b : kBrowserBytes)
         if (keys_read_ordinary(b.byte) != 0) add_key(out, b.name, b.label, false);
     for (const BrowserKey& k : kBrowserKeys)
-        if (keys_read_extended(pc_scan(k.key)) != 0) add_key(out, k.name, kPcKeys[static_cast<int>(k.key)].name, false);
+        if (keys_read_extended(pc_scan(k.key)) != 0)
+            add_key(out, k.name, kPcKeys[static_cast<int>(k.key)].name, false);
     // Ctrl-H, Ctrl-I and Ctrl-M are Backspace, Tab and Enter.
     const auto own_key = [](uint8_t code) {
         if (code == kPcTab) return true;

@@ -13,8 +13,8 @@
 namespace {
 
 // The names the page knows the screens and parts by.
-constexpr const char* kShowsNames[] = {"menu",     "page",  "search",  "dialog",  "printing",
-                                       "export",   "alert", "closing", "farewell"};
+constexpr const char* kShowsNames[] = {"menu",   "page",  "search",  "dialog",  "printing",
+                                       "export", "alert", "closing", "farewell"};
 constexpr const char* kPartNames[] = {"choice", "line",   "match", "prompt",  "field",
                                       "answer", "figure", "key",   "continue"};
 

@@ -1,6 +1,8 @@
 // The code pages' tables against glibc's iconv, every byte, and their
 // capitals against the C library's towupper; the lower half every code
 // page shares, and the choice of the one in use.
+#include "codepage/tables.h"
+
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <locale.h>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "codepage/codepage.h"
-#include "codepage/tables.h"
 
 namespace {
 

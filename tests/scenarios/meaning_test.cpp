@@ -2,6 +2,8 @@
 // presents (a screen reader, taps on choices) and the keys each state
 // reads, written out at every key read of whole runs and compared with
 // what a person sees on those screens.
+#include "platform/meaning.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,7 +13,6 @@
 #include "codepage/utf8.h"
 #include "platform/headless/headless.h"
 #include "platform/keys_read.h"
-#include "platform/meaning.h"
 #include "tests/support/keys.h"
 #include "tests/support/system.h"
 
@@ -21,7 +22,8 @@ std::string utf8(const std::string& cp437) {
     std::string out;
     for (const char c : cp437) {
         char bytes[4];
-        out.append(bytes, static_cast<size_t>(utf8_encode(codepage_to_unicode(static_cast<uint8_t>(c)), bytes)));
+        out.append(bytes,
+                   static_cast<size_t>(utf8_encode(codepage_to_unicode(static_cast<uint8_t>(c)), bytes)));
     }
     return out;
 }
@@ -33,8 +35,8 @@ const char* shows_name(Shows s) {
 }
 
 const char* part_name(Part p) {
-    constexpr const char* kNames[] = {"choice", "line", "match", "prompt",  "field",
-                                      "answer", "figure", "key",  "continue"};
+    constexpr const char* kNames[] = {"choice", "line",   "match", "prompt",  "field",
+                                      "answer", "figure", "key",   "continue"};
     return kNames[static_cast<int>(p)];
 }
 
@@ -51,8 +53,9 @@ std::string record(bool all_lines) {
                 ++lines;
                 continue;
             }
-            parts += "\n  " + std::string(part_name(p.part)) + " " + std::to_string(p.index) + " \"" + utf8(p.text) +
-                     "\" " + std::to_string(p.column) + "," + std::to_string(p.row) + (p.current != 0 ? " current" : "");
+            parts += "\n  " + std::string(part_name(p.part)) + " " + std::to_string(p.index) + " \"" +
+                     utf8(p.text) + "\" " + std::to_string(p.column) + "," + std::to_string(p.row) +
+                     (p.current != 0 ? " current" : "");
         }
         if (lines != 0) out += " (" + std::to_string(lines) + " lines)";
         out += parts + "\n";
@@ -63,12 +66,14 @@ std::string record(bool all_lines) {
 // The keys read now, by their names where they have one.
 std::string keys_read() {
     if (keys_read_any() != 0) return "any";
-    const std::map<int, std::string> ordinary = {{8, "Backspace"}, {13, "Enter"}, {24, "Ctrl-X"}, {27, "Esc"},
-                                                 {32, "Space"},    {'a', "a"},     {'~', "~"},      {159, "159"}};
+    const std::map<int, std::string> ordinary = {{8, "Backspace"}, {13, "Enter"}, {24, "Ctrl-X"},
+                                                 {27, "Esc"},      {32, "Space"}, {'a', "a"},
+                                                 {'~', "~"},       {159, "159"}};
     const std::map<int, std::string> extended = {
-        {kScanF1, "F1"},     {kScanF2, "F2"},   {kScanF3, "F3"},   {kScanF6, "F6"},   {kScanHome, "Home"},
-        {kScanUp, "Up"},     {kScanPgUp, "PgUp"}, {kScanLeft, "Left"}, {kScanRight, "Right"}, {kScanEnd, "End"},
-        {kScanDown, "Down"}, {kScanPgDn, "PgDn"}, {kScanDel, "Del"}};
+        {kScanF1, "F1"},       {kScanF2, "F2"},   {kScanF3, "F3"},     {kScanF6, "F6"},
+        {kScanHome, "Home"},   {kScanUp, "Up"},   {kScanPgUp, "PgUp"}, {kScanLeft, "Left"},
+        {kScanRight, "Right"}, {kScanEnd, "End"}, {kScanDown, "Down"}, {kScanPgDn, "PgDn"},
+        {kScanDel, "Del"}};
     std::string out;
     for (const auto& [code, name] : ordinary)
         if (keys_read_ordinary(code) != 0) out += name + " ";
@@ -85,7 +90,8 @@ struct Seen {
 
 // The record and the keys read as the program is about to read each key
 // byte of keys (indexed by the bytes read so far).
-std::map<size_t, Seen> run_seeing(const std::string& manual, const std::string& keys, bool all_lines = false) {
+std::map<size_t, Seen> run_seeing(const std::string& manual, const std::string& keys,
+                                  bool all_lines = false) {
     fresh_system(manual);
     std::map<size_t, Seen> seen;
     headless_feed(keys);
@@ -107,8 +113,8 @@ constexpr const char* kPageKeys =
 TEST(Meaning, EachScreenSaysWhatItShowsAndWhichKeysItReads) {
     // Menu, Down, Up, the viewer, PgDn, a search for "Line 3" (case
     // ignored) found on two pages, back to the menu, the export, leaving.
-    const std::string keys = key(kKeyDown) + key(kKeyUp) + "\r" + key(kKeyPgDn) + key(kKeyF1) + "Line 3\r\r" + " " +
-                             "\x1b" + "\x1b" + key(kKeyDown) + "\r" + "x" + "\x1b" + "\x1b";
+    const std::string keys = key(kKeyDown) + key(kKeyUp) + "\r" + key(kKeyPgDn) + key(kKeyF1) + "Line 3\r\r" +
+                             " " + "\x1b" + "\x1b" + key(kKeyDown) + "\r" + "x" + "\x1b" + "\x1b";
     const auto seen = run_seeing(numbered_manual(60), keys);
     const std::string page = std::string("page (22 lines)") + kPageKeys;
     struct Case {
@@ -202,5 +208,6 @@ TEST(Meaning, TimedMessageBoxesAreAlertsOverWhatTheyCover) {
     });
     run_program();
     headless_on_pause({});
-    EXPECT_EQ(alerts, (std::vector<std::string>{"page alert Printer not ready!", "page search alert End of Search!"}));
+    EXPECT_EQ(alerts, (std::vector<std::string>{"page alert Printer not ready!",
+                                                "page search alert End of Search!"}));
 }

@@ -102,9 +102,18 @@ TEST_F(EditorTest, ReturnsTheTextAndTheKeyOfEachWayOut) {
         {"a character of the code page is typed", "xyz", 10, 0, "a\xC8\r", 1, "a\xC8z", 13},
         // Typed characters whose codes are extended keys' KeyCodes: F2 (160),
         // Home (171) and Del (183) as á, ½ and ╖ of code page 437.
-        {"a typed 160 is a letter, not F2", "abc", 10, 0, "\xA0\r", 1, "\xA0" "bc", 13},
-        {"a typed 171 is a letter, not Home", "abc", 10, 0, "x\xAB\r", 1, "x\xAB" "c", 13},
-        {"a typed 183 is a letter, not Del", "abc", 10, 0, "\xB7\r", 1, "\xB7" "bc", 13},
+        {"a typed 160 is a letter, not F2", "abc", 10, 0, "\xA0\r", 1,
+         "\xA0"
+         "bc",
+         13},
+        {"a typed 171 is a letter, not Home", "abc", 10, 0, "x\xAB\r", 1,
+         "x\xAB"
+         "c",
+         13},
+        {"a typed 183 is a letter, not Del", "abc", 10, 0, "\xB7\r", 1,
+         "\xB7"
+         "bc",
+         13},
         {"F2 itself still ends the first key", "abc", 10, 0, key(kKeyF2), 1, "abc", 160},
         {"the 33rd character replaces the 32nd", "", 32, 0, repeat("a", 32) + "b\r", 1, repeat("a", 31) + "b",
          13},
@@ -205,7 +214,8 @@ TEST(EditorText, FindsControlCharactersButTakesTheCodePagesCharacters) {
     struct Case {
         const char* text;
         int16_t result;
-    } cases[] = {{"", 0}, {" ~abc", 0}, {"a\tb", 1}, {"\x1f", 1}, {"\x7f", 1}, {"x\x80", 0}, {"\xff", 0}, {"\xe9t\xe9", 0}};
+    } cases[] = {{"", 0},     {" ~abc", 0}, {"a\tb", 1}, {"\x1f", 1},
+                 {"\x7f", 1}, {"x\x80", 0}, {"\xff", 0}, {"\xe9t\xe9", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
         EXPECT_EQ(has_control_chars(c.text), c.result);

@@ -37,9 +37,9 @@ TEST(CodePageFrames, EachCodePagesGlyphReachesTheTerminal) {
         const char* codeset;  // a locale's set that has it
         const char* in_set;   // the glyph's bytes there
     };
-    for (const Case& c : {Case{866, 0x84, "\xD0\x94", "KOI8-R", "\xE4"},        // Д
-                          Case{737, 0x91, "\xCE\xA3", "ISO-8859-7", "\xD3"},    // Σ
-                          Case{850, 0xB7, "\xC3\x80", "ISO-8859-1", "\xC0"},    // À
+    for (const Case& c : {Case{866, 0x84, "\xD0\x94", "KOI8-R", "\xE4"},         // Д
+                          Case{737, 0x91, "\xCE\xA3", "ISO-8859-7", "\xD3"},     // Σ
+                          Case{850, 0xB7, "\xC3\x80", "ISO-8859-1", "\xC0"},     // À
                           Case{852, 0x9D, "\xC5\x81", "ISO-8859-2", "\xA3"}}) {  // Ł
         SCOPED_TRACE(c.code_page);
         ASSERT_EQ(codepage_use(c.code_page), 1);

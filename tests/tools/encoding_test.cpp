@@ -2,12 +2,13 @@
 // iconv that converts it; UTF-8 gone wrong and a stray byte are left to
 // the per-byte faults; ANSI art written in UTF-8 is told from code page
 // bytes.
+#include "tools/encoding.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "codepage/codepage.h"
-#include "tools/encoding.h"
 
 namespace {
 
@@ -28,8 +29,12 @@ TEST(Encoding, NamesWhatATextIsWrittenIn) {
         {"UTF-16 big-endian without a mark", std::string("\0T\0h\0e\0 \0e\0n\0d", 14), "UTF-16BE"},
         {"Latin-1 French", "Caf\xE9 cr\xE8me, l'\xE9t\xE9 dernier \xE0 Paris\n", "WINDOWS-1252"},
         {"Windows-1252 quotes and accents", "\x93Voil\xE0\x94 dit-il, \xE9mu\n", "WINDOWS-1252"},
-        {"code page 437 letters and a frame", "\xDA\xC4\xC4\xBF\n\xB3 \x82t\x82 \xB3\n\xC0\xC4\xC4\xD9\n", "IBM437"},
-        {"code page 850 capitals", "L'\xD2TRE et le N\xC7" "ANT, \xB7 PROPOS\n", "IBM850"},
+        {"code page 437 letters and a frame", "\xDA\xC4\xC4\xBF\n\xB3 \x82t\x82 \xB3\n\xC0\xC4\xC4\xD9\n",
+         "IBM437"},
+        {"code page 850 capitals",
+         "L'\xD2TRE et le N\xC7"
+         "ANT, \xB7 PROPOS\n",
+         "IBM850"},
         {"UTF-8 is UTF-8", "Caf\xC3\xA9 \xE2\x94\x82\n", ""},
         {"ASCII is UTF-8", "plain text\n", ""},
         {"one stray byte in ASCII", "a typo\xE9 here\n", ""},
@@ -53,9 +58,10 @@ TEST(Encoding, TheCodePageInUseIsACandidate) {
     ASSERT_EQ(codepage_use(866), 1);
     EncodingGuess guess;
     // "Документация описывает" in code page 866.
-    EXPECT_EQ(encoding_guess("\x84\xAE\xAA\xE3\xAC\xA5\xAD\xE2\xA0\xE6\xA8\xEF \xAE\xAF\xA8\xE1\xEB\xA2\xA0\xA5\xE2\n",
-                             guess),
-              1);
+    EXPECT_EQ(
+        encoding_guess(
+            "\x84\xAE\xAA\xE3\xAC\xA5\xAD\xE2\xA0\xE6\xA8\xEF \xAE\xAF\xA8\xE1\xEB\xA2\xA0\xA5\xE2\n", guess),
+        1);
     EXPECT_EQ(guess.iconv, "CP866");
     codepage_reset();
 }

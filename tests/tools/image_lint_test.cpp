@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "document/image_format.h"
-#include "tools/image/spelling.h"
 #include "tools/image/image_builder.h"
 #include "tools/image/manual_lint.h"
+#include "tools/image/spelling.h"
 
 namespace {
 
@@ -415,14 +415,16 @@ TEST_F(ImageLint, NamesTheEncodingOfAManualThatIsNotUtf8Once) {
         const char* iconv;
     } cases[] = {
         {"UTF-16", notepad, "this is UTF-16 text (with its byte-order mark, as Notepad saves it)", "UTF-16"},
-        {"Latin-1", "Caf\xE9 cr\xE8me\nl'\xE9t\xE9 dernier\n", "this is Windows-1252 (Latin-1) text", "WINDOWS-1252"},
-        {"code page 437", "\xDA\xC4\xC4\xBF\n\xB3\x82t\x82\xB3\n\xC0\xC4\xC4\xD9\n", "this is code page 437 text",
-         "IBM437"},
+        {"Latin-1", "Caf\xE9 cr\xE8me\nl'\xE9t\xE9 dernier\n", "this is Windows-1252 (Latin-1) text",
+         "WINDOWS-1252"},
+        {"code page 437", "\xDA\xC4\xC4\xBF\n\xB3\x82t\x82\xB3\n\xC0\xC4\xC4\xD9\n",
+         "this is code page 437 text", "IBM437"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         write("manual.txt", c.bytes);
-        for (const char* mode : {"--check manual.txt", "manual.txt manual.img", "--fix manual.txt mended.txt"}) {
+        for (const char* mode :
+             {"--check manual.txt", "manual.txt manual.img", "--fix manual.txt mended.txt"}) {
             EXPECT_EQ(run(mode), 1);
             EXPECT_EQ(read("stderr"), std::string("manual.txt: error: ") + c.says +
                                           ", not UTF-8: the manual is UTF-8 text; convert it with iconv -f " +
@@ -442,11 +444,13 @@ TEST_F(ImageLint, NamesTheEncodingOfAManualThatIsNotUtf8Once) {
 TEST_F(ImageLint, FixTrimsTrailingBlanksSpellsLookalikesAndTakesALoneCr) {
     write("manual.txt", std::string(78, 'x') + "   \n" + "a [|\xE2\x8E\xAA|&] b \xE2\x88\x92" + "1\rnext\n");
     EXPECT_EQ(run("--check manual.txt"), 1);
-    EXPECT_EQ(read("stderr"),
-              "manual.txt:1:81: error: line is 81 characters long, 3 of them blanks at its end; --fix trims them\n"
-              "manual.txt:2:5: error: `\xE2\x8E\xAA` U+23AA CURLY BRACKET EXTENSION is not in code page 437; --fix "
-              "writes `|`\n"
-              "manual.txt:2:12: error: `\xE2\x88\x92` U+2212 MINUS SIGN is not in code page 437; --fix writes `-`\n");
+    EXPECT_EQ(
+        read("stderr"),
+        "manual.txt:1:81: error: line is 81 characters long, 3 of them blanks at its end; --fix trims them\n"
+        "manual.txt:2:5: error: `\xE2\x8E\xAA` U+23AA CURLY BRACKET EXTENSION is not in code page 437; --fix "
+        "writes `|`\n"
+        "manual.txt:2:12: error: `\xE2\x88\x92` U+2212 MINUS SIGN is not in code page 437; --fix writes "
+        "`-`\n");
     EXPECT_EQ(run("--fix manual.txt mended.txt"), 0) << read("stderr");
     EXPECT_EQ(read("mended.txt"), std::string(78, 'x') + "\na [|||&] b -1\nnext\n");
     EXPECT_EQ(read("stdout"), "mended.txt: 2 characters replaced, 1 line trimmed of trailing blanks\n");

@@ -212,9 +212,10 @@ TEST_F(PackCommand, NamesUtf8AnsiArtAndHintsAtWhatEachForeignFileNeeds) {
     write_file(path("utf8.ans"), "Caf\xC3\xA9 \xE2\x96\x88\xE2\x96\x88\r\n");
     const PackRun utf8 = pack("utf8.ans utf8.pck");
     EXPECT_EQ(utf8.status, 1);
-    EXPECT_EQ(utf8.errors,
-              "utf8.ans: error: this ANSI art is written in UTF-8, not in code page 437 as ANSI art is: convert it "
-              "with iconv -f UTF-8 -t IBM437//TRANSLIT (toilet and figlet write it so with --export ansi)\n");
+    EXPECT_EQ(
+        utf8.errors,
+        "utf8.ans: error: this ANSI art is written in UTF-8, not in code page 437 as ANSI art is: convert it "
+        "with iconv -f UTF-8 -t IBM437//TRANSLIT (toilet and figlet write it so with --export ansi)\n");
     EXPECT_FALSE(std::filesystem::exists(path("utf8.pck")));
     write_file(path("cp437.ans"), "Caf\x82 \xDB\xDB\r\n");
     EXPECT_EQ(pack("cp437.ans cp437.pck").status, 0);

@@ -360,7 +360,8 @@ int main(int argc, char** argv) {
     if (scenario_on_face(script, "windows") == 0)
         fail(script.name + " is not a scenario of the Windows face");
     // The console's characters are read back as bytes of the reader's code page.
-    if (codepage_use(script.code_page) == 0) fail(script.name + ": no code page " + std::to_string(script.code_page));
+    if (codepage_use(script.code_page) == 0)
+        fail(script.name + ": no code page " + std::to_string(script.code_page));
     std::string command;
     for (int i = 3; i < argc; ++i) command += std::string(i > 3 ? " " : "") + "\"" + argv[i] + "\"";
     GetConsoleMode(console_input(), &input_mode_before);

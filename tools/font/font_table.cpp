@@ -176,7 +176,8 @@ std::string font_glyphs(int number, int from, int to) {
     std::string out = "[";
     for (int b = from; b < to; ++b) {
         if ((b - from) % 16 == 0) out += "\n   ";
-        out += " " + std::to_string(static_cast<unsigned>(codepage_glyph(number, static_cast<uint8_t>(b)))) + ",";
+        out += " " + std::to_string(static_cast<unsigned>(codepage_glyph(number, static_cast<uint8_t>(b)))) +
+               ",";
     }
     return out + "\n  ]";
 }
@@ -193,8 +194,9 @@ std::string font_table_script(const std::vector<CodePageFont>& code_pages) {
         "// zoqdoxFontHex and zoqdoxGlyphs, the table and glyphs the page draws.\n"
         "var zoqdoxFontLowerHex =\n";
     const std::vector<uint8_t>& first = code_pages.front().table;
-    out += font_hex(first, 0, 128) + ";\nvar zoqdoxFontLowerGlyphs = " +
-           font_glyphs(code_pages.front().number, 0, 128) + ";\nvar zoqdoxCodePageFonts = {\n";
+    out += font_hex(first, 0, 128) +
+           ";\nvar zoqdoxFontLowerGlyphs = " + font_glyphs(code_pages.front().number, 0, 128) +
+           ";\nvar zoqdoxCodePageFonts = {\n";
     for (const CodePageFont& page : code_pages) {
         out += " " + std::to_string(page.number) + ": [\n" + font_hex(page.table, 128, 256) + "  , " +
                font_glyphs(page.number, 128, 256) + "],\n";

@@ -43,7 +43,9 @@ bool convert_line(const std::string& text, int line, std::string& out, ImageDiag
         }
         const int byte = codepage_from_unicode(cp);
         if (byte < 0) {
-            fault = {line, column, "character " + code_point_name(cp) + " is not in code page " + std::to_string(codepage_number())};
+            fault = {line, column,
+                     "character " + code_point_name(cp) + " is not in code page " +
+                         std::to_string(codepage_number())};
             return false;
         }
         if (byte < 0x20) {
@@ -76,7 +78,8 @@ bool image_build(const std::string& utf8, std::vector<uint8_t>& image, ImageDiag
         ++line;
         // A line ends at LF, CR LF, or a CR alone (old Macintosh text).
         size_t end = utf8.find_first_of("\r\n", start);
-        if (end != std::string::npos && utf8[end] == '\r' && end + 1 < utf8.size() && utf8[end + 1] == '\n') ++end;
+        if (end != std::string::npos && utf8[end] == '\r' && end + 1 < utf8.size() && utf8[end + 1] == '\n')
+            ++end;
         const size_t next = end == std::string::npos ? utf8.size() : end + 1;
         if (end == std::string::npos) end = utf8.size();
         if (end > start && utf8[end - 1] == '\r' && utf8[end] == '\n') --end;  // CR LF

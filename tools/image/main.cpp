@@ -75,7 +75,8 @@ bool image_value(const std::string& name, const std::string& value, ImageOptions
 bool image_check_replacement(const std::string& value, std::string& message) {
     char32_t cp = 0;
     const int used = utf8_decode(value.data(), value.size(), &cp);
-    if (used > 0 && static_cast<size_t>(used) == value.size() && cp >= 0x20 && codepage_from_unicode(cp) >= 0x20)
+    if (used > 0 && static_cast<size_t>(used) == value.size() && cp >= 0x20 &&
+        codepage_from_unicode(cp) >= 0x20)
         return true;
     message = "--replace-unknown takes one character " + code_page_name() + " shows (as UTF-8), such as ?";
     return false;
@@ -129,8 +130,7 @@ bool image_parse(int argc, char** argv, ImageOptions& options, std::string& mess
         message = "--replace-unknown is for --fix";
         return false;
     }
-    if (options.replace_given &&
-        !image_check_replacement(options.manual.mend.replace_unknown, message))
+    if (options.replace_given && !image_check_replacement(options.manual.mend.replace_unknown, message))
         return false;
     const size_t wanted = options.check ? 1 : 2;
     if (operands.size() != wanted) {

@@ -45,17 +45,16 @@ struct ImageBudget {
                                      false});
         }
         if (size_line > 0) {
-            report.limits.push_back({size_line, 1,
-                                     std::string(prefix) + "the image would take " + std::to_string(used) +
-                                         " bytes, " + std::to_string(used - image_bytes) + " more than the " +
-                                         std::to_string(image_bytes) +
-                                         " it holds: the manual does not fit from this line on" + where +
-                                         (used <= kImageMaxBytes
-                                              ? "; --image-bytes " + std::to_string(used) +
-                                                    " (the build's -DZOQDOX_IMAGE_BYTES=" + std::to_string(used) +
-                                                    ") holds it"
-                                              : ""),
-                                     false});
+            report.limits.push_back(
+                {size_line, 1,
+                 std::string(prefix) + "the image would take " + std::to_string(used) + " bytes, " +
+                     std::to_string(used - image_bytes) + " more than the " + std::to_string(image_bytes) +
+                     " it holds: the manual does not fit from this line on" + where +
+                     (used <= kImageMaxBytes
+                          ? "; --image-bytes " + std::to_string(used) +
+                                " (the build's -DZOQDOX_IMAGE_BYTES=" + std::to_string(used) + ") holds it"
+                          : ""),
+                 false});
         }
         report.total += static_cast<long>(report.limits.size());
     }
@@ -111,7 +110,9 @@ void manual_lines(const std::string& text, Each each) {
     int line = 0;
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
-        while (end != std::string::npos && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+        while (end != std::string::npos && text[end] == '\r' && end + 1 < text.size() &&
+               text[end + 1] == '\n')
+            ++end;
         const bool had_line_feed = end != std::string::npos;
         const size_t stop = had_line_feed ? end : text.size();
         each(text.substr(start, stop - start), ++line, had_line_feed);

@@ -131,8 +131,8 @@ std::u32string mend_compose(const std::u32string& cluster) {
     size_t at = 0;
     while (at < static_cast<size_t>(length)) {
         char32_t c = 0;
-        const int used = utf8_decode(reinterpret_cast<const char*>(composed) + at,
-                                           static_cast<size_t>(length) - at, &c);
+        const int used =
+            utf8_decode(reinterpret_cast<const char*>(composed) + at, static_cast<size_t>(length) - at, &c);
         if (used <= 0) break;
         result += c;
         at += static_cast<size_t>(used);

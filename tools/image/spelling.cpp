@@ -12,8 +12,8 @@
 #include <utf8proc.h>
 
 #include <cstdlib>
-#include <string>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "codepage/codepage.h"
@@ -31,18 +31,53 @@ struct HandSpelling {
     const char* bytes;  // ASCII, or "" for the black square where the code page has it
 };
 constexpr HandSpelling kHandSpellings[] = {
-    {0x2191, "^"}, {0x2193, "v"}, {0x27F5, "<--"}, {0x27F6, "-->"}, {0x25B2, "^"},
-    {0x25BC, "v"}, {0x25B6, ">"}, {0x25BA, ">"},   {0x25C0, "<"},   {0x25C4, "<"},
-    {0x25CF, "o"}, {0x25CB, "o"}, {0x2023, ">"},   {0x2043, "-"},   {0x25AA, ""},
+    {0x2191, "^"},
+    {0x2193, "v"},
+    {0x27F5, "<--"},
+    {0x27F6, "-->"},
+    {0x25B2, "^"},
+    {0x25BC, "v"},
+    {0x25B6, ">"},
+    {0x25BA, ">"},
+    {0x25C0, "<"},
+    {0x25C4, "<"},
+    {0x25CF, "o"},
+    {0x25CB, "o"},
+    {0x2023, ">"},
+    {0x2043, "-"},
+    {0x25AA, ""},
     // Lookalikes a manual page's formatter draws: the pieces of tall
     // brackets (groff's \[bv] is U+23AA, in bash's [|⎪|&]), bars, the minus
     // and the primes.
-    {0x239B, "("}, {0x239C, "|"}, {0x239D, "("},   {0x239E, ")"},   {0x239F, "|"},
-    {0x23A0, ")"}, {0x23A1, "["}, {0x23A2, "|"},   {0x23A3, "["},   {0x23A4, "]"},
-    {0x23A5, "|"}, {0x23A6, "]"}, {0x23A7, "{"},   {0x23A8, "{"},   {0x23A9, "{"},
-    {0x23AA, "|"}, {0x23AB, "}"}, {0x23AC, "}"},   {0x23AD, "}"},   {0x23AE, "|"},
-    {0x23D0, "|"}, {0x2223, "|"}, {0x2016, "||"},  {0x2212, "-"},   {0x2032, "'"},
-    {0x2033, "\""}, {0x2035, "`"}, {0x2011, "-"},  {0xFF5C, "|"},
+    {0x239B, "("},
+    {0x239C, "|"},
+    {0x239D, "("},
+    {0x239E, ")"},
+    {0x239F, "|"},
+    {0x23A0, ")"},
+    {0x23A1, "["},
+    {0x23A2, "|"},
+    {0x23A3, "["},
+    {0x23A4, "]"},
+    {0x23A5, "|"},
+    {0x23A6, "]"},
+    {0x23A7, "{"},
+    {0x23A8, "{"},
+    {0x23A9, "{"},
+    {0x23AA, "|"},
+    {0x23AB, "}"},
+    {0x23AC, "}"},
+    {0x23AD, "}"},
+    {0x23AE, "|"},
+    {0x23D0, "|"},
+    {0x2223, "|"},
+    {0x2016, "||"},
+    {0x2212, "-"},
+    {0x2032, "'"},
+    {0x2033, "\""},
+    {0x2035, "`"},
+    {0x2011, "-"},
+    {0xFF5C, "|"},
 };
 
 bool spelling_printable(const std::string& bytes) {
@@ -97,12 +132,15 @@ int spelling_transliterate(char32_t code_point, std::string& bytes) {
 
 int spelling_look_up(char32_t code_point, std::string& bytes) {
     bytes.clear();
-    if (spelling_iconv(codepage_iconv_name(codepage_number()), code_point, bytes) && spelling_printable(bytes))
+    if (spelling_iconv(codepage_iconv_name(codepage_number()), code_point, bytes) &&
+        spelling_printable(bytes))
         return 1;
     for (const HandSpelling& hand : kHandSpellings) {
         if (hand.code_point != code_point) continue;
         const int square = codepage_from_unicode(0x25A0);
-        bytes = hand.bytes[0] != '\0' ? hand.bytes : square >= 0 ? std::string(1, static_cast<char>(square)) : "*";
+        bytes = hand.bytes[0] != '\0' ? hand.bytes
+                : square >= 0         ? std::string(1, static_cast<char>(square))
+                                      : "*";
         return 1;
     }
     if (spelling_transliterate(code_point, bytes) && spelling_printable(bytes)) return 1;

@@ -133,8 +133,10 @@ bool read_canvas(PictureFormat format, const std::string& bytes, const ImportOpt
     EncodingGuess encoding;
     if (format == PictureFormat::kSource && encoding_guess(bytes, encoding) == 1) {
         fault = {0, 0,
-                 "this is " + encoding.name + ", not UTF-8: a screen source is UTF-8 text; convert it with "
-                 "iconv -f " + encoding.iconv + " -t UTF-8"};
+                 "this is " + encoding.name +
+                     ", not UTF-8: a screen source is UTF-8 text; convert it with "
+                     "iconv -f " +
+                     encoding.iconv + " -t UTF-8"};
         return false;
     }
     switch (format) {

@@ -113,8 +113,9 @@ bool read_glyph_row(const Line& line, int row, Picture& picture, PackDiagnostic&
         }
         const int byte = codepage_from_unicode(cp);
         if (byte < 0) {
-            fault = {line.number, column, "character " + code_point_name(cp) + " is not in code page " +
-                                              std::to_string(codepage_number())};
+            fault = {line.number, column,
+                     "character " + code_point_name(cp) + " is not in code page " +
+                         std::to_string(codepage_number())};
             return false;
         }
         picture.cells[static_cast<size_t>(row * kPictureColumns) + c].ch = static_cast<uint8_t>(byte);

@@ -461,8 +461,9 @@ TEST_F(ImageLint, FixTrimsTrailingBlanksSpellsLookalikesAndTakesALoneCr) {
 TEST_F(ImageLint, SpellsAndChecksInTheCodePageChosen) {
     write("manual.txt", "Caf\xC3\xA9 \xE2\x80\x94 \xD0\x94\xD0\xBE\xD0\xBA\n");  // Café — Док
     EXPECT_EQ(run("--check manual.txt"), 1);
-    EXPECT_NE(read("stderr").find("3 characters from column 8 to 10 that --fix cannot spell (`\xD0\x94` U+0414"),
-              std::string::npos)
+    EXPECT_NE(
+        read("stderr").find("3 characters from column 8 to 10 that --fix cannot spell (`\xD0\x94` U+0414"),
+        std::string::npos)
         << read("stderr");
     EXPECT_EQ(run("--codepage 866 --fix manual.txt mended.txt"), 0) << read("stderr");
     EXPECT_EQ(read("mended.txt"), "Cafe -- \xD0\x94\xD0\xBE\xD0\xBA\n");
@@ -470,7 +471,8 @@ TEST_F(ImageLint, SpellsAndChecksInTheCodePageChosen) {
     const std::string image = read("manual.img");
     EXPECT_EQ(image.substr(kImageFirstLine, 12), std::string("Cafe -- \x84\xAE\xAA", 11) + '\0');
     EXPECT_EQ(run("--codepage 1252 --check manual.txt"), 2);
-    EXPECT_NE(read("stderr").find("--codepage takes one of 437, 737, 775, 850, 852, 855, 857, 860, 861, 863, 865, 866"),
+    EXPECT_NE(read("stderr").find(
+                  "--codepage takes one of 437, 737, 775, 850, 852, 855, 857, 860, 861, 863, 865, 866"),
               std::string::npos)
         << read("stderr");
 }

@@ -235,3 +235,21 @@ TEST_F(PackCommand, NamesUtf8AnsiArtAndHintsAtWhatEachForeignFileNeeds) {
         EXPECT_EQ(run.errors.find("img2txt") != std::string::npos, std::string(f.hint).find("img2txt") == 0);
     }
 }
+
+// ANSI art is bytes: drawn for code page 437, its frames that are letters in
+// the build's code page are warned of; in 437, or where the glyphs agree,
+// nothing is said.
+TEST_F(PackCommand, WarnsOfFramesThatAreLettersInTheCodePageChosen) {
+    write_file(path("frame.ans"), "\xDA\xC4\xB5\xBF\r\n\xB3 \xB6 \xB3\r\n");
+    const PackRun in_850 = pack("--codepage 850 --check frame.ans");
+    EXPECT_EQ(in_850.status, 0);
+    EXPECT_EQ(
+        in_850.errors,
+        "frame.ans: warning: 2 cells hold bytes that are frames or blocks in code page 437 but other "
+        "characters "
+        "in code page 850 (B5h \xE2\x95\xA1 as \xC3\x81, B6h \xE2\x95\xA2 as \xC3\x82): art drawn for 437 "
+        "shows so here; a screen source keeps its glyphs\n");
+    EXPECT_EQ(pack("--check frame.ans").errors, "");
+    write_file(path("plain.ans"), "\xDA\xC4\xBF\r\n");
+    EXPECT_EQ(pack("--codepage 866 --check plain.ans").errors, "");
+}

@@ -4,9 +4,11 @@
 #include "tools/pack/import.h"
 
 #include <cctype>
+#include <cstdio>
 #include <exception>
 
 #include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "tools/code_page_option.h"
 #include "tools/encoding.h"
 #include "tools/pack/ansi_reader.h"
@@ -154,6 +156,40 @@ bool read_canvas(PictureFormat format, const std::string& bytes, const ImportOpt
     return true;
 }
 
+// A picture of bytes (BIN, ANSI art, XBin) drawn for code page 437 shows
+// other glyphs where the build's code page differs: frames and blocks of
+// 437 that are letters here are said once, with the first few.
+void warn_of_other_glyphs(PictureFormat format, const Picture& picture, std::vector<std::string>& warnings) {
+    if (codepage_number() == 437 || format == PictureFormat::kSource || format == PictureFormat::kPacked)
+        return;
+    bool seen[256] = {};
+    long cells = 0;
+    std::string first;
+    int named = 0;
+    for (const PictureCell& cell : picture.cells) {
+        if (!cell.written) continue;
+        const char32_t drawn = codepage_glyph(437, cell.ch);
+        const char32_t shown = codepage_to_unicode(cell.ch);
+        if (drawn == shown || drawn < 0x2500 || drawn > 0x25FF) continue;
+        ++cells;
+        if (seen[cell.ch] || named == 3) continue;
+        seen[cell.ch] = true;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02Xh", cell.ch);
+        char drawn_utf8[4];
+        char shown_utf8[4];
+        first += std::string(named > 0 ? ", " : "") + hex + " " +
+                 std::string(drawn_utf8, static_cast<size_t>(utf8_encode(drawn, drawn_utf8))) + " as " +
+                 std::string(shown_utf8, static_cast<size_t>(utf8_encode(shown, shown_utf8)));
+        ++named;
+    }
+    if (cells == 0) return;
+    warnings.push_back(encoding_count(cells, "cell") +
+                       " hold bytes that are frames or blocks in code page 437 but " +
+                       "other characters in " + code_page_name() + " (" + first +
+                       "): art drawn for 437 shows so here; a screen source keeps its glyphs");
+}
+
 }  // namespace
 
 PictureFormat picture_format(const std::string& name, const std::string& bytes) {
@@ -178,6 +214,7 @@ bool picture_import(const std::string& name, const std::string& bytes, const Imp
         ImportNotes notes;
         if (!read_canvas(picture_format(name, bytes), bytes, options, canvas, notes, fault)) return false;
         if (!take_window(canvas, options, picture, fault)) return false;
+        warn_of_other_glyphs(picture_format(name, bytes), picture, warnings);
         warnings.insert(warnings.end(), notes.warnings.begin(), notes.warnings.end());
         apply_ice(picture, options, notes, warnings);
         return true;

@@ -41,8 +41,9 @@ printf '\033[5;31mBlink\033[0m\r\n' >"$out/blink.ans"
 cmake -S "$src" -B "$out/build" -DZOQDOX_CLOSING_ART="$out/blink.ans" >/dev/null
 for build in 1 2; do
     cmake --build "$out/build" --target generated/closing.pck >"$out/log" 2>&1 || { cat "$out/log"; exit 1; }
-    grep -q "blink.ans: warning:" "$out/log" && grep -q "ZOQDOX_CLOSING_ART_OPTIONS: note:" "$out/log" ||
-        { echo "build $build did not warn of the blink naming the setting"; cat "$out/log"; exit 1; }
+    if ! grep -q "blink.ans: warning:" "$out/log" || ! grep -q "ZOQDOX_CLOSING_ART_OPTIONS: note:" "$out/log"; then
+        echo "build $build did not warn of the blink naming the setting"; cat "$out/log"; exit 1
+    fi
 done
 cmake -S "$src" -B "$out/build" -DZOQDOX_CLOSING_ART_OPTIONS="--ice dim" >/dev/null
 cmake --build "$out/build" --target generated/closing.pck >"$out/log" 2>&1 || { cat "$out/log"; exit 1; }

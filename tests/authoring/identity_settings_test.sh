@@ -99,7 +99,7 @@ done
 # than the image, both.
 rm -f "$scratch/CMakeCache.txt"
 output=$(cmake -S "$src" -B "$scratch" -G Ninja -DZOQDOX_TESTS=OFF -DZOQDOX_CODEPAGE=1252 \
-    -DZOQDOX_IMAGE_BYTES=10 '-DZOQDOX_TITLE=a$b' 2>&1)
+    -DZOQDOX_IMAGE_BYTES=10 "-DZOQDOX_TITLE=a\$b" 2>&1)
 for said in "ZOQDOX_CODEPAGE: error" "ZOQDOX_IMAGE_BYTES: error" "ZOQDOX_TITLE: error"; do
     if [[ "$output" != *"$said"* ]]; then
         echo "FAIL: one configure did not report every fault: no \"$said\"" >&2

@@ -46,7 +46,8 @@ export default [
   {
     // Node programs driving a page: the functions they hand to
     // page.evaluate and the like run in the browser.
-    files: ['tests/web/run.mjs', 'tests/web/screenshot.mjs', 'tests/web/lib/reader.mjs', 'bench/web/bench.mjs'],
+    files: ['tests/web/run.mjs', 'tests/web/scenarios.mjs', 'tests/web/screenshot.mjs', 'tests/web/lib/reader.mjs',
+      'bench/web/bench.mjs'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 ];

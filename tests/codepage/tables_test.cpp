@@ -49,7 +49,9 @@ TEST_F(CodePageTables, EveryByteIsTheGlyphIconvGivesIt) {
             const char32_t expected = iconv_glyph(name, static_cast<uint8_t>(b));
             // A byte iconv leaves undefined is shown blank and never found.
             EXPECT_EQ(codepage_to_unicode(static_cast<uint8_t>(b)), expected != 0 ? expected : U' ') << b;
-            if (expected != 0) EXPECT_EQ(codepage_from_unicode(expected), b) << b;
+            if (expected != 0) {
+                EXPECT_EQ(codepage_from_unicode(expected), b) << b;
+            }
         }
     }
 }

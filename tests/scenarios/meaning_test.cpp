@@ -129,7 +129,7 @@ TEST(Meaning, EachScreenSaysWhatItShowsAndWhichKeysItReads) {
         {"menu, second choice", 2,
          "menu\n  choice 0 \"Use our own viewer\" 32,17\n  choice 1 \"Create ASCII DoX\" 33,18 current\n",
          "Enter Esc | Up Down"},
-        {"viewer", 5, page + "\n  figure 0 \"36\" 78,2\n", "Esc 159 | F1 F2 Home Up PgUp End Down PgDn"},
+        {"viewer", 5, page + "\n  figure 0 \"36\" 78,2\n", "Esc | F1 F2 Home Up PgUp End Down PgDn"},
         {"dialog, first key", 9,
          page + "\n  figure 0 \"73\" 78,2\ndialog\n  answer 0 \"yes\" 37,15\n  answer 1 \"NO\" 42,15 current"
                 "\n  prompt 0 \"Enter text string to search for:\" 25,11 current"

@@ -15,20 +15,26 @@ set(ZOQDOX_DESCRIPTION "" CACHE STRING
 set(ZOQDOX_HOMEPAGE "" CACHE STRING "The package's home page (empty: no Homepage field)")
 set(ZOQDOX_COPYRIGHT_FILE "" CACHE FILEPATH
     "The package's copyright file, /usr/share/doc/PROGRAM/copyright (empty: one naming the maintainer)")
+set(zoqdox_maintainer_form "^[^<>]*[^<> ] <[^<>@ ]+@[^<>@ ]+>$")
 if(NOT CPACK_PACKAGE_CONTACT)
-    # An address that is plainly none (the .invalid domain): the author gives theirs.
+    # An address that is plainly none (the .invalid domain): the author gives
+    # theirs. The title names the authors where a maintainer's name may hold
+    # it, else the program does, so the title never breaks this setting.
     set(CPACK_PACKAGE_CONTACT "${ZOQDOX_TITLE} authors <${ZOQDOX_PROGRAM}@example.invalid>")
+    if(NOT CPACK_PACKAGE_CONTACT MATCHES "${zoqdox_maintainer_form}" OR ZOQDOX_TITLE MATCHES "[,\"]")
+        set(CPACK_PACKAGE_CONTACT "${ZOQDOX_PROGRAM} authors <${ZOQDOX_PROGRAM}@example.invalid>")
+    endif()
 endif()
-if(NOT CPACK_PACKAGE_CONTACT MATCHES "^[^<>]*[^<> ] <[^<>@ ]+@[^<>@ ]+>$")
-    message(FATAL_ERROR "CPACK_PACKAGE_CONTACT: error: \"${CPACK_PACKAGE_CONTACT}\" is not a maintainer: "
+if(NOT CPACK_PACKAGE_CONTACT MATCHES "${zoqdox_maintainer_form}")
+    message(SEND_ERROR "CPACK_PACKAGE_CONTACT: error: \"${CPACK_PACKAGE_CONTACT}\" is not a maintainer: "
         "a name, then an address in angle brackets, as \"Name <name@example.org>\"")
 endif()
 if(NOT ZOQDOX_HOMEPAGE STREQUAL "" AND NOT ZOQDOX_HOMEPAGE MATCHES "^https?://[^ ]+$")
-    message(FATAL_ERROR "ZOQDOX_HOMEPAGE: error: \"${ZOQDOX_HOMEPAGE}\" is not an http:// or https:// address")
+    message(SEND_ERROR "ZOQDOX_HOMEPAGE: error: \"${ZOQDOX_HOMEPAGE}\" is not an http:// or https:// address")
 endif()
 if(NOT ZOQDOX_COPYRIGHT_FILE STREQUAL "" AND (IS_DIRECTORY "${ZOQDOX_COPYRIGHT_FILE}"
                                               OR NOT EXISTS "${ZOQDOX_COPYRIGHT_FILE}"))
-    message(FATAL_ERROR "ZOQDOX_COPYRIGHT_FILE: error: \"${ZOQDOX_COPYRIGHT_FILE}\" is not a file")
+    message(SEND_ERROR "ZOQDOX_COPYRIGHT_FILE: error: \"${ZOQDOX_COPYRIGHT_FILE}\" is not a file")
 endif()
 
 # Words of text in lines of at most width columns, into out; a line the
@@ -135,7 +141,8 @@ set(description "${ZOQDOX_DESCRIPTION}")
 if(description STREQUAL "")
     string(CONCAT description "${ZOQDOX_TITLE} shows the manual it carries on an 80x25 colour text screen in any "
         "terminal, with a menu, a viewer that pages and scrolls by keys and mouse, a search that "
-        "highlights what it finds, and printing; it also writes the manual out as ${ZOQDOX_EXPORT_NAME}.")
+        "highlights what it finds, and printing; it also writes the manual out as ${ZOQDOX_EXPORT_NAME}. "
+        "The manual's language: ${ZOQDOX_LANGUAGE}; its DOS code page: ${ZOQDOX_CODEPAGE}.")
 endif()
 zoqdox_wrap(CPACK_DEBIAN_READER_DESCRIPTION "${description}" 78)
 if(NOT ZOQDOX_HOMEPAGE STREQUAL "")

@@ -1,5 +1,6 @@
 #include "flow/entry.h"
 
+#include "codepage/codepage.h"
 #include "document/document.h"
 #include "flow/menu.h"
 #include "mouse/mouse.h"
@@ -35,4 +36,15 @@ int zoqdox_main() {
 int zoqdox_export(int file) {
     init_document();
     return export_to_handle(file);
+}
+
+int zoqdox_use_code_page() {
+    // Decimal digits, as the build or a stamp wrote them.
+    int number = 0;
+    for (size_t i = 0; i < builtin_code_page_length; ++i) {
+        const unsigned char digit = builtin_code_page[i];
+        if (digit < '0' || digit > '9' || number > 9999) return 0;
+        number = number * 10 + (digit - '0');
+    }
+    return builtin_code_page_length > 0 ? codepage_use(number) : 0;
 }

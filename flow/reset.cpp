@@ -13,6 +13,7 @@ void zoqdox_reset() {
     window_module_reset();
     text_module_reset();
     editor_module_reset();
+    keys_module_reset();
     viewer_windows_reset();
     document_module_reset();
     mouse_module_reset();

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "document/document.h"
 #include "document/image_source.h"
 #include "fuzz/check.h"
@@ -39,7 +40,7 @@ std::string as_utf8(const char* cp437) {
     std::string out;
     for (const char* p = cp437; *p != '\0'; ++p) {
         char bytes[4];
-        const int n = cp437_utf8_encode(cp437_to_unicode(static_cast<uint8_t>(*p)), bytes);
+        const int n = utf8_encode(codepage_to_unicode(static_cast<uint8_t>(*p)), bytes);
         out.append(bytes, static_cast<size_t>(n));
     }
     return out;

@@ -5,6 +5,12 @@
 
 #include "platform/platform.h"
 
+namespace {
+
+int16_t last_key_extended = 0;
+
+}  // namespace
+
 int16_t key_in_set(int8_t key, const char* set) {
     const int n = static_cast<int>(std::strlen(set));
     int i = 0;
@@ -42,11 +48,20 @@ KeyCode read_key_in_sets(const char* normal_set, const char* extended_set, int16
         int c = kbd_read_char();
         if (c != 0) {
             if (upcase != 0) c = key_upcase(c);
-            if (key_in_set(static_cast<int8_t>(c), normal_set) != 0) return static_cast<KeyCode>(c);
+            if (key_in_set(static_cast<int8_t>(c), normal_set) != 0) {
+                last_key_extended = 0;
+                return static_cast<KeyCode>(c);
+            }
         } else {
             const int s = kbd_read_char();
-            if (key_in_set(static_cast<int8_t>(s), extended_set) != 0)
+            if (key_in_set(static_cast<int8_t>(s), extended_set) != 0) {
+                last_key_extended = 1;
                 return static_cast<KeyCode>(kExtendedKeyBase + s);
+            }
         }
     }
 }
+
+int16_t key_was_extended() { return last_key_extended; }
+
+void keys_module_reset() { last_key_extended = 0; }

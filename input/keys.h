@@ -59,3 +59,9 @@ void key_sets_announce(const char* normal_set, const char* extended_set, int16_t
 // code in extended_set. Others are dropped silently, both bytes of an
 // extended key included. The sets are announced first.
 KeyCode read_key_in_sets(const char* normal_set, const char* extended_set, int16_t upcase);
+// 1 when the last key read_key_in_sets returned was an extended key, 0 when
+// it was a typed character: a reader whose normal set admits codes of 159
+// and more (letters of the code page) tells á (160) from F2 by it.
+int16_t key_was_extended();
+// The last key's kind back to its start value (typed).
+void keys_module_reset();

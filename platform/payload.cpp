@@ -14,6 +14,8 @@ const unsigned char* builtin_menu_screen = nullptr;
 std::size_t builtin_menu_screen_length = 0;
 const unsigned char* builtin_closing_screen = nullptr;
 std::size_t builtin_closing_screen_length = 0;
+const unsigned char* builtin_code_page = nullptr;
+std::size_t builtin_code_page_length = 0;
 
 const char* kIdentityProgram = "";
 const char* kIdentityTitle = "";
@@ -166,6 +168,13 @@ int take(const uint8_t* bytes, size_t size, bool check_sum, std::string& why) {
     builtin_menu_screen_length = length[1];
     builtin_closing_screen = data[2];
     builtin_closing_screen_length = length[2];
+    // A payload made before readers had code pages is in code page 437.
+    static const unsigned char kCodePage437[] = {'4', '3', '7'};
+    const uint8_t* code_page = kCodePage437;
+    size_t code_page_length = sizeof kCodePage437;
+    blob_at(bytes, count, "codepage", &code_page, &code_page_length);
+    builtin_code_page = code_page;
+    builtin_code_page_length = code_page_length;
     taken = bytes;
     taken_count = count;
     return 1;

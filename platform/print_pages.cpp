@@ -1,7 +1,8 @@
 // The pages of a printer stream.
 #include "platform/print_pages.h"
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 
 std::vector<std::string> print_pages(const char* bytes, size_t count) {
     std::vector<std::string> pages;
@@ -16,7 +17,7 @@ std::vector<std::string> print_pages(const char* bytes, size_t count) {
             text += '\n';
         } else {
             char utf8[4];
-            text.append(utf8, static_cast<size_t>(cp437_utf8_encode(cp437_to_unicode(b), utf8)));
+            text.append(utf8, static_cast<size_t>(utf8_encode(codepage_to_unicode(b), utf8)));
         }
     }
     if (!text.empty()) pages.push_back(std::move(text));

@@ -21,8 +21,12 @@ constexpr int16_t kStartInputFg = kYellow;
 constexpr int16_t kStartInputBg = kRed;
 constexpr int16_t kMaxText = 80;
 
-// Enter, Backspace, Esc and the printable characters 32..126.
-constexpr const char* kTypingKeys = "\r\b\x1bS ..~";
+// Enter, Backspace, Esc, the printable characters 32..126 and every
+// character of the code page above them (128..255: its letters, whatever
+// the keyboard types of it). Those of 159 and more share their KeyCodes
+// with extended keys (160, á in code page 437, is F2), so each key is
+// handled by the kind it came as (key_was_extended).
+constexpr const char* kTypingKeys = "\r\b\x1bS ..~\x80..\xFF";
 // Scan codes of Home, Left, Right, End and Del ("GKMOS").
 constexpr char kCursorKeys[] = {kScanHome, kScanLeft, kScanRight, kScanEnd, kScanDel, '\0'};
 // Scan codes of F1-F6, Up, PgUp, Down and PgDn (";..@HIPQ"): they end editing
@@ -77,15 +81,18 @@ void field_type(Field& f, KeyCode ch) {
     if (f.p < f.width - 1) ++f.p;
 }
 
-void field_handle(Field& f, KeyCode key) {
+void field_handle(Field& f, KeyCode key, int16_t extended) {
     const int16_t length = copy_length(f);
+    if (extended == 0) {
+        if (key == kKeyBackspace && f.p > 0) {
+            --f.p;
+            field_remove(f, f.p);
+        } else if (key >= 32 && key != 127) {
+            field_type(f, key);
+        }
+        return;
+    }
     switch (key) {
-        case kKeyBackspace:
-            if (f.p > 0) {
-                --f.p;
-                field_remove(f, f.p);
-            }
-            break;
         case kKeyHome: f.p = 0; break;
         case kKeyLeft:
             if (f.p > 0) --f.p;
@@ -97,25 +104,22 @@ void field_handle(Field& f, KeyCode key) {
         case kKeyDel:
             if (f.p < length) field_remove(f, f.p);
             break;
-        default:
-            if (key >= 32 && key <= 126) field_type(f, key);
-            break;
+        default: break;
     }
 }
 
-// Enter, Esc, or an extended key of the leave set (every admitted ordinary
-// key is below 127, every extended one above).
-int16_t first_key_ends(KeyCode key) {
-    if (key == kKeyEnter || key == kKeyEsc) return 1;
-    return key > 126 && key_in_set(static_cast<int8_t>(key - kExtendedKeyBase), kLeaveKeys) != 0 ? 1 : 0;
+// Enter, Esc, or an extended key of the leave set.
+int16_t first_key_ends(KeyCode key, int16_t extended) {
+    if (extended == 0) return key == kKeyEnter || key == kKeyEsc ? 1 : 0;
+    return key_in_set(static_cast<int8_t>(key - kExtendedKeyBase), kLeaveKeys) != 0 ? 1 : 0;
 }
 
 }  // namespace
 
 int16_t has_control_chars(const char* text) {
     for (; *text != '\0'; ++text) {
-        const auto c = static_cast<int8_t>(*text);
-        if (c < 32 || c > 126) return 1;
+        const auto c = static_cast<uint8_t>(*text);
+        if (c < 32 || c == 127) return 1;
     }
     return 0;
 }
@@ -140,21 +144,22 @@ int16_t edit_line(TextWindow* window, char* text, int16_t col, int16_t row, int1
     kbd_want_text(1);  // a paste meanwhile is typed text
     field_tell(f);
     KeyCode key = read_key_in_sets(kTypingKeys, kFirstExtendedKeys, 0);
-    if (first_key_ends(key) == 0) {
-        while (key != kKeyEnter && key != kKeyEsc) {
-            field_handle(f, key);
+    if (first_key_ends(key, key_was_extended()) == 0) {
+        while (key_was_extended() != 0 || (key != kKeyEnter && key != kKeyEsc)) {
+            field_handle(f, key, key_was_extended());
             window_goto(window, static_cast<int16_t>(col + f.p), row);
             field_tell(f);
             key = read_key_in_sets(kTypingKeys, kCursorKeys, 0);
         }
     }
     kbd_want_text(0);
-    if (key == kKeyEnter) std::strcpy(text, f.copy);
+    const int16_t left_by_extended = key_was_extended();
+    if (key == kKeyEnter && left_by_extended == 0) std::strcpy(text, f.copy);
     if (pad != 0) pad_with_spaces(text, width);
     window->attribute = make_attribute(window->fg, window->bg);
     last_edit_key = static_cast<uint8_t>(key & 0xFF);
     con_set_cursor_shape(kCursorHidden);
-    return key == kKeyEsc ? 0 : 1;
+    return key == kKeyEsc && left_by_extended == 0 ? 0 : 1;
 }
 
 void editor_set_input_foreground(int16_t fg) { input_fg = fg; }

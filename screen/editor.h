@@ -22,8 +22,8 @@ struct TextWindow;
 // reads keys it tells the platform that it takes typed text
 // (kbd_want_text), so that a paste meanwhile arrives as typed characters.
 int16_t edit_line(TextWindow* window, char* text, int16_t col, int16_t row, int16_t width, int16_t pad);
-// 1 when text holds a byte outside 32..126 (compared signed, so 127..255
-// count), else 0; an empty text gives 0.
+// 1 when text holds a control character (a byte below 32, or 127), else 0;
+// the code page's characters of 128..255 are text. An empty text gives 0.
 int16_t has_control_chars(const char* text);
 // Appends blanks up to n characters and a NUL at index n when text is
 // shorter than n; a longer text is left alone. Returns text.

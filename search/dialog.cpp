@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "codepage/codepage.h"
 #include "input/keys.h"
 #include "platform/platform.h"
 #include "screen/cells.h"
@@ -32,12 +33,14 @@ struct DialogState {
 
 DialogState state;
 
-// The pattern: the accepted text, a-z in capitals unless case counts. No
-// other character changes, so code page 437 letters keep their case.
+// The pattern: the accepted text, each letter in its capital unless case
+// counts, by the code page's case mapping (é as É, я as Я, σ and ς as Σ),
+// as the lines searched are folded.
 void make_pattern() {
     std::strcpy(state.pattern, state.input);
     if (state.case_sensitive != 0) return;
-    for (char* c = state.pattern; *c != '\0'; ++c) *c = static_cast<char>(key_upcase(*c));
+    for (char* c = state.pattern; *c != '\0'; ++c)
+        *c = static_cast<char>(codepage_capital(static_cast<uint8_t>(*c)));
 }
 
 // Field and choice until the text is accepted with a choice (1) or the field
@@ -118,8 +121,12 @@ int16_t choose_case(int16_t column, int16_t row) {
 }
 
 int16_t search_text_valid() {
-    for (const char* c = state.input; *c != '\0'; ++c)
+    for (const char* c = state.input; *c != '\0'; ++c) {
         if (key_in_set(static_cast<int8_t>(*c), "!..~") != 0) return 1;
+        // Above 127 every character of the code page shows but its blanks.
+        const char32_t glyph = codepage_to_unicode(static_cast<uint8_t>(*c));
+        if (static_cast<uint8_t>(*c) > 127 && glyph != U' ' && glyph != U'\x00A0') return 1;
+    }
     return 0;
 }
 

@@ -25,7 +25,8 @@ void draw_case_choice(int16_t column, int16_t row);
 // Toggles the option on every key byte but Enter and Esc (an extended key
 // is two bytes, so it toggles twice). 1 after Enter, 0 after Esc.
 int16_t choose_case(int16_t column, int16_t row);
-// 1 when the search input holds a character 33..126, else 0.
+// 1 when the search input holds a visible character: 33..126, or one of the
+// code page above 127 but its blanks (the no-break space). Else 0.
 int16_t search_text_valid();
 
 const char* search_input();

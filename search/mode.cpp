@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "codepage/codepage.h"
 #include "document/document.h"
 #include "input/keys.h"
 #include "screen/cells.h"
@@ -34,7 +35,8 @@ const char* buffer_line(int16_t i) {
     std::strncpy(line_buffer, line_text(i), kLineBufferSize - 1);
     line_buffer[kLineBufferSize - 1] = '\0';
     if (case_sensitive() == 0) {
-        for (char* c = line_buffer; *c != '\0'; ++c) *c = static_cast<char>(key_upcase(*c));
+        for (char* c = line_buffer; *c != '\0'; ++c)
+            *c = static_cast<char>(codepage_capital(static_cast<uint8_t>(*c)));
     }
     return line_buffer;
 }

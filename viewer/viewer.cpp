@@ -36,8 +36,8 @@ constexpr ViewerKey kKeys[] = {
 };
 
 // The keys the table and Esc give a meaning, as the platform is told them:
-// a table key by its extended scan code and, as codes overlap, by the
-// ordinary character of the same code.
+// a table key by its extended scan code only. A typed character of the
+// same code (159 is ƒ in code page 437 and Я in 866) is a letter, not F1.
 void announce_keys() {
     uint8_t ordinary[kKeyBitsBytes] = {};
     uint8_t extended[kKeyBitsBytes] = {};
@@ -45,15 +45,13 @@ void announce_keys() {
         if (code > 0 && code < 256) bits[code / 8] = static_cast<uint8_t>(bits[code / 8] | (1 << (code % 8)));
     };
     set(ordinary, kKeyEsc);
-    for (const ViewerKey& k : kKeys) {
-        set(ordinary, k.key);
-        set(extended, k.key - kExtendedKeyBase);
-    }
+    for (const ViewerKey& k : kKeys) set(extended, k.key - kExtendedKeyBase);
     kbd_reads(ordinary, extended);
 }
 
 // Keys without a meaning, and keys whose guard fails, do nothing at all.
 void act_on(KeyCode key) {
+    if (viewer_key_was_typed() != 0) return;
     for (const ViewerKey& k : kKeys)
         if (k.key == key && k.acts() == 1) k.action();
 }

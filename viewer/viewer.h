@@ -19,6 +19,10 @@ void run_viewer();
 // The next key: with a mouse, vertical motion first (Up or Down), then a
 // waiting key, else it waits for input; an extended key as 100 + scan code.
 KeyCode viewer_read_key();
+// 1 when the key viewer_read_key last gave was a typed character, 0 when it
+// was an extended key or the mouse's motion: the viewer's keys are extended
+// keys, and a letter of the code page typed there does nothing.
+int16_t viewer_key_was_typed();
 
 // ---- Navigation (viewer/navigation.cpp) --------------------------------------
 // The first document line shown in the first content row.

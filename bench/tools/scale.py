@@ -4,7 +4,10 @@ and 16x a base size, for the inputs that once took quadratic time: ANSI
 erases over a tall canvas, a line of tabs, one long line, a manual of many
 short lines. Each run is a process of its own, so that its peak resident
 memory is its own. Fails when a 16x input takes more than 16x the time (over
-a floor for start-up) or the memory grows more than in proportion.
+a floor for start-up) or the memory grows more than in proportion. Each
+run is spawned by zoqdox-peak (bench/tools/peak.cpp, built with
+ZOQDOX_BENCH=ON), whose fork is small: a fork of this Python process would
+count its pages as the tool's until the exec.
 
 Each tool writes its output (an image, a mended manual, a packed screen)
 beside the input; the status column says whether it was made (0) or refused
@@ -17,16 +20,6 @@ import os
 import subprocess
 import sys
 import tempfile
-
-MEASURE = r"""
-import resource, subprocess, sys, time
-start = time.monotonic()
-status = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL,
-                        stderr=subprocess.DEVNULL).returncode
-elapsed = time.monotonic() - start
-peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-print(f"{elapsed:.4f} {peak} {status}")
-"""
 
 
 def ansi_erases(scale):
@@ -61,15 +54,20 @@ CASES = [
 ]
 
 
-def measure(command):
-    out = subprocess.run([sys.executable, "-c", MEASURE] + command,
-                         capture_output=True, text=True, check=True)
+def measure(peak_tool, command):
+    out = subprocess.run([peak_tool] + command, capture_output=True,
+                         text=True, check=True, stdin=subprocess.DEVNULL)
     elapsed, peak, status = out.stdout.split()
     return float(elapsed), int(peak), int(status)
 
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    peak_tool = os.path.join(build, "bench", "zoqdox-peak")
+    if not os.path.exists(peak_tool):
+        print(f"no {peak_tool}: configure with -DZOQDOX_BENCH=ON",
+              file=sys.stderr)
+        return 2
     failed = []
     print(f"{'case':28} {'scale':>5} {'bytes':>9} {'seconds':>8} "
           f"{'peak KB':>9} status")
@@ -85,7 +83,7 @@ def main():
                     f.write(data)
                 command = [os.path.join(build, tool)] + options
                 elapsed, peak, status = measure(
-                    command + [path, path + ".out"])
+                    peak_tool, command + [path, path + ".out"])
                 rows.append((elapsed, peak))
                 print(f"{name:28} {scale:>4}x {len(data):>9} "
                       f"{elapsed:>8.3f} {peak:>9} {status}")

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
 #include "codepage/text_screen.h"
 #include "tests/support/golden_format.h"
 
@@ -51,7 +51,7 @@ ScreenBytes shown() {
     CloseHandle(buffer);
     if (ok == 0) return {};
     for (int i = 0; i < kScreenCells; ++i) {
-        const int byte = cp437_from_unicode(cells[i].Char.UnicodeChar);
+        const int byte = codepage_from_unicode(cells[i].Char.UnicodeChar);
         screen[2 * static_cast<size_t>(i)] = static_cast<uint8_t>(byte >= 0 ? byte : '?');
         screen[2 * static_cast<size_t>(i) + 1] = static_cast<uint8_t>(cells[i].Attributes & 0xFF);
     }

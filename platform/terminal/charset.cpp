@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "platform/terminal/console_font.h"
 
 namespace {
@@ -67,7 +68,7 @@ char acs_of(char32_t glyph, const std::string& acsc) {
 // The glyph in codeset, or "".
 std::string converted(iconv_t cd, char32_t glyph) {
     char utf8[4];
-    const int n = cp437_utf8_encode(glyph, utf8);
+    const int n = utf8_encode(glyph, utf8);
     char* in = utf8;
     size_t in_left = static_cast<size_t>(n);
     char out[16];
@@ -117,7 +118,7 @@ std::vector<std::string> charset_glyphs(const std::string& codeset, const std::s
         return b;
     };
     for (int ch = 0; ch < 256; ++ch) {
-        const char32_t glyph = cp437_to_unicode(static_cast<uint8_t>(ch));
+        const char32_t glyph = codepage_to_unicode(static_cast<uint8_t>(ch));
         direct[static_cast<size_t>(ch)] = bytes_of(glyph);
         if (!direct[static_cast<size_t>(ch)].empty()) drawable.push_back(glyph);
     }
@@ -127,10 +128,11 @@ std::vector<std::string> charset_glyphs(const std::string& codeset, const std::s
         std::string& g = glyphs[static_cast<size_t>(ch)];
         g = direct[static_cast<size_t>(ch)];
         if (g.empty()) {
-            const char32_t near = console_font_nearest(cp437_to_unicode(static_cast<uint8_t>(ch)), drawable);
+            const char32_t near =
+                console_font_nearest(codepage_to_unicode(static_cast<uint8_t>(ch)), drawable);
             g = bytes_of(near);
         }
-        if (g.empty()) g.push_back(text_stand_in(cp437_to_unicode(static_cast<uint8_t>(ch))));
+        if (g.empty()) g.push_back(text_stand_in(codepage_to_unicode(static_cast<uint8_t>(ch))));
     }
     iconv_close(cd);
     return glyphs;

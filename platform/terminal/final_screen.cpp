@@ -2,7 +2,8 @@
 // of the terminfo entry in use after the terminal has been given back.
 #include "platform/terminal/final_screen.h"
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "platform/final_rows.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminfo.h"
@@ -41,9 +42,9 @@ std::string final_screen_row(const uint8_t* page, int row) {
             current = attribute;
         }
         const bool hidden = t.colour_mode == ColourMode::kMono && mono_look(attribute).hidden;
-        const char32_t glyph = cp437_to_unicode(hidden ? ' ' : cells[2 * c]);
+        const char32_t glyph = codepage_to_unicode(hidden ? ' ' : cells[2 * c]);
         char utf8[4];
-        out.append(utf8, static_cast<size_t>(cp437_utf8_encode(glyph, utf8)));
+        out.append(utf8, static_cast<size_t>(utf8_encode(glyph, utf8)));
     }
     if (length > 0) out += t.sgr0 + t.op;
     return out;

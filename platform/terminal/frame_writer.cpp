@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "platform/terminal/console_font.h"
 
 namespace {
@@ -64,7 +65,7 @@ void FrameWriter::load_looks() {
 void FrameWriter::load_glyphs() {
     for (int ch = 0; ch < 256; ++ch) {
         Glyph& g = glyphs_[ch];
-        char32_t c = cp437_to_unicode(static_cast<uint8_t>(ch));
+        char32_t c = codepage_to_unicode(static_cast<uint8_t>(ch));
         if (charset_.size() == 256) {
             const std::string& bytes = charset_[static_cast<size_t>(ch)];
             const bool fits = !bytes.empty() && bytes.size() <= sizeof g.bytes;
@@ -73,7 +74,7 @@ void FrameWriter::load_glyphs() {
             continue;
         }
         if (!font_.empty()) c = console_font_nearest(c, font_);
-        g.length = static_cast<uint8_t>(cp437_utf8_encode(c, g.bytes));
+        g.length = static_cast<uint8_t>(utf8_encode(c, g.bytes));
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "codepage/cp437.h"
+#include "codepage/utf8.h"
 #include "platform/pc_keys.h"
 
 namespace {
@@ -253,7 +253,7 @@ Decoded decode_utf8(const uint8_t* bytes, size_t size, size_t skip, bool more_ma
         if ((bytes[skip + i] & 0xC0) != 0x80) return make_dropped(skip + i);
     }
     char32_t code_point = 0;
-    const int n = cp437_utf8_decode(reinterpret_cast<const char*>(bytes + skip), need, &code_point);
+    const int n = utf8_decode(reinterpret_cast<const char*>(bytes + skip), need, &code_point);
     const int byte = n > 0 ? pc_typed_byte(code_point) : -1;
     if (skip != 0 || byte < 0) return make_dropped(skip + need);
     return make_key(need, key_ordinary(static_cast<uint8_t>(byte)));

@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
     signals_ignore_write_failures();
     // Everything below, --help too, speaks with the payload's identity.
     if (own_payload_take(argv[0]) == 0) return kPayloadRefusedStatus;
+    if (zoqdox_use_code_page() == 0) {
+        std::fprintf(stderr, "%s: the manual's code page is not one this reader has\n", kIdentityProgram);
+        return 1;
+    }
     if (argc > 1) return run_option(argc, argv);
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::fprintf(stderr, "%s: standard input and output must be a terminal\n", kIdentityProgram);

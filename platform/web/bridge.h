@@ -37,6 +37,10 @@ EMSCRIPTEN_KEEPALIVE void zoqdox_web_pointer_left();
 
 // ---- What the page does (js/library.js) --------------------------------------
 
+// The code page of the carried manual and pictures: the page draws its
+// glyphs. Called once, before the first frame.
+void zoqdox_js_code_page(int number);
+
 // Brings the canvas and the page's text up to date with the 4000 bytes of
 // page 0: only cells that changed are drawn. cursor_visible 0 hides the
 // cursor; column and row are 1-based.

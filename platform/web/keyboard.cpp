@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "codepage/cp437.h"
+#include "codepage/utf8.h"
 #include "platform/keys_read.h"
 #include "platform/pc_keys.h"
 #include "platform/platform.h"
@@ -114,7 +114,7 @@ int ctrl_letter(const char* name, const char* code) {
 int typed(const char* name) {
     char32_t code_point = 0;
     const size_t length = std::strlen(name);
-    const int n = cp437_utf8_decode(name, length, &code_point);
+    const int n = utf8_decode(name, length, &code_point);
     if (n <= 0 || static_cast<size_t>(n) != length) return kNotOurs;
     const int byte = pc_typed_byte(code_point);
     return byte < 0 ? 0 : give({static_cast<uint8_t>(byte)});

@@ -3,7 +3,8 @@
 // with the frame in which it changed.
 #include <string>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "platform/keys_read.h"
 #include "platform/meaning.h"
 #include "platform/web/bridge.h"
@@ -20,7 +21,7 @@ constexpr const char* kPartNames[] = {"choice", "line",   "match", "prompt",  "f
 void add_string(std::string& out, const std::string& cp437) {
     out += '"';
     for (const char c : cp437) {
-        const char32_t u = cp437_to_unicode(static_cast<uint8_t>(c));
+        const char32_t u = codepage_to_unicode(static_cast<uint8_t>(c));
         if (u == U'"' || u == U'\\') {
             out += '\\';
             out += static_cast<char>(u);
@@ -33,7 +34,7 @@ void add_string(std::string& out, const std::string& cp437) {
             out += kHex[u & 0xF];
         } else {
             char bytes[4];
-            out.append(bytes, static_cast<size_t>(cp437_utf8_encode(u, bytes)));
+            out.append(bytes, static_cast<size_t>(utf8_encode(u, bytes)));
         }
     }
     out += '"';

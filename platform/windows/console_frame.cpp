@@ -1,12 +1,12 @@
 // Console cells of page 0: see console_frame.h.
 #include "platform/windows/console_frame.h"
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
 
 CHAR_INFO console_cell(uint8_t character, uint8_t attribute) {
     CHAR_INFO cell{};
     // Every glyph of code page 437 lies in the Basic Multilingual Plane.
-    cell.Char.UnicodeChar = static_cast<WCHAR>(cp437_to_unicode(character));
+    cell.Char.UnicodeChar = static_cast<WCHAR>(codepage_to_unicode(character));
     cell.Attributes = attribute;
     return cell;
 }

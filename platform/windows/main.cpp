@@ -9,6 +9,7 @@
 // take them as UTF-8.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ int run_option(int argc, wchar_t** argv) {
 int wmain(int argc, wchar_t** argv) {
     // Everything below, --help too, speaks with the payload's identity.
     if (own_payload_take(program_name(argv[0]).c_str()) == 0) return kPayloadRefusedStatus;
+    if (zoqdox_use_code_page() == 0) {
+        std::fprintf(stderr, "%s: the manual's code page is not one this reader has\n", kIdentityProgram);
+        return 1;
+    }
     if (argc > 1) return run_option(argc, argv);
     if (console_start() == 0) return 1;
     process_exit(zoqdox_main());

@@ -15,7 +15,7 @@
 #include <new>
 #include <string>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
 #include "platform/final_rows.h"
 #include "platform/identity.h"
 #include "platform/platform.h"
@@ -76,7 +76,7 @@ void write_final_rows() {
             const uint8_t attribute = row[2 * c + 1];
             std::wstring run;
             for (; c < length && row[2 * c + 1] == attribute; ++c)
-                run += static_cast<wchar_t>(cp437_to_unicode(row[2 * c]));
+                run += static_cast<wchar_t>(codepage_to_unicode(row[2 * c]));
             SetConsoleTextAttribute(session.original, attribute);
             WriteConsoleW(session.original, run.c_str(), static_cast<DWORD>(run.size()), &done, nullptr);
         }

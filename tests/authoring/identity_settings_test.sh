@@ -5,7 +5,8 @@
 # with an error that names the setting (and, for a text, the column in
 # characters); a title, a farewell and an export name with accents and the
 # characters C++ and roff treat as their own come out intact, in UTF-8 and
-# in code page 437, in the reader's identity blob and the manual page.
+# in code page 437, in the reader's identity blob and the manual page; a wrong code page,
+# image size, line end or "$" is named at configure, every fault in one pass.
 # identity_settings_test.sh SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 src=$1 scratch=$2
@@ -60,6 +61,11 @@ cases=(
     "CPACK_PACKAGE_CONTACT=Garden Club|CPACK_PACKAGE_CONTACT: error: \"Garden Club\" is not a maintainer"
     "ZOQDOX_HOMEPAGE=garden.example.org|ZOQDOX_HOMEPAGE: error: \"garden.example.org\" is not an http://"
     "ZOQDOX_COPYRIGHT_FILE=$src/data|ZOQDOX_COPYRIGHT_FILE: error: \"$src/data\" is not a file"
+    "ZOQDOX_TITLE=Docs \$(CURDIR)|ZOQDOX_TITLE: error: \"\$\" (the build tools read it as the start of a variable) after \"Docs \""
+    "ZOQDOX_FAREWELL=Bye"$'\n'"now|ZOQDOX_FAREWELL: error: a line end (the text is one line) after \"Bye\""
+    "ZOQDOX_CODEPAGE=1252|ZOQDOX_CODEPAGE: error: \"1252\" is not a code page the reader carries"
+    "ZOQDOX_IMAGE_BYTES=10|ZOQDOX_IMAGE_BYTES: error: 10 bytes is outside the sizes an image may have, 11"
+    "ZOQDOX_TITLE=Справка|ZOQDOX_TITLE:1:1: error: \`С\` U+0421 CYRILLIC CAPITAL LETTER ES is not in code page 437"
 )
 rm -rf "$scratch"
 for entry in "${cases[@]}"; do
@@ -87,6 +93,45 @@ for entry in "${cases[@]}"; do
         failures=$((failures + 1))
     fi
 done
+
+# One pass names every fault: three settings wrong at configure, and at
+# the build's first step a title the code page lacks and a manual larger
+# than the image, both.
+rm -f "$scratch/CMakeCache.txt"
+output=$(cmake -S "$src" -B "$scratch" -G Ninja -DZOQDOX_TESTS=OFF -DZOQDOX_CODEPAGE=1252 \
+    -DZOQDOX_IMAGE_BYTES=10 "-DZOQDOX_TITLE=a\$b" 2>&1)
+for said in "ZOQDOX_CODEPAGE: error" "ZOQDOX_IMAGE_BYTES: error" "ZOQDOX_TITLE: error"; do
+    if [[ "$output" != *"$said"* ]]; then
+        echo "FAIL: one configure did not report every fault: no \"$said\"" >&2
+        failures=$((failures + 1))
+    fi
+done
+rm -f "$scratch/CMakeCache.txt"
+cmake -S "$src" -B "$scratch" -G Ninja -DZOQDOX_TESTS=OFF '-DZOQDOX_TITLE=ZOQ—DoX' -DZOQDOX_IMAGE_BYTES=30000 \
+    >/dev/null 2>&1
+output=$(cmake --build "$scratch" --target generated/identity.bin 2>&1)
+for said in "ZOQDOX_TITLE:1:4: error: \`—\` U+2014 EM DASH" "manual.txt:" "(the build's -DZOQDOX_IMAGE_BYTES=" \
+    "2 of the 4 checks"; do
+    if [[ "$output" != *"$said"* ]]; then
+        echo "FAIL: one build did not report both faults: no \"$said\"" >&2
+        printf '%s\n' "$output" >&2
+        failures=$((failures + 1))
+    fi
+done
+
+# Accepted: a title of the code page chosen, and one a maintainer's name
+# cannot hold (the package's contact then names the program).
+rm -f "$scratch/CMakeCache.txt"
+if ! cmake -S "$src" -B "$scratch" -G Ninja -DZOQDOX_TESTS=OFF -DZOQDOX_CODEPAGE=866 \
+        -DZOQDOX_MANUAL="$src/tests/scenarios/manuals/russian.txt" '-DZOQDOX_TITLE=Справка <ZOQ>; "1"' \
+        >/dev/null 2>&1 ||
+        ! cmake --build "$scratch" --target generated/identity.bin >/dev/null 2>&1 ||
+        ! grep -qaF 'Справка <ZOQ>; "1"' "$scratch/generated/identity.bin" ||
+        ! grep -q 'CPACK_PACKAGE_CONTACT "zoqdox authors <zoqdox@example.invalid>"' "$scratch/CPackConfig.cmake"; then
+    echo "FAIL: a Cyrillic title in code page 866 with <, ; and quotes was not carried" >&2
+    tr '\0' '\n' <"$scratch/generated/identity.bin" >&2
+    failures=$((failures + 1))
+fi
 
 # Accepted: names that only begin like a device's.
 for name in CONSOLE.DOX COM0.TXT; do

@@ -9,7 +9,8 @@
 #include <map>
 #include <string>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "platform/headless/headless.h"
 #include "platform/keys_read.h"
 #include "tests/support/keys.h"
@@ -22,7 +23,7 @@ std::string utf8(const std::string& cp437) {
     for (const char c : cp437) {
         char bytes[4];
         out.append(bytes,
-                   static_cast<size_t>(cp437_utf8_encode(cp437_to_unicode(static_cast<uint8_t>(c)), bytes)));
+                   static_cast<size_t>(utf8_encode(codepage_to_unicode(static_cast<uint8_t>(c)), bytes)));
     }
     return out;
 }
@@ -128,17 +129,17 @@ TEST(Meaning, EachScreenSaysWhatItShowsAndWhichKeysItReads) {
         {"menu, second choice", 2,
          "menu\n  choice 0 \"Use our own viewer\" 32,17\n  choice 1 \"Create ASCII DoX\" 33,18 current\n",
          "Enter Esc | Up Down"},
-        {"viewer", 5, page + "\n  figure 0 \"36\" 78,2\n", "Esc 159 | F1 F2 Home Up PgUp End Down PgDn"},
+        {"viewer", 5, page + "\n  figure 0 \"36\" 78,2\n", "Esc | F1 F2 Home Up PgUp End Down PgDn"},
         {"dialog, first key", 9,
          page + "\n  figure 0 \"73\" 78,2\ndialog\n  answer 0 \"yes\" 37,15\n  answer 1 \"NO\" 42,15 current"
                 "\n  prompt 0 \"Enter text string to search for:\" 25,11 current"
                 "\n  prompt 1 \"Case-sensitive search?\" 30,14\n  field 0 \"\" 25,12\n",
-         "Backspace Enter Esc Space a ~ | F1 F2 F3 F6 Home Up PgUp Left Right End Down PgDn Del"},
+         "Backspace Enter Esc Space a ~ 159 | F1 F2 F3 F6 Home Up PgUp Left Right End Down PgDn Del"},
         {"dialog, typing", 12,
          page + "\n  figure 0 \"73\" 78,2\ndialog\n  answer 0 \"yes\" 37,15\n  answer 1 \"NO\" 42,15 current"
                 "\n  prompt 0 \"Enter text string to search for:\" 25,11 current"
                 "\n  prompt 1 \"Case-sensitive search?\" 30,14\n  field 0 \"Lin\" 28,12\n",
-         "Backspace Enter Esc Space a ~ | Home Left Right End Del"},
+         "Backspace Enter Esc Space a ~ 159 | Home Left Right End Del"},
         {"dialog, the case asked", 16,
          page + "\n  figure 0 \"73\" 78,2\ndialog\n  answer 0 \"yes\" 37,15\n  answer 1 \"NO\" 42,15 current"
                 "\n  prompt 0 \"Enter text string to search for:\" 25,11"

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "codepage/codepage.h"
 #include "tests/support/golden.h"
 #include "tests/support/scenario_run.h"
 
@@ -41,6 +42,7 @@ TEST_P(Scenarios, RunToTheirEndShowingTheirGoldenScreens) {
         SCOPED_TRACE(GetParam() + ".keys line " + std::to_string(step.line));
         EXPECT_TRUE(golden_screen_matches(step.arg, screen));
     }
+    codepage_reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Headless, Scenarios, ::testing::ValuesIn(scenario_names("headless")),
@@ -59,6 +61,7 @@ TEST(ScenarioScripts, NameOnlyKnownFacesAndManuals) {
         for (const std::string& face : scenario.faces)
             EXPECT_TRUE(face == "headless" || face == "terminal" || face == "web" || face == "windows")
                 << face;
+        EXPECT_EQ(codepage_known(scenario.code_page), 1) << scenario.code_page;
         EXPECT_TRUE(scenario.manual == "builtin" ||
                     std::filesystem::exists(std::filesystem::path(ZOQDOX_SOURCE_DIR) / "tests" / "scenarios" /
                                             "manuals" / (scenario.manual + ".txt")))

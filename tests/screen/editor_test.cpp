@@ -80,7 +80,7 @@ TEST_F(EditorTest, ReturnsTheTextAndTheKeyOfEachWayOut) {
         {"Enter with padding", "ab", 5, 1, "\r", 1, "ab   ", 13},
         {"Esc after edits keeps the caller's text", "abc", 10, 0, "xy\b\x1b", 0, "abc", 27},
         {"a tab empties the text, also on Esc", "a\tb", 10, 0, "\x1b", 0, "", 27},
-        {"byte 128 empties the text", "ab\x80", 10, 0, "\x1b", 0, "", 27},
+        {"byte 128, a character of the code page, is kept", "ab\x80", 10, 0, "\x1b", 0, "ab\x80", 27},
         {"byte 127 empties the text", "\x7f", 10, 0, "\r", 1, "", 13},
         {"F1 as first key", "abc", 10, 0, key(kKeyF1), 1, "abc", 159},
         {"PgDn as first key", "abc", 10, 0, key(kKeyPgDn), 1, "abc", 181},
@@ -97,8 +97,24 @@ TEST_F(EditorTest, ReturnsTheTextAndTheKeyOfEachWayOut) {
         {"Backspace at the start does nothing", "abc", 10, 0, "\b\r", 1, "abc", 13},
         {"Del at the end does nothing", "abc", 10, 0, key(kKeyEnd) + key(kKeyDel) + "\r", 1, "abc", 13},
         {"Left at the start does nothing", "abc", 10, 0, key(kKeyLeft) + "z\r", 1, "zbc", 13},
-        {"keys outside the sets are dropped", "xyz", 10, 0, "a\t\xC8" + key(kKeyUp) + key(kKeyF2) + "\r", 1,
+        {"keys outside the sets are dropped", "xyz", 10, 0, "a\t" + key(kKeyUp) + key(kKeyF2) + "\r", 1,
          "ayz", 13},
+        {"a character of the code page is typed", "xyz", 10, 0, "a\xC8\r", 1, "a\xC8z", 13},
+        // Typed characters whose codes are extended keys' KeyCodes: F2 (160),
+        // Home (171) and Del (183) as á, ½ and ╖ of code page 437.
+        {"a typed 160 is a letter, not F2", "abc", 10, 0, "\xA0\r", 1,
+         "\xA0"
+         "bc",
+         13},
+        {"a typed 171 is a letter, not Home", "abc", 10, 0, "x\xAB\r", 1,
+         "x\xAB"
+         "c",
+         13},
+        {"a typed 183 is a letter, not Del", "abc", 10, 0, "\xB7\r", 1,
+         "\xB7"
+         "bc",
+         13},
+        {"F2 itself still ends the first key", "abc", 10, 0, key(kKeyF2), 1, "abc", 160},
         {"the 33rd character replaces the 32nd", "", 32, 0, repeat("a", 32) + "b\r", 1, repeat("a", 31) + "b",
          13},
         {"End in a 40-character text types over its 32nd", kForty, 32, 0, key(kKeyEnd) + "x\r", 1,
@@ -194,11 +210,12 @@ TEST_F(EditorTest, RestoresTheWindowAndTheCursorWhileTheFieldKeepsItsColours) {
     EXPECT_EQ(shown_attribute(7, 11), 0x70);
 }
 
-TEST(EditorText, FindsControlCharactersAsSignedBytes) {
+TEST(EditorText, FindsControlCharactersButTakesTheCodePagesCharacters) {
     struct Case {
         const char* text;
         int16_t result;
-    } cases[] = {{"", 0}, {" ~abc", 0}, {"a\tb", 1}, {"\x1f", 1}, {"\x7f", 1}, {"x\x80", 1}, {"\xff", 1}};
+    } cases[] = {{"", 0},     {" ~abc", 0}, {"a\tb", 1}, {"\x1f", 1},
+                 {"\x7f", 1}, {"x\x80", 0}, {"\xff", 0}, {"\xe9t\xe9", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
         EXPECT_EQ(has_control_chars(c.text), c.result);

@@ -42,7 +42,7 @@ platform/terminal/session.cpp|#include "flow/entry.h"|its main.cpp also flow/
 viewer/viewer.cpp|#include "platform/headless/headless.h"|only its own files use its headers
 tools/pack/main.cpp|#include "screen/cells.h"|tools/ uses only document/, art/, codepage/
 screen/window.cpp|#include "fuzz/check.h"|only tests/, bench/ and fuzz/ use fuzz/
-codepage/cp437.cpp|#include "builtin_payload.h"|a generated header for platform only
+codepage/codepage.cpp|#include "builtin_payload.h"|a generated header for platform only
 viewer/viewer.cpp|#include "builtin_payload.h"|a generated header for platform only
 viewer/viewer.cpp|#include "platform/payload.h"|the system reaches the platform only through platform/platform.h
 mouse/mouse.cpp|#include "platform/mouse_counters.h"|the system reaches the platform only through platform/platform.h
@@ -52,7 +52,7 @@ output/export.cpp|#include <platform/text_mode.h>|the system reaches the platfor
 CASES
 
 # A downward include planted the same way passes: the check tells them apart.
-echo '#include "codepage/cp437.h"' >>"$work/flow/menu.cpp"
+echo '#include "codepage/codepage.h"' >>"$work/flow/menu.cpp"
 bash "$check" "$work" >/dev/null || { echo "FAIL: a downward include fails"; status=1; }
 # So does the one door, from any of the system's folders.
 echo '#include "platform/platform.h"' >>"$work/viewer/viewer.cpp"
@@ -133,7 +133,7 @@ while IFS='|' read -r file code expected; do
 done <<'CASES'
 screen/window.cpp|void planted() { void run_viewer(); run_viewer(); }|screen/window.cpp: calls run_viewer() of viewer/viewer.cpp: viewer/ is above screen/
 search/mode.cpp|short printer_ready(); void planted() { printer_ready(); }|search/mode.cpp: calls printer_ready() of output/ready.cpp: search/ and output/ are peers
-codepage/cp437.cpp|extern const unsigned char builtin_payload[]; int planted() { return builtin_payload[0]; }|codepage/cp437.cpp: calls builtin_payload of builtin_payload.h: the generated data is for platform only
+codepage/codepage.cpp|extern const unsigned char builtin_payload[]; int planted() { return builtin_payload[0]; }|codepage/codepage.cpp: calls builtin_payload of builtin_payload.h: the generated data is for platform only
 viewer/viewer.cpp|int payload_blob(const char*, const unsigned char**, unsigned long*); int planted() { return payload_blob("", nullptr, nullptr); }|viewer/viewer.cpp: calls payload_blob(char const*, unsigned char const**, unsigned long*) of platform/payload.cpp: the system reaches the platform only through platform/platform.h
 screen/window_text.cpp|void planted() { window_clear(nullptr); }|screen/: its files call each other in a cycle: screen/window.cpp screen/window_text.cpp
 mouse/mouse.cpp|void mouse_counters_reset(); void planted() { mouse_counters_reset(); }|mouse/mouse.cpp: calls mouse_counters_reset() of platform/mouse_counters.cpp: the system reaches the platform only through platform/platform.h

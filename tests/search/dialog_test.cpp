@@ -105,7 +105,10 @@ TEST_F(SearchDialogTest, LeavesTheFieldOnlyForATextWithAVisibleCharacter) {
                  {"blanks only", "   ", false},
                  {"a blank and a letter", " a", true},
                  {"a tilde", "~", true},
-                 {"an exclamation mark", "!", true}};
+                 {"an exclamation mark", "!", true},
+                 // Letters of the code page alone (Я and я of 866, as 437's É and é).
+                 {"letters above 127 only", "\x90\x82", true},
+                 {"no-break spaces only", "\xFF\xFF", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         search_module_reset();

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "platform/platform.h"
 
 namespace {
@@ -41,8 +42,8 @@ int parse_glyph_row(const std::string& line, int row, ScreenBytes& screen, std::
     size_t at = 0;
     for (int c = 1; c <= kScreenColumns; ++c) {
         char32_t cp = 0;
-        const int n = cp437_utf8_decode(body.data() + at, body.size() - at, &cp);
-        const int byte = cp == kNulGlyph ? 0 : n > 0 ? cp437_from_unicode(cp) : -1;
+        const int n = utf8_decode(body.data() + at, body.size() - at, &cp);
+        const int byte = cp == kNulGlyph ? 0 : n > 0 ? codepage_from_unicode(cp) : -1;
         if (n <= 0 || byte < 0) {
             error = "glyph row " + std::to_string(row) + ": column " + std::to_string(c) +
                     " is missing or not a code page 437 glyph";
@@ -98,8 +99,8 @@ int parse_colour_row(const std::string& line, int row, ScreenBytes& screen, std:
 
 std::string glyph_text(uint8_t byte) {
     char out[4];
-    const char32_t cp = byte == 0 ? kNulGlyph : cp437_to_unicode(byte);
-    return std::string(out, static_cast<size_t>(cp437_utf8_encode(cp, out)));
+    const char32_t cp = byte == 0 ? kNulGlyph : codepage_to_unicode(byte);
+    return std::string(out, static_cast<size_t>(utf8_encode(cp, out)));
 }
 
 std::string screen_row_glyphs(const ScreenBytes& screen, int row) {

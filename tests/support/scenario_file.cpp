@@ -2,6 +2,7 @@
 #include "tests/support/scenario_file.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -37,6 +38,8 @@ int scenario_read(const std::string& path, Scenario& out, std::string& error) {
                           number};
         if (step.verb == "manual") {
             out.manual = step.arg;
+        } else if (step.verb == "codepage") {
+            out.code_page = std::atoi(step.arg.c_str());
         } else if (step.verb == "faces") {
             for (size_t at = 0; at < step.arg.size();) {
                 const size_t end = std::min(step.arg.find(' ', at), step.arg.size());

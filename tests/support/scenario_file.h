@@ -16,6 +16,7 @@ struct Scenario {
     std::string name;                // the file's name without .keys
     std::string manual;              // guide, search, numbered40 (tests/scenarios/manuals) or builtin
     std::vector<std::string> faces;  // empty: every face
+    int code_page = 437;             // the code page the reader is built with for it
     std::vector<ScenarioStep> steps;
 };
 

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <map>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "document/image_source.h"
 #include "flow/reset.h"
 #include "platform/headless/headless.h"
@@ -35,7 +36,7 @@ std::string typed_bytes(const std::string& text) {
     size_t at = 0;
     while (at < text.size()) {
         char32_t cp = 0;
-        const int n = cp437_utf8_decode(text.data() + at, text.size() - at, &cp);
+        const int n = utf8_decode(text.data() + at, text.size() - at, &cp);
         if (n <= 0) break;
         at += static_cast<size_t>(n);
         const int byte = pc_typed_byte(cp);
@@ -133,8 +134,12 @@ ScenarioRun scenario_run_headless(const Scenario& scenario) {
         zoqdox_reset();
         document_use_image(nullptr);
     } else {
+        // The image is built in the scenario's code page, which the reader
+        // then draws and reads keys in, as one built with it would.
+        codepage_use(scenario.code_page);
         fresh_system(scenario_manual_file(scenario.manual));
     }
+    codepage_use(scenario.code_page);
     Feeder feeder;
     feeder.scenario = &scenario;
     feeder.run = &run;

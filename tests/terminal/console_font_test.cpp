@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/terminfo.h"
 
@@ -27,7 +27,7 @@ const std::u32string kLat15Lacks =
 std::vector<char32_t> font_without(const std::u32string& lacks) {
     std::vector<char32_t> font;
     for (int ch = 0; ch < 256; ++ch) {
-        const char32_t c = cp437_to_unicode(static_cast<uint8_t>(ch));
+        const char32_t c = codepage_to_unicode(static_cast<uint8_t>(ch));
         if (lacks.find(c) == std::u32string::npos) font.push_back(c);
     }
     std::sort(font.begin(), font.end());

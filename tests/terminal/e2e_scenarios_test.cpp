@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "codepage/codepage.h"
 #include "tests/support/golden.h"
 #include "tests/support/golden_format.h"
 #include "tests/terminal/support/cups_rig.h"
@@ -118,6 +119,8 @@ TEST_P(TerminalScenarios, RunToTheirEndShowingTheirScreens) {
     if (headless) take_reference(script);
     if (HasFailure()) return;
 
+    // The terminal's cells are read back in the code page the reader is built with.
+    codepage_use(scenario.code_page);
     const TerminalScenarioRun run = scenario_run_terminal(scenario, options);
     EXPECT_EQ(run.error, "");
     for (const auto& [step, screen] : run.points) {

@@ -87,7 +87,8 @@ TEST(ViewerOnTerminal, EscBringsBackTheMenuAsItWas) {
 
 // Pasted text is no key in the viewer: a pasted "\xe1" (code page 437 160,
 // the code of F2) would print the manual, a pasted "\u0192" (159, F1) open the
-// search. Typed, they are those keys; pasted, nothing happens.
+// search. Typed, they are letters, not those keys, and nothing happens
+// either; F1 itself opens the search.
 TEST(ViewerOnTerminal, APasteDoesNothing) {
     PtySession reader;
     ASSERT_TRUE(reader.wait_idle());
@@ -96,6 +97,9 @@ TEST(ViewerOnTerminal, APasteDoesNothing) {
     ASSERT_TRUE(reader.press("\x1b[200~\xc3\xa1\xc6\x92 \r\x1b[6~x\x1b[201~"));
     EXPECT_EQ(reader.screen_dump(), before);
     EXPECT_EQ(reader.bells(), 0);
-    ASSERT_TRUE(reader.press("\xc6\x92"));
-    EXPECT_TRUE(reader.cursor_visible()) << "typed, it is F1: the search dialog's field";
+    ASSERT_TRUE(reader.press("\xc6\x92\xc3\xa1"));
+    EXPECT_EQ(reader.screen_dump(), before) << "typed, they are letters";
+    EXPECT_FALSE(reader.cursor_visible());
+    ASSERT_TRUE(reader.press(kF1));
+    EXPECT_TRUE(reader.cursor_visible()) << "F1: the search dialog's field";
 }

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "document/image_format.h"
-#include "tools/image/cp437_spelling.h"
 #include "tools/image/image_builder.h"
 #include "tools/image/manual_lint.h"
+#include "tools/image/spelling.h"
 
 namespace {
 
@@ -185,18 +185,20 @@ TEST(ManualLint, TheImagesLimitsSayByHowMuchAndFromWhere) {
          repeat(std::string(80, 'x') + "\n", 3529) + std::string(25, 'y'),
          0,
          {"3530:1: the image would take 300001 bytes, 1 more than the 300000 it holds: the manual does not "
-          "fit from this line on"}},
+          "fit from this line on; --image-bytes 300001 (the build's -DZOQDOX_IMAGE_BYTES=300001) holds it"}},
         {"far too much, from its line on",
          repeat(std::string(80, 'x') + "\n", 4000),
          0,
          {"3530:1: the image would take 340006 bytes, 40006 more than the 300000 it holds: the manual does "
-          "not fit from this line on"}},
+          "not fit from this line on"
+          "; --image-bytes 340006 (the build's -DZOQDOX_IMAGE_BYTES=340006) holds it"}},
         {"a larger image takes it", repeat(std::string(80, 'x') + "\n", 4000), 340006, {}},
         {"a smaller image does not",
          repeat(std::string(80, 'x') + "\n", 20),
          1024,
          {"12:1: the image would take 1706 bytes, 682 more than the 1024 it holds: the manual does "
-          "not fit from this line on"}},
+          "not fit from this line on"
+          "; --image-bytes 1706 (the build's -DZOQDOX_IMAGE_BYTES=1706) holds it"}},
         {"three lines too many",
          std::string(32770, '\n'),
          0,
@@ -206,7 +208,8 @@ TEST(ManualLint, TheImagesLimitsSayByHowMuchAndFromWhere) {
          0,
          {"32768:1: the manual has 34767 lines, 2000 more than the 32767 an image holds",
           "32827:1: the image would take 464906 bytes, 164906 more than the 300000 it holds: the manual does "
-          "not fit from this line on",
+          "not fit from this line on"
+          "; --image-bytes 464906 (the build's -DZOQDOX_IMAGE_BYTES=464906) holds it",
           "32767:1: tab character (U+0009): a line holds printable characters only; --fix expands it to "
           "spaces up to the next 8-column stop (column 9)"}},
     };
@@ -317,7 +320,8 @@ TEST_F(ImageLint, FixRefusesAMendedManualThatNoLongerFitsNamingTheLine) {
              repeat("x\n", 10),
          "--image-bytes 100000",
          "manual.txt:1428:1: error: once mended, the image would take 105175 bytes, 5175 more than the "
-         "100000 it holds: the manual does not fit from this line on (line 1429 once mended)"},
+         "100000 it holds: the manual does not fit from this line on (line 1429 once mended); --image-bytes "
+         "105175 (the build's -DZOQDOX_IMAGE_BYTES=105175) holds it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,4 +400,79 @@ TEST_F(ImageLint, ImageBytesTakesTheSizesAnImageCanHave) {
     }
     ASSERT_EQ(run("--image-bytes 11 manual.txt manual.img"), 0) << read("stderr");
     EXPECT_EQ(read("manual.img"), std::string("\x07\0\0\0\x01\0\0\x06\0\0\0", 11));
+}
+
+// A manual in another encoding is named once, with the iconv that converts
+// it, instead of a fault for each of its bytes (a Notepad manual gave
+// thousands); what iconv makes of it then builds.
+TEST_F(ImageLint, NamesTheEncodingOfAManualThatIsNotUtf8Once) {
+    std::string notepad = "\xFF\xFE";
+    for (const char c : repeat("Caf\xE9 au lait\r\n", 200)) notepad += std::string(1, c) + '\0';
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says;
+        const char* iconv;
+    } cases[] = {
+        {"UTF-16", notepad, "this is UTF-16 text (with its byte-order mark, as Notepad saves it)", "UTF-16"},
+        {"Latin-1", "Caf\xE9 cr\xE8me\nl'\xE9t\xE9 dernier\n", "this is Windows-1252 (Latin-1) text",
+         "WINDOWS-1252"},
+        {"code page 437", "\xDA\xC4\xC4\xBF\n\xB3\x82t\x82\xB3\n\xC0\xC4\xC4\xD9\n",
+         "this is code page 437 text", "IBM437"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("manual.txt", c.bytes);
+        for (const char* mode :
+             {"--check manual.txt", "manual.txt manual.img", "--fix manual.txt mended.txt"}) {
+            EXPECT_EQ(run(mode), 1);
+            EXPECT_EQ(read("stderr"), std::string("manual.txt: error: ") + c.says +
+                                          ", not UTF-8: the manual is UTF-8 text; convert it with iconv -f " +
+                                          c.iconv + " -t UTF-8 manual.txt > manual-utf8.txt\n");
+        }
+        EXPECT_EQ(std::system(("cd '" + dir_.string() + "' && iconv -f " + c.iconv +
+                               " -t UTF-8 manual.txt > manual-utf8.txt")
+                                  .c_str()),
+                  0);
+        EXPECT_EQ(run("manual-utf8.txt converted.img"), 0) << read("stderr");
+    }
+}
+
+// --fix trims the blanks at a line's end (a line of 78 characters and 3
+// blanks was wrapped into two), spells the lookalikes a formatter draws,
+// and a lone CR ends a line.
+TEST_F(ImageLint, FixTrimsTrailingBlanksSpellsLookalikesAndTakesALoneCr) {
+    write("manual.txt", std::string(78, 'x') + "   \n" + "a [|\xE2\x8E\xAA|&] b \xE2\x88\x92" + "1\rnext\n");
+    EXPECT_EQ(run("--check manual.txt"), 1);
+    EXPECT_EQ(
+        read("stderr"),
+        "manual.txt:1:81: error: line is 81 characters long, 3 of them blanks at its end; --fix trims them\n"
+        "manual.txt:2:5: error: `\xE2\x8E\xAA` U+23AA CURLY BRACKET EXTENSION is not in code page 437; --fix "
+        "writes `|`\n"
+        "manual.txt:2:12: error: `\xE2\x88\x92` U+2212 MINUS SIGN is not in code page 437; --fix writes "
+        "`-`\n");
+    EXPECT_EQ(run("--fix manual.txt mended.txt"), 0) << read("stderr");
+    EXPECT_EQ(read("mended.txt"), std::string(78, 'x') + "\na [|||&] b -1\nnext\n");
+    EXPECT_EQ(read("stdout"), "mended.txt: 2 characters replaced, 1 line trimmed of trailing blanks\n");
+}
+
+// --codepage: the faults and the spellings are those of the code page
+// chosen, and the image holds its bytes.
+TEST_F(ImageLint, SpellsAndChecksInTheCodePageChosen) {
+    write("manual.txt", "Caf\xC3\xA9 \xE2\x80\x94 \xD0\x94\xD0\xBE\xD0\xBA\n");  // Café — Док
+    EXPECT_EQ(run("--check manual.txt"), 1);
+    EXPECT_NE(
+        read("stderr").find("3 characters from column 8 to 10 that --fix cannot spell (`\xD0\x94` U+0414"),
+        std::string::npos)
+        << read("stderr");
+    EXPECT_EQ(run("--codepage 866 --fix manual.txt mended.txt"), 0) << read("stderr");
+    EXPECT_EQ(read("mended.txt"), "Cafe -- \xD0\x94\xD0\xBE\xD0\xBA\n");
+    EXPECT_EQ(run("--codepage=866 mended.txt manual.img"), 0) << read("stderr");
+    const std::string image = read("manual.img");
+    EXPECT_EQ(image.substr(kImageFirstLine, 12), std::string("Cafe -- \x84\xAE\xAA", 11) + '\0');
+    EXPECT_EQ(run("--codepage 1252 --check manual.txt"), 2);
+    EXPECT_NE(read("stderr").find(
+                  "--codepage takes one of 437, 737, 775, 850, 852, 855, 857, 860, 861, 863, 865, 866"),
+              std::string::npos)
+        << read("stderr");
 }

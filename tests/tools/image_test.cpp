@@ -112,6 +112,14 @@ TEST(ImageFormat, HeaderLinesTableAndZeroFillByteForByte) {
     EXPECT_TRUE(all_zero_from(image, head.size()));
 }
 
+// A CR alone ends a line, as old Macintosh text ends them, inside the text
+// and at its very end; CR LF is one line end, CR CR two.
+TEST(ImageFormat, ALoneCrEndsALine) {
+    EXPECT_EQ(built("a\rb\n"), built("a\nb\n"));
+    EXPECT_EQ(built("a\r"), built("a\n"));
+    EXPECT_EQ(built("a\r\nb\r\rc"), built("a\nb\n\nc"));
+}
+
 TEST(ImageFormat, AcceptsTheEdgesOfWhatFits) {
     struct Case {
         const char* name;
@@ -166,8 +174,6 @@ TEST_F(ImageTool, RefusesBadManualsWithADiagnosticAndKeepsTheOutput) {
         {"a control character", "a\x01\n", "1:2", "control"},
         {"DEL", "a\x7F", "1:2", "control"},
         {"a C1 control", "\xC2\x85", "1:1", "control"},
-        {"a CR inside a line", "a\rb\n", "1:2", "control"},
-        {"a CR at the very end", "a\r", "1:2", "control"},
         {"a NUL byte", std::string("ab\0c", 4), "1:3", "control"},
         {"a character code page 437 lacks", "price \xE2\x82\xAC", "1:7", "not in code page 437"},
         {"a smiley, below 32 in code page 437", "x\n\xE2\x98\xBA", "2:1", "below 32"},

@@ -204,3 +204,52 @@ TEST_F(PackCommand, RefusesALargePictureWithoutCropAndBadCommandLines) {
     EXPECT_EQ(help.out.rfind("usage: zoqdox-pack [OPTION]... INPUT OUTPUT\n", 0), 0u);
     EXPECT_EQ(help.errors, "");
 }
+
+// ANSI art saved in UTF-8 (toilet, an editor saving UTF-8) is named once
+// and not packed into glyphs two or three a character; the same art in the
+// code page packs; a PDF or a gzip file gets the hint that fits it.
+TEST_F(PackCommand, NamesUtf8AnsiArtAndHintsAtWhatEachForeignFileNeeds) {
+    write_file(path("utf8.ans"), "Caf\xC3\xA9 \xE2\x96\x88\xE2\x96\x88\r\n");
+    const PackRun utf8 = pack("utf8.ans utf8.pck");
+    EXPECT_EQ(utf8.status, 1);
+    EXPECT_EQ(
+        utf8.errors,
+        "utf8.ans: error: this ANSI art is written in UTF-8, not in code page 437 as ANSI art is: convert it "
+        "with iconv -f UTF-8 -t IBM437//TRANSLIT (toilet and figlet write it so with --export ansi)\n");
+    EXPECT_FALSE(std::filesystem::exists(path("utf8.pck")));
+    write_file(path("cp437.ans"), "Caf\x82 \xDB\xDB\r\n");
+    EXPECT_EQ(pack("cp437.ans cp437.pck").status, 0);
+    const struct {
+        const char* file;
+        const char* bytes;
+        const char* hint;
+    } foreign[] = {{"art.ans.gz", "\x1F\x8B\x08", "unpack it with gunzip first"},
+                   {"manual.pdf", "%PDF-1.4", "a document is no picture"},
+                   {"photo.png", "\x89PNG\r\n\x1A\n", "img2txt (libcaca) turns a picture into ANSI art"}};
+    for (const auto& f : foreign) {
+        SCOPED_TRACE(f.file);
+        write_file(path(f.file), f.bytes);
+        const PackRun run = pack(std::string("--check ") + f.file);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.errors.find(f.hint), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("img2txt") != std::string::npos, std::string(f.hint).find("img2txt") == 0);
+    }
+}
+
+// ANSI art is bytes: drawn for code page 437, its frames that are letters in
+// the build's code page are warned of; in 437, or where the glyphs agree,
+// nothing is said.
+TEST_F(PackCommand, WarnsOfFramesThatAreLettersInTheCodePageChosen) {
+    write_file(path("frame.ans"), "\xDA\xC4\xB5\xBF\r\n\xB3 \xB6 \xB3\r\n");
+    const PackRun in_850 = pack("--codepage 850 --check frame.ans");
+    EXPECT_EQ(in_850.status, 0);
+    EXPECT_EQ(
+        in_850.errors,
+        "frame.ans: warning: 2 cells hold bytes that are frames or blocks in code page 437 but other "
+        "characters "
+        "in code page 850 (B5h \xE2\x95\xA1 as \xC3\x81, B6h \xE2\x95\xA2 as \xC3\x82): art drawn for 437 "
+        "shows so here; a screen source keeps its glyphs\n");
+    EXPECT_EQ(pack("--check frame.ans").errors, "");
+    write_file(path("plain.ans"), "\xDA\xC4\xBF\r\n");
+    EXPECT_EQ(pack("--codepage 866 --check plain.ans").errors, "");
+}

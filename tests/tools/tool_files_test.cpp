@@ -281,12 +281,13 @@ TEST_F(ToolFiles, AnInputLargerThanTheToolTakesIsRefusedAtOnceWithItsSizeAndTheL
     } cases[] = {
         {kTools[0], "", 64L << 20,
          "big: error: cannot read the file: the file is 67108864 bytes, more than the 1200000 this tool "
-         "reads\n"},
+         "reads (four times --image-bytes, the build's ZOQDOX_IMAGE_BYTES: a larger image reads more)\n"},
         {kTools[0], "", 1200001,
          "big: error: cannot read the file: the file is 1200001 bytes, more than the 1200000 this tool "
-         "reads\n"},
+         "reads (four times --image-bytes, the build's ZOQDOX_IMAGE_BYTES: a larger image reads more)\n"},
         {kTools[0], "--image-bytes 2000 ", 8001,
-         "big: error: cannot read the file: the file is 8001 bytes, more than the 8000 this tool reads\n"},
+         "big: error: cannot read the file: the file is 8001 bytes, more than the 8000 this tool reads"
+         " (four times --image-bytes, the build's ZOQDOX_IMAGE_BYTES: a larger image reads more)\n"},
         {kTools[1], "", 4194305,
          "big: error: cannot read the file: the file is 4194305 bytes, more than the 4194304 this tool "
          "reads\n"},

@@ -77,8 +77,10 @@ TEST(ViewerMoves, LandOnTheLinesOfTheTable) {
         {"End", numbered_manual(100), key(kKeyEnd), 78},
         {"Home after End", numbered_manual(100), key(kKeyEnd) + key(kKeyHome), 0},
         {"Up after Down", numbered_manual(100), repeat(key(kKeyDown), 3) + key(kKeyUp), 2},
-        // The same KeyCode, typed as an ordinary character.
-        {"the character 181 pages down like PgDn", numbered_manual(100), "\xB5", 22},
+        // The same KeyCode, typed as an ordinary character: a letter of the
+        // code page (╡ in 437, е in 866), not PgDn.
+        {"the character 181 typed stays", numbered_manual(100), "\xB5", 0},
+        {"the character 181 typed, then PgDn", numbered_manual(100), "\xB5" + key(kKeyPgDn), 22},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,18 +216,23 @@ TEST(ViewerLines, ShorterLinesArePaddedWithBlanksAndFullLinesAreNot) {
     EXPECT_TRUE(screen_holds(v.last(), 6, 1, padded(""), kContent));
 }
 
-// The search is the search's own; what the viewer owes it: F1 and the
-// ordinary character 159 start it alike, and afterwards the status text and
-// the page are drawn anew.
-TEST(ViewerSearchKey, CharacterOneFiftyNineStartsTheSearchLikeF1) {
+// The search is the search's own; what the viewer owes it: F1 starts it,
+// and afterwards the status text and the page are drawn anew. A typed
+// character whose code is an extended key's (159 is F1's, 160 F2's, 181
+// PgDn's: ƒ, á and ╡ in code page 437, Я, а and е in 866) is a letter and
+// does nothing.
+TEST(ViewerSearchKey, F1StartsTheSearchAndALetterOfTheSameCodeDoesNothing) {
     const std::string tail = "\x1b";  // leaves the search dialog's text field
     const Visit f1 = visit_viewer(numbered_manual(100), key(kKeyF1) + tail);
-    const Visit typed = visit_viewer(numbered_manual(100), std::string("\x9F") + tail);
-    const Visit other = visit_viewer(numbered_manual(100), std::string("\x9E") + tail);
-    ASSERT_TRUE(f1.run.ended && typed.run.ended && other.run.ended);
-    EXPECT_TRUE(same_screen(typed.screen.at(1), f1.screen.at(2)));
-    EXPECT_FALSE(same_screen(other.screen.at(1), f1.screen.at(2)));
-    EXPECT_EQ(typed.menu_again, f1.menu_again);
+    ASSERT_TRUE(f1.run.ended);
+    for (const char* typed : {"\x9F", "\xA0", "\xB5"}) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(typed[0])));
+        const Visit letter = visit_viewer(numbered_manual(100), std::string(typed) + "\x1b");
+        ASSERT_TRUE(letter.run.ended);
+        EXPECT_TRUE(same_screen(letter.screen.at(1), letter.screen.at(0))) << "the page stays as it was";
+        EXPECT_FALSE(same_screen(letter.screen.at(1), f1.screen.at(2)));
+        EXPECT_TRUE(headless_printer_stream().empty());
+    }
 }
 
 TEST(ViewerSearchKey, RedrawsTheStatusBarAndThePageAfterTheSearch) {

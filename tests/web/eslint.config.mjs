@@ -17,7 +17,7 @@ for (const file of readdirSync(webJs).filter((name) => name.endsWith('.js'))) {
     shared[name] = 'readonly';
   }
 }
-const generated = { zoqdoxFontHex: 'readonly', zoqdoxCp437: 'readonly' };
+const generated = { zoqdoxFontHex: 'readonly', zoqdoxGlyphs: 'readonly', zoqdoxUseCodePage: 'readonly' };
 const emscripten = {
   Module: 'readonly', HEAPU8: 'readonly', UTF8ToString: 'readonly', runtimeInitialized: 'readonly',
   Asyncify: 'readonly', mergeInto: 'readonly', LibraryManager: 'readonly',
@@ -46,7 +46,8 @@ export default [
   {
     // Node programs driving a page: the functions they hand to
     // page.evaluate and the like run in the browser.
-    files: ['tests/web/run.mjs', 'tests/web/screenshot.mjs', 'tests/web/lib/reader.mjs', 'bench/web/bench.mjs'],
+    files: ['tests/web/run.mjs', 'tests/web/scenarios.mjs', 'tests/web/screenshot.mjs', 'tests/web/lib/reader.mjs',
+      'bench/web/bench.mjs'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 ];

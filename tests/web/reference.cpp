@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "platform/final_rows.h"
 #include "platform/headless/headless.h"
 #include "platform/pc_keys.h"
@@ -36,8 +37,8 @@ std::string farewell_rows(const ScreenBytes& page) {
         const int length = final_rows_length(page.data(), row);
         for (int c = 0; c < length; ++c) {
             char utf8[4];
-            const char32_t glyph = cp437_to_unicode(page[static_cast<size_t>(((row - 1) * 80 + c) * 2)]);
-            out.append(utf8, static_cast<size_t>(cp437_utf8_encode(glyph, utf8)));
+            const char32_t glyph = codepage_to_unicode(page[static_cast<size_t>(((row - 1) * 80 + c) * 2)]);
+            out.append(utf8, static_cast<size_t>(utf8_encode(glyph, utf8)));
         }
         out += '\n';
     }

@@ -43,7 +43,7 @@
 #include <string>
 #include <vector>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
 #include "tests/support/golden_format.h"
 #include "tests/support/scenario_file.h"
 
@@ -121,7 +121,7 @@ ScreenBytes read_screen(HANDLE buffer) {
     if (ReadConsoleOutputW(buffer, cells, COORD{kScreenColumns, kScreenRows}, COORD{0, 0}, &region) == 0)
         return {};
     for (int i = 0; i < kScreenCells; ++i) {
-        const int byte = cp437_from_unicode(cells[i].Char.UnicodeChar);
+        const int byte = codepage_from_unicode(cells[i].Char.UnicodeChar);
         screen[2 * static_cast<size_t>(i)] = static_cast<uint8_t>(byte >= 0 ? byte : '?');
         screen[2 * static_cast<size_t>(i) + 1] = static_cast<uint8_t>(cells[i].Attributes & 0xFF);
     }
@@ -359,6 +359,9 @@ int main(int argc, char** argv) {
     if (scenario_read(argv[2], script, error) == 0) fail(error);
     if (scenario_on_face(script, "windows") == 0)
         fail(script.name + " is not a scenario of the Windows face");
+    // The console's characters are read back as bytes of the reader's code page.
+    if (codepage_use(script.code_page) == 0)
+        fail(script.name + ": no code page " + std::to_string(script.code_page));
     std::string command;
     for (int i = 3; i < argc; ++i) command += std::string(i > 3 ? " " : "") + "\"" + argv[i] + "\"";
     GetConsoleMode(console_input(), &input_mode_before);

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
 #include "tests/support/golden_format.h"
 
 namespace {
@@ -105,7 +105,7 @@ ScreenBytes read_screen(HANDLE buffer) {
         return {};
     ScreenBytes screen(kScreenBytes, 0);
     for (int i = 0; i < kScreenCells; ++i) {
-        const int byte = cp437_from_unicode(cells[i].Char.UnicodeChar);
+        const int byte = codepage_from_unicode(cells[i].Char.UnicodeChar);
         screen[2 * static_cast<size_t>(i)] = static_cast<uint8_t>(byte >= 0 ? byte : '?');
         screen[2 * static_cast<size_t>(i) + 1] = static_cast<uint8_t>(cells[i].Attributes & 0xFF);
     }

@@ -16,7 +16,8 @@
 #include <iterator>
 #include <string>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "tests/terminal/support/cups_rig.h"
 
 namespace {
@@ -33,9 +34,9 @@ std::string cp437(const std::string& utf8) {
     std::string out;
     for (size_t at = 0; at < utf8.size();) {
         char32_t code_point = 0;
-        const int length = cp437_utf8_decode(utf8.data() + at, utf8.size() - at, &code_point);
+        const int length = utf8_decode(utf8.data() + at, utf8.size() - at, &code_point);
         if (length <= 0) break;
-        const int byte = code_point == U'\n' ? '\n' : cp437_from_unicode(code_point);
+        const int byte = code_point == U'\n' ? '\n' : codepage_from_unicode(code_point);
         out += static_cast<char>(byte >= 0 ? byte : '?');
         at += static_cast<size_t>(length);
     }

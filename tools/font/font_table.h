@@ -1,6 +1,6 @@
-// The screen font of the web backend: 256 glyphs of 8x16 pixels, one per
-// code page 437 byte, each byte mapped through its Unicode glyph
-// (codepage/cp437.h) to a glyph of a console font (PSF1 with a Unicode
+// The screen font of the web backend: for each code page the reader carries,
+// 256 glyphs of 8x16 pixels, one per byte, each byte mapped through its Unicode glyph
+// (codepage/codepage.h) to a glyph of a console font (PSF1 with a Unicode
 // table, as console-setup ships Uni2-VGA16) or, where that font has none, of
 // GNU Unifont's .hex file. Row r of glyph b is byte b * 16 + r, its leftmost
 // pixel in bit 7.
@@ -41,11 +41,18 @@ struct GlyphOrigin {
     GlyphSource source;
 };
 
-// Builds the 4096-byte table. Byte 00h is blank (the PC shows nothing for
+// Builds the 4096-byte table of the code page in use. Byte 00h is blank (the PC shows nothing for
 // it). Returns 1, or 0 with the first byte that neither font has in *error.
 int font_build_table(const ConsoleFont& font, const std::map<char32_t, std::vector<uint8_t>>& unifont,
                      std::vector<uint8_t>* table, std::vector<GlyphOrigin>* origins, std::string* error);
 
-// The JavaScript the web backend includes: the table as hex, and the
-// Unicode glyph of every byte (for the page's text).
-std::string font_table_script(const std::vector<uint8_t>& table);
+struct CodePageFont {
+    int number;
+    std::vector<uint8_t> table;  // font_build_table's, with that code page in use
+};
+
+// The JavaScript the web backend includes: each code page's table as hex
+// and the Unicode glyph of every byte (for the page's text), the lower half
+// once, and zoqdoxUseCodePage, which chooses the one drawn (437 at first).
+// The first of code_pages gives the lower half.
+std::string font_table_script(const std::vector<CodePageFont>& code_pages);

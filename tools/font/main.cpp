@@ -1,11 +1,14 @@
 // zoqdox-font CONSOLE_FONT.psf[.gz] UNIFONT.hex OUTPUT.js
-// Writes the web backend's glyph table (see font_table.h) and says which
-// glyphs came from which font: the console font lacks some of code page
-// 437's glyphs (most of 01h-1Fh, the half blocks), which Unifont has.
+// Writes the web backend's glyph tables, one for each code page the reader
+// carries (see font_table.h), and says for each which glyphs came from which
+// font: the console font lacks some glyphs (most of 01h-1Fh, the half
+// blocks), which Unifont has.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "codepage/codepage.h"
+#include "codepage/tables.h"
 #include "tools/files.h"
 #include "tools/font/font_table.h"
 
@@ -16,7 +19,8 @@ int fail(const char* path, const std::string& message) {
     return 1;
 }
 
-void report(const std::vector<GlyphOrigin>& origins, const char* font_path, const char* unifont_path) {
+void report(int number, const std::vector<GlyphOrigin>& origins, const char* font_path,
+            const char* unifont_path) {
     int from_font = 0;
     std::string from_unifont;
     int unifont_count = 0;
@@ -30,8 +34,8 @@ void report(const std::vector<GlyphOrigin>& origins, const char* font_path, cons
         from_unifont += item;
         ++unifont_count;
     }
-    std::printf("zoqdox-font: %d glyphs from %s, 00h blank, %d from %s:%s\n", from_font, font_path,
-                unifont_count, unifont_path, from_unifont.c_str());
+    std::printf("zoqdox-font: code page %d: %d glyphs from %s, 00h blank, %d from %s:%s\n", number, from_font,
+                font_path, unifont_count, unifont_path, from_unifont.c_str());
 }
 
 int font_tool(int argc, char** argv) {
@@ -47,16 +51,23 @@ int font_tool(int argc, char** argv) {
 
     ConsoleFont font;
     std::map<char32_t, std::vector<uint8_t>> unifont;
-    std::vector<uint8_t> table;
-    std::vector<GlyphOrigin> origins;
     std::string error;
     if (font_parse_psf1(psf, &font, &error) == 0) return fail(argv[1], error);
     if (font_parse_unifont_hex(hex, &unifont, &error) == 0) return fail(argv[2], error);
-    if (font_build_table(font, unifont, &table, &origins, &error) == 0) return fail(argv[1], error);
-    const std::string script = font_table_script(table);
+    std::vector<CodePageFont> code_pages;
+    std::vector<std::vector<GlyphOrigin>> origins;
+    for (int i = 0; i < kCodePageCount; ++i) {
+        const int number = kCodePageTables[i].number;
+        codepage_use(number);
+        code_pages.push_back({number, {}});
+        origins.emplace_back();
+        if (font_build_table(font, unifont, &code_pages.back().table, &origins.back(), &error) == 0)
+            return fail(argv[1], "code page " + std::to_string(number) + ": " + error);
+    }
+    const std::string script = font_table_script(code_pages);
     if (!files_write(argv[3], script.data(), script.size(), why))
         return fail(argv[3], "cannot write the file: " + why);
-    report(origins, argv[1], argv[2]);
+    for (size_t i = 0; i < code_pages.size(); ++i) report(code_pages[i].number, origins[i], argv[1], argv[2]);
     return 0;
 }
 

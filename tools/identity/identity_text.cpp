@@ -1,6 +1,7 @@
 #include "tools/identity/identity_text.h"
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "tools/image/char_names.h"
 
 int identity_to_cp437(const std::string& utf8, std::string& cp437, IdentityFault& fault) {
@@ -10,7 +11,7 @@ int identity_to_cp437(const std::string& utf8, std::string& cp437, IdentityFault
     while (at < utf8.size()) {
         ++column;
         char32_t cp = 0;
-        const int used = cp437_utf8_decode(utf8.data() + at, utf8.size() - at, &cp);
+        const int used = utf8_decode(utf8.data() + at, utf8.size() - at, &cp);
         if (used <= 0) {
             fault = {column, "the bytes here are not UTF-8"};
             return 0;
@@ -21,9 +22,10 @@ int identity_to_cp437(const std::string& utf8, std::string& cp437, IdentityFault
             fault = {column, "the control character " + char_describe(cp) + " cannot be shown"};
             return 0;
         }
-        const int byte = cp437_from_unicode(cp);
+        const int byte = codepage_from_unicode(cp);
         if (byte < 0) {
-            fault = {column, char_describe(cp) + " is not in code page 437, the screen's characters"};
+            fault = {column, char_describe(cp) + " is not in code page " + std::to_string(codepage_number()) +
+                                 ", the screen's characters (ZOQDOX_CODEPAGE)"};
             return 0;
         }
         cp437 += static_cast<char>(byte);

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "codepage/cp437.h"
+#include "codepage/utf8.h"
 
 std::string char_name(char32_t code_point) {
     char buffer[128];
@@ -20,7 +20,7 @@ std::string char_name(char32_t code_point) {
 
 std::string char_utf8(char32_t code_point) {
     char bytes[4];
-    const int length = cp437_utf8_encode(code_point, bytes);
+    const int length = utf8_encode(code_point, bytes);
     return std::string(bytes, static_cast<size_t>(length));
 }
 

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "document/image_format.h"
 
 namespace {
@@ -19,14 +20,14 @@ void put_u32(std::vector<uint8_t>& image, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// Converts one line (without its line end) to code page 437 bytes.
+// Converts one line (without its line end) to bytes of the code page in use.
 bool convert_line(const std::string& text, int line, std::string& out, ImageDiagnostic& fault) {
     size_t at = 0;
     int column = 0;
     while (at < text.size()) {
         ++column;
         char32_t cp = 0;
-        const int used = cp437_utf8_decode(text.data() + at, text.size() - at, &cp);
+        const int used = utf8_decode(text.data() + at, text.size() - at, &cp);
         if (used < 0) {
             fault = {line, column, "byte sequence is not UTF-8"};
             return false;
@@ -40,14 +41,17 @@ bool convert_line(const std::string& text, int line, std::string& out, ImageDiag
             fault = {line, column, "control character " + code_point_name(cp)};
             return false;
         }
-        const int byte = cp437_from_unicode(cp);
+        const int byte = codepage_from_unicode(cp);
         if (byte < 0) {
-            fault = {line, column, "character " + code_point_name(cp) + " is not in code page 437"};
+            fault = {line, column,
+                     "character " + code_point_name(cp) + " is not in code page " +
+                         std::to_string(codepage_number())};
             return false;
         }
         if (byte < 0x20) {
             fault = {line, column,
-                     "character " + code_point_name(cp) + " is a control code in code page 437 (below 32)"};
+                     "character " + code_point_name(cp) + " is a control code in code page " +
+                         std::to_string(codepage_number()) + " (below 32)"};
             return false;
         }
         if (column > kImageMaxLineLength) {
@@ -72,10 +76,13 @@ bool image_build(const std::string& utf8, std::vector<uint8_t>& image, ImageDiag
     int line = 0;
     while (start < utf8.size()) {
         ++line;
-        size_t end = utf8.find('\n', start);
+        // A line ends at LF, CR LF, or a CR alone (old Macintosh text).
+        size_t end = utf8.find_first_of("\r\n", start);
+        if (end != std::string::npos && utf8[end] == '\r' && end + 1 < utf8.size() && utf8[end + 1] == '\n')
+            ++end;
         const size_t next = end == std::string::npos ? utf8.size() : end + 1;
         if (end == std::string::npos) end = utf8.size();
-        if (end > start && utf8[end - 1] == '\r' && end < utf8.size()) --end;  // CR LF
+        if (end > start && utf8[end - 1] == '\r' && utf8[end] == '\n') --end;  // CR LF
         if (line > kImageMaxLines) {
             fault = {line, 1, "more than " + std::to_string(kImageMaxLines) + " lines"};
             return false;

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "document/image_format.h"
+#include "tools/code_page_option.h"
+#include "tools/encoding.h"
 #include "tools/files.h"
 #include "tools/image/image_builder.h"
 #include "tools/image/manual_lint.h"
@@ -25,10 +28,12 @@ const char* const kImageUsage =
     "Builds the document image a ZOQ-DoX reader carries from a UTF-8 manual.\n"
     "\n"
     "  --fix             write OUTPUT as a mended copy of the manual (tabs\n"
-    "                    expanded, characters spelt in code page 437, long lines\n"
+    "                    expanded, characters spelt in the code page, long lines\n"
     "                    wrapped) that the image builder takes\n"
-    "  --replace-unknown=CHAR  with --fix, write CHAR (a code page 437\n"
-    "                    character) for each character --fix cannot spell\n"
+    "  --replace-unknown=CHAR  with --fix, write CHAR (a character of the code\n"
+    "                    page) for each character --fix cannot spell\n"
+    "  --codepage N      the code page the image is written in (default 437;\n"
+    "                    737, 775, 850, 852, 855, 857, 860, 861, 863, 865, 866)\n"
     "  --check           report every fault the build (or with --fix, the fix)\n"
     "                    would, write nothing; exit 0 when there is none\n"
     "  --image-bytes N   the image's size in bytes (default 300000, from 11 to\n"
@@ -41,13 +46,14 @@ const char* const kImageUsage =
     "and first few. Nothing is written unless the whole result is made.\n";
 
 struct ImageOptions {
-    bool fix = false, check = false, help = false, version = false;
+    bool fix = false, check = false, help = false, version = false, replace_given = false;
     ManualOptions manual;
     std::string input, output;
 };
 
 bool image_value(const std::string& name, const std::string& value, ImageOptions& options,
                  std::string& message) {
+    if (name == "--codepage") return code_page_option(value, message) == 1;
     if (name == "--image-bytes") {
         const bool digits =
             !value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string::npos;
@@ -60,16 +66,20 @@ bool image_value(const std::string& name, const std::string& value, ImageOptions
         options.manual.image_bytes = bytes;
         return true;
     }
-    char32_t cp = 0;
-    const int used = cp437_utf8_decode(value.data(), value.size(), &cp);
-    if (used <= 0 || static_cast<size_t>(used) != value.size() || cp < 0x20 ||
-        cp437_from_unicode(cp) < 0x20) {
-        message =
-            "--replace-unknown takes one character code page 437 shows (as UTF-8), such as ? or \xE2\x96\xA0";
-        return false;
-    }
     options.manual.mend.replace_unknown = value;
+    options.replace_given = true;
     return true;
+}
+
+// After every option: the character must be one of the code page chosen.
+bool image_check_replacement(const std::string& value, std::string& message) {
+    char32_t cp = 0;
+    const int used = utf8_decode(value.data(), value.size(), &cp);
+    if (used > 0 && static_cast<size_t>(used) == value.size() && cp >= 0x20 &&
+        codepage_from_unicode(cp) >= 0x20)
+        return true;
+    message = "--replace-unknown takes one character " + code_page_name() + " shows (as UTF-8), such as ?";
+    return false;
 }
 
 bool image_parse(int argc, char** argv, ImageOptions& options, std::string& message) {
@@ -89,7 +99,7 @@ bool image_parse(int argc, char** argv, ImageOptions& options, std::string& mess
         const size_t equals = arg.find('=');
         const bool has_value = equals != std::string::npos;
         if (has_value) value = arg.substr(equals + 1), arg.resize(equals);
-        if (arg == "--image-bytes" || arg == "--replace-unknown") {
+        if (arg == "--image-bytes" || arg == "--replace-unknown" || arg == "--codepage") {
             if (!has_value) {
                 if (at + 1 >= argc) {
                     message = arg + " needs a value";
@@ -116,10 +126,12 @@ bool image_parse(int argc, char** argv, ImageOptions& options, std::string& mess
         *flag = true;
     }
     if (options.help || options.version) return true;
-    if (!options.manual.mend.replace_unknown.empty() && !options.fix) {
+    if (options.replace_given && !options.fix) {
         message = "--replace-unknown is for --fix";
         return false;
     }
+    if (options.replace_given && !image_check_replacement(options.manual.mend.replace_unknown, message))
+        return false;
     const size_t wanted = options.check ? 1 : 2;
     if (operands.size() != wanted) {
         message = operands.size() < wanted
@@ -225,15 +237,29 @@ int image_tool(int argc, char** argv) {
     std::string text;
     std::string why;
     if (!files_read(input, manual_max_input_bytes(manual_image_bytes(options.manual)), text, why)) {
+        // The bound is four times the image's size: a larger image reads more.
+        if (why.find("this tool reads") != std::string::npos)
+            why += " (four times --image-bytes, the build's ZOQDOX_IMAGE_BYTES: a larger image reads more)";
         files_report(input, "cannot read the file", why);
         return 1;
     }
     const std::string foreign = files_foreign_kind(text);
     if (!foreign.empty()) {
+        const char* hint = foreign.find("gzip") != std::string::npos  ? "unpack it with gunzip first"
+                           : foreign.find("PDF") != std::string::npos ? "pdftotext -layout makes it text"
+                                                                      : "a picture holds no text to carry";
+        std::fprintf(stderr, "%s: error: this is %s, not a manual: the manual is UTF-8 text; %s\n", input,
+                     foreign.c_str(), hint);
+        return 1;
+    }
+    // Text in another encoding, named once with its conversion, rather than
+    // a fault for each of its bytes.
+    EncodingGuess encoding;
+    if (encoding_guess(text, encoding) == 1) {
         std::fprintf(stderr,
-                     "%s: error: this is %s, not a manual: the manual is UTF-8 text (a gzip file is unpacked "
-                     "with gunzip, a PDF made text with pdftotext)\n",
-                     input, foreign.c_str());
+                     "%s: error: this is %s, not UTF-8: the manual is UTF-8 text; convert it with "
+                     "iconv -f %s -t UTF-8 %s > manual-utf8.txt\n",
+                     input, encoding.name.c_str(), encoding.iconv.c_str(), input);
         return 1;
     }
     if (!options.check && !files_check_output(input, options.output.c_str(), why)) {

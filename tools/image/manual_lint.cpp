@@ -45,12 +45,16 @@ struct ImageBudget {
                                      false});
         }
         if (size_line > 0) {
-            report.limits.push_back({size_line, 1,
-                                     std::string(prefix) + "the image would take " + std::to_string(used) +
-                                         " bytes, " + std::to_string(used - image_bytes) + " more than the " +
-                                         std::to_string(image_bytes) +
-                                         " it holds: the manual does not fit from this line on" + where,
-                                     false});
+            report.limits.push_back(
+                {size_line, 1,
+                 std::string(prefix) + "the image would take " + std::to_string(used) + " bytes, " +
+                     std::to_string(used - image_bytes) + " more than the " + std::to_string(image_bytes) +
+                     " it holds: the manual does not fit from this line on" + where +
+                     (used <= kImageMaxBytes
+                          ? "; --image-bytes " + std::to_string(used) +
+                                " (the build's -DZOQDOX_IMAGE_BYTES=" + std::to_string(used) + ") holds it"
+                          : ""),
+                 false});
         }
         report.total += static_cast<long>(report.limits.size());
     }
@@ -97,13 +101,18 @@ struct FixSink final : MendSink {
     void add(ManualFault fault) override { report.blocking.push_back(std::move(fault)); }
 };
 
-// Calls each(raw, line, had_line_feed) for every line, as the builder splits them.
+// Calls each(raw, line, had_line_feed) for every line, as the builder splits
+// them: at LF (a CR before it is the line's, for mend_line to drop) and at a
+// CR alone, the line end of old Macintosh text.
 template <typename Each>
 void manual_lines(const std::string& text, Each each) {
     size_t start = 0;
     int line = 0;
     while (start < text.size()) {
-        const size_t end = text.find('\n', start);
+        size_t end = text.find_first_of("\r\n", start);
+        while (end != std::string::npos && text[end] == '\r' && end + 1 < text.size() &&
+               text[end + 1] == '\n')
+            ++end;
         const bool had_line_feed = end != std::string::npos;
         const size_t stop = had_line_feed ? end : text.size();
         each(text.substr(start, stop - start), ++line, had_line_feed);
@@ -168,6 +177,7 @@ std::string manual_group_name(const FaultGroup& group) {
         case kMendTab: return "tabs";
         case kMendComposed: return "decomposed accents";
         case kMendReplaced: return char_describe(group.character);
+        case kMendTrimmed: return "lines over 80 characters by their trailing blanks";
         case kMendWrapped: return "lines over 80 characters";
         case kMendUnknown: return "characters without a spelling";
         default: return "faults";

@@ -15,10 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "document/image_format.h"
 #include "tools/image/char_names.h"
-#include "tools/image/cp437_spelling.h"
+#include "tools/image/spelling.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ std::string mend_spelling_text(const std::string& bytes) {
     if (bytes.empty()) return "--fix drops it";
     if (bytes == " ") return "--fix writes a space";
     std::string text = "--fix writes `";
-    for (char c : bytes) text += char_utf8(cp437_to_unicode(static_cast<uint8_t>(c)));
+    for (char c : bytes) text += char_utf8(codepage_to_unicode(static_cast<uint8_t>(c)));
     return text + "`";
 }
 
@@ -94,7 +95,7 @@ std::vector<Unit> mend_decode(const std::string& text) {
         Unit unit;
         unit.column = static_cast<int>(units.size()) + 1;
         unit.offset = static_cast<uint32_t>(at);
-        const int used = cp437_utf8_decode(text.data() + at, text.size() - at, &unit.code_point);
+        const int used = utf8_decode(text.data() + at, text.size() - at, &unit.code_point);
         if (used > 0) {
             at += static_cast<size_t>(used);
             unit.length = static_cast<uint8_t>(used);
@@ -130,8 +131,8 @@ std::u32string mend_compose(const std::u32string& cluster) {
     size_t at = 0;
     while (at < static_cast<size_t>(length)) {
         char32_t c = 0;
-        const int used = cp437_utf8_decode(reinterpret_cast<const char*>(composed) + at,
-                                           static_cast<size_t>(length) - at, &c);
+        const int used =
+            utf8_decode(reinterpret_cast<const char*>(composed) + at, static_cast<size_t>(length) - at, &c);
         if (used <= 0) break;
         result += c;
         at += static_cast<size_t>(used);
@@ -234,18 +235,18 @@ void mend_unknown(MendState& s, int column, const std::string& what, const std::
     if (s.options.replace_unknown.empty()) return;
     ++s.out.counts[kMendUnknown];
     char32_t cp = 0;
-    cp437_utf8_decode(s.options.replace_unknown.data(), s.options.replace_unknown.size(), &cp);
+    utf8_decode(s.options.replace_unknown.data(), s.options.replace_unknown.size(), &cp);
     s.cells.push_back({cp, column});
 }
 
-// A character the image cannot hold as it is (byte is its code page 437
-// byte, below 32, or -1): its closest spelling, if it has one.
+// A character the image cannot hold as it is (byte is its byte in
+// the code page in use, below 32, or -1): its closest spelling, if it has one.
 void mend_spelled(char32_t cp, int byte, int column, MendState& s) {
     std::string spelling;
     const bool found = spelling_find(cp, spelling);
     auto what = [&] {
-        return byte < 0 ? char_describe(cp) + " is not in code page 437"
-                        : char_describe(cp) + " is code page 437's " +
+        return byte < 0 ? char_describe(cp) + " is not in code page " + std::to_string(codepage_number())
+                        : char_describe(cp) + " is code page " + std::to_string(codepage_number()) + "'s " +
                               mend_hex(static_cast<unsigned>(byte), "%02Xh") +
                               ", a control code in an image (below 32)";
     };
@@ -257,7 +258,7 @@ void mend_spelled(char32_t cp, int byte, int column, MendState& s) {
     mend_fault(s, column, true, kMendReplaced, cp,
                [&] { return what() + "; " + mend_spelling_text(spelling); });
     ++s.out.counts[kMendReplaced];
-    for (char c : spelling) s.cells.push_back({cp437_to_unicode(static_cast<uint8_t>(c)), column});
+    for (char c : spelling) s.cells.push_back({codepage_to_unicode(static_cast<uint8_t>(c)), column});
 }
 
 // Checks one character and appends what --fix writes for it to the cells.
@@ -276,7 +277,6 @@ void mend_character(const Unit& unit, bool first, MendState& s) {
         return;
     }
     const char32_t cp = unit.code_point;
-    const std::string number = mend_hex(static_cast<unsigned>(cp), "U+%04X");
     if (cp == ' ' && s.run.count > 0) {  // spaces between characters --fix cannot spell keep their run
         s.cells.push_back({cp, column});
         return;
@@ -284,12 +284,14 @@ void mend_character(const Unit& unit, bool first, MendState& s) {
     if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
         if (cp != '\t' && cp != '\f') {
             const std::string name = char_name(cp);
+            // Formatted only here: done for every character, it was most of the tool's time.
+            const std::string number = mend_hex(static_cast<unsigned>(cp), "U+%04X");
             const std::string named = "control character " + number + (name.empty() ? "" : " " + name);
             mend_unknown(s, column, named + ": a line holds printable characters only", named);
             return;
         }
     }
-    const int byte = cp < 0x20 ? -1 : cp437_from_unicode(cp);
+    const int byte = cp < 0x20 ? -1 : codepage_from_unicode(cp);
     if (byte < 0x20 && cp >= 0x20 && cp != 0xFEFF) {
         mend_spelled(cp, byte, column, s);
         return;
@@ -331,6 +333,19 @@ void mend_character(const Unit& unit, bool first, MendState& s) {
 void mend_wrap(size_t from, size_t to, MendState& s) {
     const std::vector<Cell>& cells = s.cells;
     MendedLine& out = s.out;
+    // Trailing blanks show nothing and may push a line past 80 columns.
+    size_t kept = to;
+    while (kept > from && cells[kept - 1].code_point == ' ') --kept;
+    if (kept < to) {
+        if (to - from > kLineWidth && kept - from <= kLineWidth) {
+            mend_fault(s, cells[from + kLineWidth].column, true, kMendTrimmed, 0, [&] {
+                return "line is " + std::to_string(to - from) + " characters long, " +
+                       std::to_string(to - kept) + " of them blanks at its end; --fix trims them";
+            });
+        }
+        ++out.counts[kMendTrimmed];
+        to = kept;
+    }
     auto emit = [&](auto cell_at, size_t count) {
         std::string text;
         for (size_t k = 0; k < count; ++k) text += char_utf8(cell_at(k).code_point);
@@ -436,6 +451,7 @@ std::string mend_count_text(MendKind kind, int count) {
         case kMendTab: return n + (one ? "tab" : "tabs") + " expanded";
         case kMendComposed: return n + (one ? "accent" : "accents") + " composed";
         case kMendReplaced: return n + (one ? "character" : "characters") + " replaced";
+        case kMendTrimmed: return n + (one ? "line" : "lines") + " trimmed of trailing blanks";
         case kMendWrapped: return n + (one ? "line" : "lines") + " wrapped";
         case kMendCut: return n + (one ? "word" : "words") + " cut";
         case kMendUnknown: return n + (one ? "character" : "characters") + " without a spelling replaced";

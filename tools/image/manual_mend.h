@@ -15,7 +15,8 @@ enum MendKind {
     kMendFormFeed,       // written as an empty line
     kMendTab,            // expanded to 8-column stops
     kMendComposed,       // a letter and its combining accents made one character
-    kMendReplaced,       // a character written in its closest code page 437 spelling
+    kMendReplaced,       // a character written in its closest spelling in the code page
+    kMendTrimmed,        // a line's trailing blanks dropped
     kMendWrapped,        // a line over 80 characters wrapped at spaces
     kMendCut,            // a word over 80 characters cut
     kMendUnknown,        // a character without a spelling written as --replace-unknown's
@@ -41,7 +42,7 @@ struct MendSink {
 };
 
 struct MendOptions {
-    std::string replace_unknown;  // UTF-8 of a code page 437 character, or empty: no replacement
+    std::string replace_unknown;  // UTF-8 of a character of the code page, or empty: no replacement
 };
 
 struct MendedLine {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/code_page_option.h"
 #include "tools/files.h"
 #include "tools/identity/identity_blob.h"
 #include "tools/make/settings.h"
@@ -93,7 +94,7 @@ int picture(const std::string& tools, const std::string& readers, const Settings
         files_report(builtin.c_str(), "cannot read the built-in picture", why);
         return 0;
     }
-    std::vector<std::string> words = {tools + "/zoqdox-pack"};
+    std::vector<std::string> words = {tools + "/zoqdox-pack", "--codepage=" + settings.at("ZOQDOX_CODEPAGE")};
     if (menu && settings.at("ZOQDOX_MENU_CHECK") != "OFF") words.push_back("--menu=error");
     for (const std::string& option : words_of(settings.at(std::string(setting) + "_OPTIONS")))
         words.push_back(option);
@@ -109,6 +110,14 @@ int picture(const std::string& tools, const std::string& readers, const Settings
 // with the faults on standard error.
 int make_payload(const Settings& settings, const std::string& tools, const std::string& readers,
                  const std::string& scratch, std::string& payload) {
+    // The code page the manual, the pictures and the identity are spelt in,
+    // for this tool's own checks and the tools it runs.
+    const std::string code_page = settings.at("ZOQDOX_CODEPAGE");
+    std::string message;
+    if (code_page_option(code_page, message) == 0) {
+        std::fprintf(stderr, "ZOQDOX_CODEPAGE: error: %s\n", message.c_str());
+        return 0;
+    }
     const IdentitySettings identity{settings.at("ZOQDOX_PROGRAM"), settings.at("ZOQDOX_TITLE"),
                                     settings.at("ZOQDOX_FAREWELL"), settings.at("ZOQDOX_EXPORT_NAME"),
                                     settings.at("ZOQDOX_VERSION")};
@@ -119,7 +128,7 @@ int make_payload(const Settings& settings, const std::string& tools, const std::
         std::fprintf(stderr, "ZOQDOX_MANUAL: error: no file given for the manual\n");
         return 0;
     }
-    std::vector<std::string> image_words = {tools + "/zoqdox-image"};
+    std::vector<std::string> image_words = {tools + "/zoqdox-image", "--codepage=" + code_page};
     if (!settings.at("ZOQDOX_IMAGE_BYTES").empty()) {
         image_words.push_back("--image-bytes");
         image_words.push_back(settings.at("ZOQDOX_IMAGE_BYTES"));
@@ -139,7 +148,8 @@ int make_payload(const Settings& settings, const std::string& tools, const std::
     const std::vector<PayloadBlob> blobs = {{"image", payload_cut_zero_fill(image)},
                                             {"menu", menu},
                                             {"closing", closing},
-                                            {"identity", identity_bytes}};
+                                            {"identity", identity_bytes},
+                                            {"codepage", code_page}};
     if (payload_write(blobs, payload, why)) return 1;
     std::fprintf(stderr, "zoqdox-make: error: %s\n", why.c_str());
     return 0;

@@ -45,6 +45,8 @@ const Settings& settings_defaults() {
         {"ZOQDOX_FAREWELL", "|14Thanks for choosing |12Z|15O|09Q|07/|11Quelbrand!"},
         {"ZOQDOX_EXPORT_NAME", "ASCII.DOX"},
         {"ZOQDOX_VERSION", "1.0.0"},
+        {"ZOQDOX_CODEPAGE", "437"},
+        {"ZOQDOX_LANGUAGE", "en"},
     };
     return defaults;
 }

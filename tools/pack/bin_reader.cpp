@@ -2,6 +2,7 @@
 // are looked at.
 #include "tools/pack/bin_reader.h"
 
+#include "tools/encoding.h"
 #include "tools/pack/sauce.h"
 
 namespace {
@@ -28,9 +29,11 @@ bool bin_read(const std::string& bytes, int width, Canvas& canvas, ImportNotes& 
     if (length % row_bytes != 0) {
         fault = {0, 0,
                  "a BIN " + std::to_string(width) + " columns wide holds whole rows of " +
-                     std::to_string(row_bytes) + " bytes; this one has " + std::to_string(length) +
-                     " bytes of data (" + std::to_string(length / row_bytes) + " rows and " +
-                     std::to_string(length % row_bytes) + " bytes; --width N gives another width)"};
+                     std::to_string(row_bytes) + " bytes; this one has " +
+                     encoding_count(static_cast<long>(length), "byte") + " of data (" +
+                     encoding_count(static_cast<long>(length / row_bytes), "row") + " and " +
+                     encoding_count(static_cast<long>(length % row_bytes), "byte") +
+                     "; --width N gives another width)"};
         return false;
     }
     canvas.width = width;

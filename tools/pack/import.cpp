@@ -4,8 +4,13 @@
 #include "tools/pack/import.h"
 
 #include <cctype>
+#include <cstdio>
 #include <exception>
 
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
+#include "tools/code_page_option.h"
+#include "tools/encoding.h"
 #include "tools/pack/ansi_reader.h"
 #include "tools/pack/bin_reader.h"
 #include "tools/pack/canvas.h"
@@ -115,6 +120,27 @@ bool read_canvas(PictureFormat format, const std::string& bytes, const ImportOpt
         fault = {0, 0, "--width is for a BIN or ANSI art; this picture gives its own width"};
         return false;
     }
+    // ANSI art is the code page's bytes; today's tools (toilet, figlet with
+    // a UTF-8 font, editors saving UTF-8) write the glyphs as UTF-8, which
+    // would show as two or three wrong characters each and wrap the rows.
+    if (format == PictureFormat::kAnsi && encoding_is_utf8_text(bytes) == 1) {
+        fault = {0, 0,
+                 "this ANSI art is written in UTF-8, not in " + code_page_name() +
+                     " as ANSI art is: convert it with iconv -f UTF-8 -t " +
+                     codepage_iconv_name(codepage_number()) +
+                     "//TRANSLIT (toilet and figlet write it so with --export ansi)"};
+        return false;
+    }
+    // A screen source is UTF-8 text; another encoding is named once.
+    EncodingGuess encoding;
+    if (format == PictureFormat::kSource && encoding_guess(bytes, encoding) == 1) {
+        fault = {0, 0,
+                 "this is " + encoding.name +
+                     ", not UTF-8: a screen source is UTF-8 text; convert it with "
+                     "iconv -f " +
+                     encoding.iconv + " -t UTF-8"};
+        return false;
+    }
     switch (format) {
         case PictureFormat::kBin: return bin_read(bytes, options.width, canvas, notes, fault);
         case PictureFormat::kAnsi: return ansi_read(bytes, options.width, canvas, notes, fault);
@@ -128,6 +154,40 @@ bool read_canvas(PictureFormat format, const std::string& bytes, const ImportOpt
     if (!source_read(bytes, picture, fault)) return false;
     canvas = canvas_of(picture);
     return true;
+}
+
+// A picture of bytes (BIN, ANSI art, XBin) drawn for code page 437 shows
+// other glyphs where the build's code page differs: frames and blocks of
+// 437 that are letters here are said once, with the first few.
+void warn_of_other_glyphs(PictureFormat format, const Picture& picture, std::vector<std::string>& warnings) {
+    if (codepage_number() == 437 || format == PictureFormat::kSource || format == PictureFormat::kPacked)
+        return;
+    bool seen[256] = {};
+    long cells = 0;
+    std::string first;
+    int named = 0;
+    for (const PictureCell& cell : picture.cells) {
+        if (!cell.written) continue;
+        const char32_t drawn = codepage_glyph(437, cell.ch);
+        const char32_t shown = codepage_to_unicode(cell.ch);
+        if (drawn == shown || drawn < 0x2500 || drawn > 0x25FF) continue;
+        ++cells;
+        if (seen[cell.ch] || named == 3) continue;
+        seen[cell.ch] = true;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02Xh", cell.ch);
+        char drawn_utf8[4];
+        char shown_utf8[4];
+        first += std::string(named > 0 ? ", " : "") + hex + " " +
+                 std::string(drawn_utf8, static_cast<size_t>(utf8_encode(drawn, drawn_utf8))) + " as " +
+                 std::string(shown_utf8, static_cast<size_t>(utf8_encode(shown, shown_utf8)));
+        ++named;
+    }
+    if (cells == 0) return;
+    warnings.push_back(encoding_count(cells, "cell") +
+                       " hold bytes that are frames or blocks in code page 437 but " +
+                       "other characters in " + code_page_name() + " (" + first +
+                       "): art drawn for 437 shows so here; a screen source keeps its glyphs");
 }
 
 }  // namespace
@@ -154,6 +214,7 @@ bool picture_import(const std::string& name, const std::string& bytes, const Imp
         ImportNotes notes;
         if (!read_canvas(picture_format(name, bytes), bytes, options, canvas, notes, fault)) return false;
         if (!take_window(canvas, options, picture, fault)) return false;
+        warn_of_other_glyphs(picture_format(name, bytes), picture, warnings);
         warnings.insert(warnings.end(), notes.warnings.begin(), notes.warnings.end());
         apply_ice(picture, options, notes, warnings);
         return true;

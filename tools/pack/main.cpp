@@ -72,10 +72,14 @@ int pack_tool(int argc, char** argv) {
     }
     const std::string foreign = files_foreign_kind(text);
     if (!foreign.empty()) {
+        const char* hint = foreign.find("gzip") != std::string::npos ? "unpack it with gunzip first"
+                           : foreign.find("PDF") != std::string::npos
+                               ? "a document is no picture"
+                               : "img2txt (libcaca) turns a picture into ANSI art";
         std::fprintf(stderr,
                      "%s: error: this is %s, not a picture the packer reads (a screen source, BIN, ANSI art, "
-                     "XBin or packed screen); img2txt (libcaca) turns a picture into ANSI art\n",
-                     input, foreign.c_str());
+                     "XBin or packed screen); %s\n",
+                     input, foreign.c_str(), hint);
         return 1;
     }
     if (!options.check && !files_check_output(input, output, why)) {

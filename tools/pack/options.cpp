@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/code_page_option.h"
+
 const char* const kPackUsage =
     "usage: zoqdox-pack [OPTION]... INPUT OUTPUT\n"
     "       zoqdox-pack --check [OPTION]... INPUT\n"
@@ -23,6 +25,8 @@ const char* const kPackUsage =
     "                    row Y (from 0) of a larger picture\n"
     "  --ice blink|dim   cells with attribute bit 7 (blink, or iCE bright\n"
     "                    backgrounds) blink, or keep their dark background\n"
+    "  --codepage N      the code page of the picture's characters (default 437;\n"
+    "                    737, 775, 850, 852, 855, 857, 860, 861, 863, 865, 866)\n"
     "  --menu[=warn|error]  check the picture against the reader's menu layout;\n"
     "                    with =error a fault stops the tool and nothing is written\n"
     "  --check           report every fault and warning packing would, write\n"
@@ -67,7 +71,7 @@ bool take_option(const std::vector<std::string>& args, size_t& at, PackOptions& 
         name.resize(equals);
         has_value = true;
     }
-    const bool takes_value = name == "--width" || name == "--crop" || name == "--ice";
+    const bool takes_value = name == "--width" || name == "--crop" || name == "--ice" || name == "--codepage";
     if (takes_value && !has_value) {
         if (at + 1 >= args.size()) {
             message = name + " needs a value";
@@ -126,6 +130,7 @@ bool take_option(const std::vector<std::string>& args, size_t& at, PackOptions& 
         options.import.ice = value == "blink" ? IceMode::kBlink : IceMode::kDim;
         return true;
     }
+    if (name == "--codepage") return code_page_option(value, message) == 1;
     if (name == "--menu") {
         if (has_value && value != "warn" && value != "error") {
             message = "--menu takes warn or error, not \"" + value + "\"";

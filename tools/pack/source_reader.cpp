@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "tools/pack/palette.h"
 
 namespace {
@@ -45,7 +46,7 @@ std::string quoted(const std::string& text) {
     size_t at = 0;
     while (at < line.size() && at < 30) {
         char32_t cp = 0;
-        const int used = cp437_utf8_decode(line.data() + at, line.size() - at, &cp);
+        const int used = utf8_decode(line.data() + at, line.size() - at, &cp);
         if (used > 0 && cp >= 0x20 && (cp < 0x7F || cp > 0x9F)) {
             shown.append(line, at, static_cast<size_t>(used));
             at += static_cast<size_t>(used);
@@ -77,7 +78,7 @@ bool row_code_points(const Line& line, std::vector<char32_t>& out, PackDiagnosti
     while (at < line.text.size()) {
         const int column = static_cast<int>(out.size()) + 1;
         char32_t cp = 0;
-        const int used = cp437_utf8_decode(line.text.data() + at, line.text.size() - at, &cp);
+        const int used = utf8_decode(line.text.data() + at, line.text.size() - at, &cp);
         if (used < 0) {
             fault = {line.number, column, "byte sequence is not UTF-8"};
             return false;
@@ -86,7 +87,7 @@ bool row_code_points(const Line& line, std::vector<char32_t>& out, PackDiagnosti
             // Counted to the row's end, a byte that is not UTF-8 as one cell.
             int cells = kPictureColumns;
             for (size_t rest = at; rest < line.text.size(); ++cells) {
-                const int length = cp437_utf8_decode(line.text.data() + rest, line.text.size() - rest, &cp);
+                const int length = utf8_decode(line.text.data() + rest, line.text.size() - rest, &cp);
                 rest += static_cast<size_t>(length > 0 ? length : 1);
             }
             fault = {line.number, column, "the row has " + std::to_string(cells) + " cells, 80 at most"};
@@ -110,9 +111,11 @@ bool read_glyph_row(const Line& line, int row, Picture& picture, PackDiagnostic&
                      "control character " + code_point_name(cp) + " (draw its glyph instead)"};
             return false;
         }
-        const int byte = cp437_from_unicode(cp);
+        const int byte = codepage_from_unicode(cp);
         if (byte < 0) {
-            fault = {line.number, column, "character " + code_point_name(cp) + " is not in code page 437"};
+            fault = {line.number, column,
+                     "character " + code_point_name(cp) + " is not in code page " +
+                         std::to_string(codepage_number())};
             return false;
         }
         picture.cells[static_cast<size_t>(row * kPictureColumns) + c].ch = static_cast<uint8_t>(byte);

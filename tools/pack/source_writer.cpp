@@ -5,7 +5,8 @@
 
 #include <array>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 #include "tools/pack/palette.h"
 
 namespace {
@@ -60,7 +61,7 @@ std::string glyph_row(const Picture& picture, int row, int& nul_cells) {
             ch = 0x20;
         }
         char utf8[4];
-        text.append(utf8, static_cast<size_t>(cp437_utf8_encode(cp437_to_unicode(ch), utf8)));
+        text.append(utf8, static_cast<size_t>(utf8_encode(codepage_to_unicode(ch), utf8)));
         if (ch != 0x20) kept = text.size();
     }
     text.resize(kept);

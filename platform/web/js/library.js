@@ -3,6 +3,9 @@
 // Module.zoqdox. The waits suspend the system through Asyncify; each is named
 // in the link's ASYNCIFY_IMPORTS.
 mergeInto(LibraryManager.library, {
+  zoqdox_js_code_page: function (number) {
+    Module.zoqdox.screen.useCodePage(number);
+  },
   zoqdox_js_present: function (page, column, row, visible) {
     Module.zoqdox.screen.present(HEAPU8.subarray(page, page + 4000), column, row, visible !== 0);
   },

@@ -17,7 +17,7 @@ function zoqdoxFarewell(page, lengths) {
     for (var col = 0; col < lengths[row]; col++) {
       var at = (row * ZOQDOX_COLUMNS + col) * 2;
       var span = document.createElement('span');
-      span.textContent = String.fromCodePoint(zoqdoxCp437[page[at]]);
+      span.textContent = String.fromCodePoint(zoqdoxGlyphs[page[at]]);
       span.style.color = zoqdoxCss(page[at + 1] & 0x0F);
       span.style.backgroundColor = zoqdoxCss((page[at + 1] >> 4) & 0x07);
       line.appendChild(span);

@@ -45,10 +45,10 @@ function zoqdoxFontTable() {
   return table;
 }
 
-// The Unicode text of a run of code page 437 bytes.
+// The Unicode text of a run of bytes of the code page drawn.
 function zoqdoxText(bytes, from, count, step) {
   var out = '';
-  for (var i = 0; i < count; i++) out += String.fromCodePoint(zoqdoxCp437[bytes[from + i * step]]);
+  for (var i = 0; i < count; i++) out += String.fromCodePoint(zoqdoxGlyphs[bytes[from + i * step]]);
   return out;
 }
 
@@ -73,6 +73,14 @@ function ZoqdoxScreen(canvas, textLayer) {
   var self = this;
   var stillQuery = typeof window.matchMedia === 'function' ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
   this.draws = 0;  // how many times pixels went to the canvas
+
+  // The code page the module's manual is written in (it says so before its
+  // first frame): its glyphs from now on, every cell drawn again.
+  this.useCodePage = function (number) {
+    if (zoqdoxUseCodePage(number) === 0) return;
+    font = zoqdoxFontTable();
+    drawnOnce = false;
+  };
 
   function still() {
     return stillQuery !== null && stillQuery.matches;

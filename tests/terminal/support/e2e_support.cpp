@@ -8,7 +8,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
+#include "codepage/utf8.h"
 
 namespace e2e {
 
@@ -28,9 +29,9 @@ std::vector<std::string> read_manual() {
         std::string line;
         for (size_t at = start; at < end;) {
             char32_t code_point = 0;
-            const int used = cp437_utf8_decode(utf8.data() + at, end - at, &code_point);
+            const int used = utf8_decode(utf8.data() + at, end - at, &code_point);
             if (used <= 0) throw std::runtime_error("data/manual.txt is not UTF-8");
-            line += static_cast<char>(cp437_from_unicode(code_point));
+            line += static_cast<char>(codepage_from_unicode(code_point));
             at += static_cast<size_t>(used);
         }
         lines.push_back(line);

@@ -1,6 +1,6 @@
 #include "tests/terminal/support/vterm_cells.h"
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ DosColours dos_colours(uint8_t attribute) {
 
 int vterm_cell_cp437(const VTermScreenCell& cell) {
     if (cell.chars[0] == 0) return 0x20;
-    return cp437_from_unicode(static_cast<char32_t>(cell.chars[0]));
+    return codepage_from_unicode(static_cast<char32_t>(cell.chars[0]));
 }
 
 DosColours vterm_cell_colours(const VTermScreenCell& cell) {

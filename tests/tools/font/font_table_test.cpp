@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "codepage/cp437.h"
+#include "codepage/codepage.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST(FontTable, EachByteTakesTheConsoleFontsGlyphElseUnifontsAndSaysWhich) {
     // The console font has every glyph but those of 01h and DFh.
     std::map<int, std::vector<uint16_t>> entries;
     for (int b = 2; b < 256; ++b)
-        if (b != 0xDF) entries[b] = {static_cast<uint16_t>(cp437_to_unicode(static_cast<uint8_t>(b)))};
+        if (b != 0xDF) entries[b] = {static_cast<uint16_t>(codepage_to_unicode(static_cast<uint8_t>(b)))};
     ConsoleFont font;
     std::string error;
     ASSERT_EQ(font_parse_psf1(psf1(entries), &font, &error), 1) << error;

@@ -4,13 +4,14 @@
 import fs from 'node:fs';
 import vm from 'node:vm';
 
-export function loadFontTable(file) {
+export function loadFontTable(file, codePage = 437) {
   const context = {};
   vm.runInNewContext(fs.readFileSync(file, 'utf8'), context);
-  const hex = context.zoqdoxFontHex;
+  if (vm.runInContext(`zoqdoxUseCodePage(${Number(codePage)})`, context) !== 1) throw new Error(`no code page ${codePage}`);
+  const hex = vm.runInContext('zoqdoxFontHex', context);
   const font = new Uint8Array(hex.length / 2);
   for (let i = 0; i < font.length; i++) font[i] = parseInt(hex.substr(2 * i, 2), 16);
-  return { font, cp437: Array.from(context.zoqdoxCp437) };
+  return { font, cp437: Array.from(vm.runInContext('zoqdoxGlyphs', context)) };
 }
 
 // The byte of each glyph of the golden format (00h is written as U+2400).

@@ -207,6 +207,7 @@ export function readScenarios(dir) {
     const steps = [];
     steps.manual = '';
     steps.faces = [];
+    steps.codePage = 437;
     for (const line of fs.readFileSync(path.join(dir, file), 'utf8').split(/\r?\n/)) {
       if (line === '' || line.startsWith('#')) continue;
       const space = line.indexOf(' ');
@@ -214,6 +215,7 @@ export function readScenarios(dir) {
       const arg = space < 0 ? '' : line.slice(space + 1);
       if (verb === 'manual') steps.manual = arg;
       else if (verb === 'faces') steps.faces = arg.split(/\s+/);
+      else if (verb === 'codepage') steps.codePage = Number(arg);
       else steps.push([verb, arg]);
     }
     scenarios.set(file.replace(/\.keys$/, ''), steps);

@@ -1,10 +1,11 @@
-// The transliteration is glibc's iconv "CP437//TRANSLIT" in the C.UTF-8
+// The transliteration is glibc's iconv "IBM850//TRANSLIT" (the code page in
+// use) in the C.UTF-8
 // locale, set for this thread only and explicitly: under "C" its tables lack
 // the accented letters (ő stays "?"), so the result must not depend on the
 // caller's environment. iconv writes "?" for what it cannot spell and says so
 // only as a count shared with every lossy spelling, so a lone "?" is taken
 // as "no spelling" unless the character is a question mark in another form.
-#include "tools/image/cp437_spelling.h"
+#include "tools/image/spelling.h"
 
 #include <iconv.h>
 #include <locale.h>
@@ -12,25 +13,71 @@
 
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <utility>
 
+#include "codepage/codepage.h"
 #include "tools/image/char_names.h"
 
 namespace {
 
 // Arrows, triangles and bullets that glibc has no spelling for (its iconv
-// gives "?" for each). Most are glyphs of code page 437's control positions
+// gives "?" for each). Most are glyphs of the code pages' control positions
 // (18h-1Fh, 07h, 09h), which an image cannot hold. No library has these:
 // the list is ours, each spelled with the ASCII shape that draws it in plain
 // text (^ for an upward arrow, o for a round bullet as glibc spells U+2022).
 struct HandSpelling {
     char32_t code_point;
-    const char* bytes;
+    const char* bytes;  // ASCII, or "" for the black square where the code page has it
 };
 constexpr HandSpelling kHandSpellings[] = {
-    {0x2191, "^"}, {0x2193, "v"}, {0x27F5, "<--"}, {0x27F6, "-->"}, {0x25B2, "^"},
-    {0x25BC, "v"}, {0x25B6, ">"}, {0x25BA, ">"},   {0x25C0, "<"},   {0x25C4, "<"},
-    {0x25CF, "o"}, {0x25CB, "o"}, {0x2023, ">"},   {0x2043, "-"},   {0x25AA, "\xFE"},
+    {0x2191, "^"},
+    {0x2193, "v"},
+    {0x27F5, "<--"},
+    {0x27F6, "-->"},
+    {0x25B2, "^"},
+    {0x25BC, "v"},
+    {0x25B6, ">"},
+    {0x25BA, ">"},
+    {0x25C0, "<"},
+    {0x25C4, "<"},
+    {0x25CF, "o"},
+    {0x25CB, "o"},
+    {0x2023, ">"},
+    {0x2043, "-"},
+    {0x25AA, ""},
+    // Lookalikes a manual page's formatter draws: the pieces of tall
+    // brackets (groff's \[bv] is U+23AA, in bash's [|⎪|&]), bars, the minus
+    // and the primes.
+    {0x239B, "("},
+    {0x239C, "|"},
+    {0x239D, "("},
+    {0x239E, ")"},
+    {0x239F, "|"},
+    {0x23A0, ")"},
+    {0x23A1, "["},
+    {0x23A2, "|"},
+    {0x23A3, "["},
+    {0x23A4, "]"},
+    {0x23A5, "|"},
+    {0x23A6, "]"},
+    {0x23A7, "{"},
+    {0x23A8, "{"},
+    {0x23A9, "{"},
+    {0x23AA, "|"},
+    {0x23AB, "}"},
+    {0x23AC, "}"},
+    {0x23AD, "}"},
+    {0x23AE, "|"},
+    {0x23D0, "|"},
+    {0x2223, "|"},
+    {0x2016, "||"},
+    {0x2212, "-"},
+    {0x2032, "'"},
+    {0x2033, "\""},
+    {0x2035, "`"},
+    {0x2011, "-"},
+    {0xFF5C, "|"},
 };
 
 bool spelling_printable(const std::string& bytes) {
@@ -76,7 +123,8 @@ int spelling_transliterate(char32_t code_point, std::string& bytes) {
     static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
     if (utf8 == nullptr) return 0;
     const locale_t previous = uselocale(utf8);
-    const int found = spelling_iconv("CP437//TRANSLIT", code_point, bytes);
+    const std::string target = std::string(codepage_iconv_name(codepage_number())) + "//TRANSLIT";
+    const int found = spelling_iconv(target.c_str(), code_point, bytes);
     uselocale(previous);
     if (!found) return 0;
     return bytes != "?" || spelling_is_question_mark(code_point);
@@ -84,12 +132,16 @@ int spelling_transliterate(char32_t code_point, std::string& bytes) {
 
 int spelling_look_up(char32_t code_point, std::string& bytes) {
     bytes.clear();
-    if (spelling_iconv("CP437", code_point, bytes) && spelling_printable(bytes)) return 1;
+    if (spelling_iconv(codepage_iconv_name(codepage_number()), code_point, bytes) &&
+        spelling_printable(bytes))
+        return 1;
     for (const HandSpelling& hand : kHandSpellings) {
-        if (hand.code_point == code_point) {
-            bytes = hand.bytes;
-            return 1;
-        }
+        if (hand.code_point != code_point) continue;
+        const int square = codepage_from_unicode(0x25A0);
+        bytes = hand.bytes[0] != '\0' ? hand.bytes
+                : square >= 0         ? std::string(1, static_cast<char>(square))
+                                      : "*";
+        return 1;
     }
     if (spelling_transliterate(code_point, bytes) && spelling_printable(bytes)) return 1;
     bytes.clear();
@@ -99,14 +151,16 @@ int spelling_look_up(char32_t code_point, std::string& bytes) {
 }  // namespace
 
 int spelling_find(char32_t code_point, std::string& bytes) {
-    // A manual repeats its few odd characters many times: each is looked up once.
-    static std::map<char32_t, std::pair<int, std::string>> known;
-    const auto seen = known.find(code_point);
+    // A manual repeats its few odd characters many times: each is looked up
+    // once for each code page.
+    static std::map<std::pair<int, char32_t>, std::pair<int, std::string>> known;
+    const std::pair<int, char32_t> key{codepage_number(), code_point};
+    const auto seen = known.find(key);
     if (seen != known.end()) {
         bytes = seen->second.second;
         return seen->second.first;
     }
     const int found = spelling_look_up(code_point, bytes);
-    known[code_point] = {found, bytes};
+    known[key] = {found, bytes};
     return found;
 }

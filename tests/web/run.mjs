@@ -15,7 +15,7 @@
 //   idle     nothing drawn and no timer while nothing blinks; the blink of
 //            attribute bit 7 and of the cursor at the hardware's rates
 //   motion   under prefers-reduced-motion nothing blinks and no timer runs
-//   access   the meaning layer for assistive technology in each screen,
+//   access   the meaning layer for assistive technology in each screen, forced colours,
 //            axe-core's rules, and (Chromium) the accessibility tree
 // Every screen is compared cell by cell (page 0 as drawn, and the page's
 // text) with the headless backend's screen for the same keys, and with
@@ -424,6 +424,51 @@ const suites = {
       assert.deepEqual(faults, []);
       noConsoleErrors(reader);
       await reader.close();
+    });
+
+    test('Ctrl-+ and Ctrl-- grow and shrink the fitted screen, panned beyond the window; Ctrl-0 gives the fit back', async () => {
+      // A browser's zoom steps from 100 % in windows of 800x600 and
+      // 1920x1080 device pixels at 1, and of a tablet at 2.
+      const faults = [];
+      for (const [width, height, base] of [[800, 600, 1], [1920, 1080, 1], [1024, 768, 2]]) {
+        const reader = await openReader();
+        const fitted = await fitAt(reader, width, height, base);
+        const devicePixels = (f) => f.width * f.ratio;
+        for (const zoom of [1.25, 1.5, 2, 3, 0.5, 0.8, 1]) {
+          const f = await fitAt(reader, Math.round(width / zoom), Math.round(height / zoom), base * zoom);
+          const label = `${width}x${height}@${base} at ${zoom * 100} %`;
+          const want = devicePixels(fitted) * zoom;
+          if (Math.abs(devicePixels(f) - want) > 0.01 * want + 2) {
+            faults.push(`${label}: ${devicePixels(f)} device pixels wide, not ${want}`);
+          }
+          const pan = await reader.page.evaluate(() => {
+            const stage = document.getElementById('zoqdox-stage');
+            stage.scrollTo(40, 40);
+            const moved = stage.scrollLeft + stage.scrollTop;
+            stage.scrollTo(0, 0);
+            return { moved, page: window.scrollX + window.scrollY + document.scrollingElement.scrollTop };
+          });
+          const larger = f.width > f.roomWidth + 0.5 || f.height > f.roomHeight + 0.5;
+          if (larger && pan.moved === 0) faults.push(`${label}: larger than the window and cannot be panned`);
+          if (!larger && pan.moved !== 0) faults.push(`${label}: fits and yet pans`);
+          if (pan.page !== 0) faults.push(`${label}: the page itself scrolled`);
+          if (zoom === 1 && JSON.stringify(f) !== JSON.stringify(fitted)) {
+            faults.push(`${label}: back at 100 % ${JSON.stringify(f)}, fitted ${JSON.stringify(fitted)}`);
+          }
+        }
+        // Another ratio with a window of another size in device pixels is
+        // another monitor, not a zoom: the fit of that window. (Chromium's
+        // emulation sends no event for a change of the ratio alone; Firefox's
+        // changes the ratio and the size one after the other, now and then
+        // a frame apart, and the first step is then a zoom by any measure.)
+        if (!firefox) {
+          const moved = await fitAt(reader, width - 100, height - 100, base * 2);
+          faults.push(...fitFaults(`${width - 100}x${height - 100} moved to @${base * 2}`, moved, false));
+        }
+        noConsoleErrors(reader);
+        await reader.close();
+      }
+      assert.deepEqual(faults, []);
     });
 
     test('the page never scrolls: exactly the window, 4:3 too, with the screen and controls inside', async () => {
@@ -1036,6 +1081,47 @@ suites.access = () => {
     assert.ok(!farewell.line.includes('\n') && farewell.line.length > 10, farewell.line);
     faults.push(...await axeViolations(reader, 'farewell'));
     assert.deepEqual(faults, []);
+    noConsoleErrors(reader);
+    await reader.close();
+  });
+
+  // Firefox has no per-page emulation of forced colours under puppeteer.
+  test('in forced colours the screen looks as drawn: the current choice and the matches distinct, no copy shown', {
+    skip: firefox,
+  }, async () => {
+    const reader = await openReader();
+    // puppeteer's emulateMediaFeatures does not know forced-colors; DevTools does.
+    const session = await reader.page.createCDPSession();
+    const forced = (value) => session.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value }] });
+    // The reader's box as the user sees it, in the page's colours and forced.
+    const looks = async () => {
+      const box = await reader.page.evaluate(() => {
+        const r = document.getElementById('zoqdox-reader').getBoundingClientRect();
+        return { x: r.left, y: r.top, width: r.width, height: r.height };
+      });
+      const shots = [];
+      for (const value of ['none', 'active']) {
+        await forced(value);
+        await reader.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        shots.push(await reader.page.screenshot({ clip: box, encoding: 'base64' }));
+      }
+      assert.equal(await reader.page.evaluate(() => matchMedia('(forced-colors: active)').matches), true);
+      await forced('none');
+      return shots;
+    };
+    const [menu, menuForced] = await looks();
+    assert.ok(menu === menuForced, 'the menu looks the same in forced colours');
+    await reader.press('Enter');
+    await reader.idle();
+    await reader.press('F1');
+    await reader.idle();
+    await reader.page.keyboard.type('cups');
+    await reader.press('Enter');
+    await reader.press('Enter');
+    await reader.idle();
+    assert.deepEqual(await screenFaults(reader, reference('search', 'matches'), 'matches'), []);
+    const [matches, matchesForced] = await looks();
+    assert.ok(matches === matchesForced, 'the matches look the same in forced colours');
     noConsoleErrors(reader);
     await reader.close();
   });

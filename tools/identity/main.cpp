@@ -25,8 +25,9 @@ int identity_tool(int argc, char** argv) {
         ++argv;
     }
     if (argc != 7) {
-        std::fprintf(stderr,
-                     "usage: zoqdox-identity [--codepage=N] BLOB PROGRAM TITLE FAREWELL EXPORT_NAME VERSION\n");
+        std::fprintf(
+            stderr,
+            "usage: zoqdox-identity [--codepage=N] BLOB PROGRAM TITLE FAREWELL EXPORT_NAME VERSION\n");
         return 2;
     }
     const IdentitySettings settings{argv[2], argv[3], argv[4], argv[5], argv[6]};

@@ -3,9 +3,9 @@
 //
 // Properties: a refused manual leaves no image and names a line and column
 // of the text; an accepted one gives an image whose line count and lines,
-// turned back from code page 437 into UTF-8, are the text's lines (a CR
-// before the LF dropped), each at most 80 characters, none with a control
-// code.
+// turned back from code page 437 into UTF-8, are the text's lines (ended
+// by LF, CR LF or a CR alone), each at most 80 characters, none with a
+// control code.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -20,18 +20,20 @@
 
 namespace {
 
-// The text's lines as the manual's author wrote them.
+// The text's lines as the manual's author wrote them: each ends at LF, at
+// CR LF or at a CR alone.
 std::vector<std::string> text_lines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        const bool last = end == std::string::npos;
-        if (last) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!last && !line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        start = end + (crlf ? 2 : 1);
     }
     return lines;
 }

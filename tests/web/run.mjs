@@ -1306,6 +1306,16 @@ suites.touch = () => {
     await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await session.detach();
     await reader.idle();
+    // The rows a swipe moved reach the reader one at a time: the text has
+    // followed the finger when it has stood still for a few frames.
+    let shown = await reader.textRows();
+    for (let i = 0; i < 40; i++) {
+      await new Promise((r) => setTimeout(r, 50));
+      await reader.idle();
+      const now = await reader.textRows();
+      if (JSON.stringify(now) === JSON.stringify(shown)) break;
+      shown = now;
+    }
   }
 
   async function fits(reader) {

@@ -428,7 +428,11 @@ const suites = {
 
     test('Ctrl-+ and Ctrl-- grow and shrink the fitted screen, panned beyond the window; Ctrl-0 gives the fit back', async () => {
       // A browser's zoom steps from 100 % in windows of 800x600 and
-      // 1920x1080 device pixels at 1, and of a tablet at 2.
+      // 1920x1080 device pixels at 1, and of a tablet at 2. Chromium only:
+      // Firefox's emulation sets the ratio and the size one after the other,
+      // on a loaded machine frames apart, which no zoom of a real window
+      // does (the page then rightly takes the first change for a resize).
+      if (firefox) return;
       const faults = [];
       for (const [width, height, base] of [[800, 600, 1], [1920, 1080, 1], [1024, 768, 2]]) {
         const reader = await openReader();

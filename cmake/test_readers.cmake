@@ -48,3 +48,16 @@ function(zoqdox_author_menu_art out dir)
     file(REMOVE "${dir}/menu.screen.new")
     set(${out} "${dir}/menu.screen" PARENT_SCOPE)
 endfunction()
+
+# A scenario manual's image in its code page (tests/scenarios/manuals), for
+# the readers the tests stamp with it: DIR/manual.img and DIR/codepage.txt,
+# the code page's blob.
+#   zoqdox_scenario_image(MANUAL CODE_PAGE DIR)
+function(zoqdox_scenario_image manual code_page dir)
+    file(MAKE_DIRECTORY "${dir}")
+    file(CONFIGURE OUTPUT "${dir}/codepage.txt" CONTENT "${code_page}")
+    set(source "${PROJECT_SOURCE_DIR}/tests/scenarios/manuals/${manual}.txt")
+    add_custom_command(OUTPUT "${dir}/manual.img"
+        COMMAND zoqdox-image --codepage=${code_page} "${source}" "${dir}/manual.img"
+        DEPENDS zoqdox-image "${source}" VERBATIM)
+endfunction()

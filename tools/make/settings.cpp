@@ -5,7 +5,8 @@
 
 namespace {
 
-const char* kPathSettings[] = {"ZOQDOX_MANUAL", "ZOQDOX_MENU_ART", "ZOQDOX_CLOSING_ART"};
+const char* kPathSettings[] = {"ZOQDOX_MANUAL", "ZOQDOX_MENU_ART", "ZOQDOX_CLOSING_ART",
+                               "ZOQDOX_COPYRIGHT_FILE"};
 
 std::string trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r");
@@ -45,6 +46,12 @@ const Settings& settings_defaults() {
         {"ZOQDOX_FAREWELL", "|14Thanks for choosing |12Z|15O|09Q|07/|11Quelbrand!"},
         {"ZOQDOX_EXPORT_NAME", "ASCII.DOX"},
         {"ZOQDOX_VERSION", "1.0.0"},
+        // The package's texts (cmake/package.cmake); "" for the contact: one
+        // made from the title and the program.
+        {"ZOQDOX_DESCRIPTION", ""},
+        {"ZOQDOX_HOMEPAGE", ""},
+        {"ZOQDOX_COPYRIGHT_FILE", ""},
+        {"CPACK_PACKAGE_CONTACT", ""},
     };
     return defaults;
 }

@@ -50,6 +50,18 @@ err=$("${make[@]}" author/zoqdox.conf -DZOQDOX_MENUE=x --out refused 2>&1) &&
     fail "an unknown setting was taken"
 [ ! -e refused ] || fail "a refused run wrote $(ls refused)"
 
+# A picture with no choices fails the build's menu check; with the labels
+# option zoqdox-pack draws them in and it passes.
+printf '\033[1;33mDer Garten\033[0m\r\n' >author/garden.ans
+err=$("${make[@]}" author/zoqdox.conf -DZOQDOX_MENU_ART=author/garden.ans --out refused --linux 2>&1) &&
+    fail "a menu picture without choices was taken"
+grep -q 'garden.ans: error: row 17, columns 30-51: no visible character' <<<"$err" || fail "the menu check's message: $err"
+[ ! -e refused ] || fail "a refused run wrote $(ls refused)"
+"${make[@]}" author/zoqdox.conf -DZOQDOX_MENU_ART=author/garden.ans \
+    '-DZOQDOX_MENU_ART_OPTIONS=--menu-labels="Lire le manuel|Écrire le texte"' --out labelled --linux ||
+    fail "the picture with the choices drawn in was refused"
+[ -x labelled/garden ] || fail "no reader for the picture with the choices drawn in"
+
 # --run: the preview is the reader, which wants a terminal here.
 err=$("${make[@]}" author/zoqdox.conf --run </dev/null 2>&1)
 [ "$err" = "garden: standard input and output must be a terminal" ] || fail "--run did not start the reader: $err"

@@ -160,6 +160,13 @@ int debian_package_make(const std::string& readers, const Settings& given, const
         return 0;
     }
     while (!depends.empty() && (depends.back() == '\n' || depends.back() == ' ')) depends.pop_back();
+    if (depends.empty()) {
+        std::fprintf(stderr,
+                     "%s: error: the prebuilt reader's dependencies are not known (dpkg-shlibdeps could not "
+                     "tell when it was built), so no package can be made\n",
+                     depends_file.c_str());
+        return 0;
+    }
     const std::string program = settings.at("ZOQDOX_PROGRAM");
     const std::string title = settings.at("ZOQDOX_TITLE");
     const std::string version = settings.at("ZOQDOX_VERSION");

@@ -62,15 +62,23 @@ int run(const std::vector<std::string>& words) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The words of text as a shell splits them, with "..." holding spaces (a
+// menu's labels).
 std::vector<std::string> words_of(const std::string& text) {
     std::vector<std::string> words;
     std::string word;
+    bool quoted = false, any = false;
     for (const char c : text + ' ') {
-        if (c == ' ' || c == '\t') {
-            if (!word.empty()) words.push_back(word);
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (any) words.push_back(word);
             word.clear();
+            any = false;
         } else {
             word += c;
+            any = true;
         }
     }
     return words;

@@ -21,8 +21,9 @@ if [ "$out" = - ]; then
     for file in "$web/site/"*; do
         cmp "$file" "$scratch/out/site/${file##*/}" || status=1
     done
-    made=$(ls "$scratch/out/site" | tr '\n' ' ')
-    [ "$made" = "$(ls "$web/site" | tr '\n' ' ')" ] || { echo "the site made holds $made" >&2; status=1; }
+    made=$(find "$scratch/out/site" -type f -printf '%f\n' | sort | tr '\n' ' ')
+    built=$(find "$web/site" -type f -printf '%f\n' | sort | tr '\n' ' ')
+    [ "$made" = "$built" ] || { echo "the site made holds $made, the build's $built" >&2; status=1; }
     exit $status
 fi
 rm -rf "$out"

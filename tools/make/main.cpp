@@ -178,7 +178,7 @@ struct Run {
     Target targets[4] = {{"--linux", "zoqdox-linux-x86_64", Kind::kLinux},
                          {"--windows", "zoqdox-windows-x86_64.exe", Kind::kWindows},
                          {"--web", "zoqdox-web.wasm", Kind::kWeb},
-                         {"--deb", "zoqdox-linux-x86_64", Kind::kDeb}};
+                         {"--deb", "zoqdox-linux-x86_64.depends", Kind::kDeb}};
 };
 
 int parse(int argc, char** argv, Run& run_of) {
@@ -293,7 +293,7 @@ int make_tool(int argc, char** argv) {
     for (Target& target : job.targets) {
         struct stat seen {};
         if (!job.chosen && !job.out.empty())
-            target.wanted = stat((readers + "/" + target.prebuilt).c_str(), &seen) == 0;
+            target.wanted = stat((readers + "/" + target.prebuilt).c_str(), &seen) == 0 && seen.st_size > 0;
     }
     const char* tmp = std::getenv("TMPDIR");
     std::string scratch =

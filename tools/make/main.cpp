@@ -49,6 +49,7 @@ std::string readers_folder(const std::string& tools) {
 // Runs a tool with its standard error the user's: its messages are the build's.
 int run(const std::vector<std::string>& words) {
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     const pid_t child = fork();

@@ -31,7 +31,7 @@ std::string package_tar(const std::vector<TarMember>& members, int64_t mtime) {
             prefix = name.substr(0, slash);
             name = name.substr(slash + 1);
         }
-        std::memcpy(header, name.data(), name.size() < 100 ? name.size() : 100);
+        name.copy(header, 100);
         octal(header + 100, 8, member.mode);
         octal(header + 108, 8, 0);
         octal(header + 116, 8, 0);
@@ -39,13 +39,14 @@ std::string package_tar(const std::vector<TarMember>& members, int64_t mtime) {
         octal(header + 136, 12, static_cast<uint64_t>(mtime));
         std::memset(header + 148, ' ', 8);
         header[156] = folder ? '5' : '0';
-        std::memcpy(header + 257,
-                    "ustar\0"
-                    "00",
-                    8);
-        std::memcpy(header + 265, "root", 4);
-        std::memcpy(header + 297, "root", 4);
-        std::memcpy(header + 345, prefix.data(), prefix.size() < 155 ? prefix.size() : 155);
+        const std::string magic(
+            "ustar\0"
+            "00",
+            8);
+        magic.copy(header + 257, magic.size());
+        std::string("root").copy(header + 265, 4);
+        std::string("root").copy(header + 297, 4);
+        prefix.copy(header + 345, 155);
         unsigned sum = 0;
         for (const char c : header) sum += static_cast<unsigned char>(c);
         std::snprintf(header + 148, 8, "%06o", sum);

@@ -81,7 +81,7 @@ int settings_read_file(const std::string& path, Settings& settings) {
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         for (const char* setting : kPathSettings)
-            if (name == setting && !value.empty() && value[0] != '/') value = folder_of(path) + value;
+            if (name == setting && !value.empty() && value[0] != '/') value.insert(0, folder_of(path));
         good = take(name, value, settings, where) && good;
     }
     return good;

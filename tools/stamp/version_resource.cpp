@@ -120,7 +120,8 @@ int identity_of(const std::string& payload, std::map<std::string, std::string>& 
     const uint32_t count = get(payload, 12, 4);
     for (uint32_t i = 0; i < count && 16 + 24 * (i + 1) <= payload.size(); ++i) {
         const size_t entry = 16 + 24 * i;
-        if (std::strncmp(payload.c_str() + entry, "identity", 16) != 0) continue;
+        // The name's field is 16 bytes, NUL-padded.
+        if (payload.compare(entry, 16, std::string("identity", 8) + std::string(8, '\0')) != 0) continue;
         const uint32_t offset = get(payload, entry + 16, 4);
         const uint32_t size = get(payload, entry + 20, 4);
         if (static_cast<size_t>(offset) + size > payload.size()) return 0;

@@ -28,3 +28,9 @@ constexpr MenuChoiceRun kMenuChoiceRuns[] = {
 
 // The run that holds the label with its surrounding blanks.
 constexpr int kMenuLabelRun = 1;
+
+// The built-in picture's labels and the shades around them, which the
+// packer draws into an author's picture that has none.
+constexpr const char* kMenuDefaultLabels[kMenuChoiceCount] = {"Use our own viewer", "Create ASCII DoX"};
+constexpr uint8_t kMenuShadesBefore[3] = {0xB0, 0xB1, 0xB2};  // light, medium, dark shade
+constexpr uint8_t kMenuShadesAfter[3] = {0xB2, 0xB1, 0xB0};

@@ -14,7 +14,7 @@ if(NOT ZOQDOX_CODEPAGE IN_LIST zoqdox_code_pages)
 endif()
 
 set(ZOQDOX_MENU_ART_OPTIONS "" CACHE STRING
-    "Options for the packer on the menu picture: --crop X,Y, --ice blink|dim, --width N")
+    "Options for the packer on the menu picture: --crop X,Y, --ice blink|dim, --width N, --menu-labels[=FIRST|SECOND]")
 set(ZOQDOX_CLOSING_ART_OPTIONS "" CACHE STRING
     "Options for the packer on the closing picture: --crop X,Y, --ice blink|dim, --width N")
 
@@ -74,13 +74,19 @@ function(zoqdox_art_options setting out)
     while(i LESS count)
         list(GET words ${i} word)
         set(value "")
-        if(word MATCHES "^(--[a-z]+)=(.*)$")
+        if(word MATCHES "^(--[a-z-]+)=(.*)$")
             set(name "${CMAKE_MATCH_1}")
             set(value "${CMAKE_MATCH_2}")
             set(has_value TRUE)
         else()
             set(name "${word}")
             set(has_value FALSE)
+        endif()
+        # The menu's choices drawn into the picture, the reader's labels or these.
+        if(name STREQUAL "--menu-labels" AND setting STREQUAL "ZOQDOX_MENU_ART_OPTIONS")
+            list(APPEND options "${word}")
+            math(EXPR i "${i} + 1")
+            continue()
         endif()
         if(NOT name MATCHES "^--(crop|ice|width)$")
             message(SEND_ERROR "${setting}: error: \"${word}\" is not taken here: the options are "

@@ -161,3 +161,21 @@ set(CPACK_DEBIAN_PACKAGE_SECTION doc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_READER_PACKAGE_DEPENDS "libcups2")
 include(CPack)
+
+# The authoring package (cmake/authoring_package.cmake): this build's tools
+# and Linux reader with the Windows and web builds' prebuilt readers, made
+# on request, once those builds are done:
+#   cmake --build --preset default --target zoqdox_authoring_package
+set(ZOQDOX_WINDOWS_READERS "${PROJECT_SOURCE_DIR}/build-windows/readers" CACHE PATH
+    "The Windows build's prebuilt reader, for the authoring package")
+set(ZOQDOX_WEB_READERS "${PROJECT_SOURCE_DIR}/build-web/readers" CACHE PATH
+    "The web build's prebuilt reader and page, for the authoring package")
+if(TARGET zoqdox_reader_depends)
+    add_custom_target(zoqdox_authoring_package
+        COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${PROJECT_SOURCE_DIR}" "-DNATIVE=${PROJECT_BINARY_DIR}"
+            "-DWINDOWS_READERS=${ZOQDOX_WINDOWS_READERS}" "-DWEB_READERS=${ZOQDOX_WEB_READERS}"
+            "-DVERSION=${PROJECT_VERSION}" "-DMAINTAINER=ZOQ-DoX authors <zoqdox@example.invalid>"
+            "-DOUT=${PROJECT_BINARY_DIR}/authoring" -P "${PROJECT_SOURCE_DIR}/cmake/authoring_package.cmake"
+        DEPENDS zoqdox-make zoqdox-image zoqdox-pack zoqdox_reader zoqdox_builtin_pictures zoqdox_reader_depends
+        VERBATIM)
+endif()

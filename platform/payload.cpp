@@ -111,17 +111,44 @@ int take_identity(const uint8_t* data, size_t size, std::string& why) {
 
 }  // namespace
 
-uint32_t payload_crc(uint32_t crc, const uint8_t* bytes, size_t size) {
-    static uint32_t table[256];
-    if (table[1] == 0) {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
-        }
+namespace {
+
+// The CRC's tables for eight bytes at a time ("slicing by 8"), made by the
+// compiler: the check reads the whole payload before the reader starts, and
+// a byte at a time it took a tenth of the start-up.
+struct CrcTables {
+    uint32_t t[8][256];
+};
+
+constexpr CrcTables make_crc_tables() {
+    CrcTables tables{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        tables.t[0][n] = c;
     }
+    for (uint32_t n = 0; n < 256; ++n)
+        for (int k = 1; k < 8; ++k)
+            tables.t[k][n] = tables.t[0][tables.t[k - 1][n] & 0xFF] ^ (tables.t[k - 1][n] >> 8);
+    return tables;
+}
+
+constexpr CrcTables kCrc = make_crc_tables();
+
+}  // namespace
+
+uint32_t payload_crc(uint32_t crc, const uint8_t* bytes, size_t size) {
     crc = ~crc;
-    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const uint32_t low =
+            crc ^ (static_cast<uint32_t>(bytes[i]) | static_cast<uint32_t>(bytes[i + 1]) << 8 |
+                   static_cast<uint32_t>(bytes[i + 2]) << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24);
+        crc = kCrc.t[7][low & 0xFF] ^ kCrc.t[6][(low >> 8) & 0xFF] ^ kCrc.t[5][(low >> 16) & 0xFF] ^
+              kCrc.t[4][low >> 24] ^ kCrc.t[3][bytes[i + 4]] ^ kCrc.t[2][bytes[i + 5]] ^
+              kCrc.t[1][bytes[i + 6]] ^ kCrc.t[0][bytes[i + 7]];
+    }
+    for (; i < size; ++i) crc = kCrc.t[0][(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 

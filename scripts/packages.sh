@@ -4,11 +4,12 @@
 
 # Building and running the reader and its tools: compiler and build tools,
 # terminfo and the print service's headers (libcups is loaded only when
-# printing), and the manual linter's and the font tool's libraries.
+# printing), the manual linter's and the font tool's libraries, and the
+# compressors zoqdox-make writes a site's and a package's files with.
 # shellcheck disable=SC2034 # read by the scripts that source this file
 reader_packages=(
     g++ cmake ninja-build pkg-config
-    libncurses-dev libcups2-dev libicu-dev libutf8proc-dev zlib1g-dev
+    libncurses-dev libcups2-dev libicu-dev libutf8proc-dev zlib1g-dev libbrotli-dev
 )
 
 # Everything else the tests and CI use.

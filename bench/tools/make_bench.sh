@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Wall time of zoqdox-make stamping every reader whose prebuilt one is in
-# BUILD/readers (copy the Windows one there from a windows build) for the
-# built-in manual, with no compiler on PATH: the median and the slowest of
-# RUNS runs. The target is under 0.5 s.
+# BUILD/readers (copy the Windows and web ones there from those builds'
+# readers/) for the built-in manual, with no compiler on PATH, with the web
+# site and the Debian package: the median and the slowest of RUNS runs. The
+# target is under 0.5 s.
 # make_bench.sh BUILD_DIR SOURCE_DIR [RUNS]
 set -euo pipefail
 build=$(realpath "$1") src=$(realpath "$2") runs=${3:-20}

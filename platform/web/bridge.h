@@ -71,6 +71,15 @@ int zoqdox_js_can_download();
 // Offers bytes as a download named name. Returns 1 when it was offered.
 int zoqdox_js_download(const char* name, const char* bytes, size_t count);
 
+// The payload the loader took from the .wasm's custom section: its size
+// (0 when there is none), then its bytes copied to bytes, after which the
+// page lets go of them.
+int zoqdox_js_payload_size();
+void zoqdox_js_payload_copy(uint8_t* bytes);
+// The payload cannot be taken: the page shows the one line instead of the
+// reader.
+void zoqdox_js_refuse(const char* line);
+
 // The run has ended with status: the page shows rows 1..rows of the final
 // page, row r (1-based) up to lengths[r - 1] cells, and a way to start again.
 void zoqdox_js_leave(const uint8_t* page, const uint8_t* lengths, int rows, int status);

@@ -3,6 +3,9 @@
 
 #include <string>
 
+// Takes the payload the page handed over (own_payload.cpp), or says in one
+// line why it cannot. 1, or 0 and the system must not run.
+int web_payload_take();
 // Shows page 0 and the cursor on the canvas: only what changed.
 void web_present();
 // 1 while a read of the mouse driver would find motion or a notch.

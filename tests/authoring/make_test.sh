@@ -4,7 +4,9 @@
 # byte for byte; an author's settings file (relative paths, an accented
 # title, their own closing picture) gives a reader with that identity; a
 # failed check writes nothing, with the build's message; --run starts the
-# reader it would make.
+# reader it would make; its Debian package, made with no packaging tool
+# from the stripped prebuilt reader the authoring package holds, is one
+# lintian accepts and installs the author's reader.
 # make_test.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 build=$(realpath "$1") src=$(realpath "$2") scratch=$3
@@ -49,7 +51,46 @@ err=$("${make[@]}" author/zoqdox.conf -DZOQDOX_MENUE=x --out refused 2>&1) &&
     fail "an unknown setting was taken"
 [ ! -e refused ] || fail "a refused run wrote $(ls refused)"
 
+# A picture with no choices fails the build's menu check; with the labels
+# option zoqdox-pack draws them in and it passes.
+printf '\033[1;33mDer Garten\033[0m\r\n' >author/garden.ans
+err=$("${make[@]}" author/zoqdox.conf -DZOQDOX_MENU_ART=author/garden.ans --out refused --linux 2>&1) &&
+    fail "a menu picture without choices was taken"
+grep -q 'garden.ans: error: row 17, columns 30-51: no visible character' <<<"$err" || fail "the menu check's message: $err"
+[ ! -e refused ] || fail "a refused run wrote $(ls refused)"
+"${make[@]}" author/zoqdox.conf -DZOQDOX_MENU_ART=author/garden.ans \
+    '-DZOQDOX_MENU_ART_OPTIONS=--menu-labels="Lire le manuel|Écrire le texte"' --out labelled --linux ||
+    fail "the picture with the choices drawn in was refused"
+[ -x labelled/garden ] || fail "no reader for the picture with the choices drawn in"
+
 # --run: the preview is the reader, which wants a terminal here.
 err=$("${make[@]}" author/zoqdox.conf --run </dev/null 2>&1)
 [ "$err" = "garden: standard input and output must be a terminal" ] || fail "--run did not start the reader: $err"
+# The package, from the stripped prebuilt reader as the authoring package holds it.
+strip "$scratch/tools/readers/zoqdox-linux-x86_64"
+"${make[@]}" author/zoqdox.conf --out package --deb || fail "the package was refused"
+deb=package/garden_2.1_amd64.deb
+if [ -f "$deb" ]; then
+    [ "$(ls package)" = "garden_2.1_amd64.deb" ] || fail "--deb wrote $(ls package)"
+    # Its tags are on standard output (as root it warns about root on standard error).
+    if ! report=$(lintian --fail-on error,warning "$deb") || [ -n "$report" ]; then
+        fail "lintian: $report"
+    fi
+    fields=$(dpkg-deb -f "$deb" Package Version Maintainer Depends Description)
+    for want in "Package: garden" "Version: 2.1" "Maintainer: Der Gärtner authors <garden@example.invalid>" \
+        "Depends: libcups2, libc6" "Description: full-screen text-mode reader of Der Gärtner"; do
+        grep -qF "$want" <<<"$fields" || fail "the package's control has no \"$want\": $fields"
+    done
+    dpkg-deb -x "$deb" unpacked
+    [ "$(unpacked/usr/bin/garden --version)" = "garden (Der Gärtner) 2.1" ] ||
+        fail "the packaged reader: $(unpacked/usr/bin/garden --version 2>&1)"
+    zcat unpacked/usr/share/man/man1/garden.1.gz | grep -q '^\.TH GARDEN 1 .*"Der Gärtner 2\.1"' ||
+        fail "the packaged manual page is not the author's"
+else
+    fail "--deb wrote no $deb"
+fi
+err=$("${make[@]}" author/zoqdox.conf '-DCPACK_PACKAGE_CONTACT=nobody' --out refused --deb 2>&1) &&
+    fail "a maintainer without an address was taken"
+grep -q '^CPACK_PACKAGE_CONTACT: error: "nobody" is not a maintainer' <<<"$err" || fail "the maintainer's message: $err"
+[ ! -e refused ] || fail "a refused run wrote $(ls refused)"
 exit $((failures > 0))

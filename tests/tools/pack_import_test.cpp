@@ -533,6 +533,11 @@ TEST(PictureImport, TakesTheWindowThatCropGivesAndRefusesALargerPictureWithoutIt
     EXPECT_EQ(row_text(picture, 0, 6), "w 90  ");
     EXPECT_EQ(row_text(picture, 9, 80), "w 99" + std::string(74, ' ') + "..");
     EXPECT_EQ(row_text(picture, 10, 80), std::string(80, '.'));
+    // ... and says so, naming them.
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{"--crop 2,90 runs past the picture of 80 x 100 cells: screen rows "
+                                       "11-25 and columns 79-80 show none of it, only the cleared screen"});
+    warnings.clear();
     // A BIN of 160 columns: the right half's bottom.
     ImportOptions wide;
     wide.width = 160;
@@ -548,6 +553,8 @@ TEST(PictureImport, TakesTheWindowThatCropGivesAndRefusesALargerPictureWithoutIt
             ASSERT_EQ(cell_of(picture, row, column).attribute, static_cast<uint8_t>(cells[2 * source + 1]));
         }
     }
+    // Its cells' attributes set bit 7: that warning is another test's.
+    warnings.clear();
     wide.crop_column = 160;
     EXPECT_FALSE(picture_import("wide.bin", cells, wide, picture, warnings, fault));
     EXPECT_EQ(fault.message,
@@ -603,6 +610,73 @@ TEST(PictureImport, WarnsOnceOfBlinkOrICEColoursUnlessTheAuthorChoseAndDimKeepsT
         for (size_t column = 0; column < c.attributes.size(); ++column)
             EXPECT_EQ(cell_of(picture, 0, static_cast<int>(column)).attribute, c.attributes[column])
                 << column;
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
+// A BIN of one character on blue, bit 7 clear.
+std::string plain_bin(int width, int height) {
+    std::string bytes;
+    for (int i = 0; i < width * height; ++i) bytes += "x\x1E";
+    return bytes;
+}
+
+TEST(PictureImport, WarnsOfACropPastTheEndBlinkBitsOfABinOrXBinAndAPictureThatDrawsNothing) {
+    std::string bin_blink = plain_bin(80, 25);
+    for (size_t at = 1; at < 7; at += 2) bin_blink[at] = static_cast<char>(0x9F);
+    const std::string blink_bits =
+        "the picture sets attribute bit 7 (blink): 3 cells will blink; --ice dim shows them steady on their "
+        "dark background, --ice blink keeps the blink";
+    const std::string nothing =
+        "the picture draws nothing: every cell is a blank on black, as the cleared screen is";
+    const struct {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        int crop_column, crop_row;  // -1: no crop
+        std::vector<std::string> warnings;
+        int width = 0;  // a BIN's, else its default
+    } cases[] = {
+        {"a crop of 0,3 on a full screen",
+         "art.bin",
+         plain_bin(80, 25),
+         0,
+         3,
+         {"--crop 0,3 runs past the picture of 80 x 25 cells: screen rows 23-25 show none of it, only the "
+          "cleared screen"}},
+        {"a crop of 0,33 on 34 rows",
+         "tall.ans",
+         tall_ansi(34),
+         0,
+         33,
+         {"--crop 0,33 runs past the picture of 80 x 34 cells: screen rows 2-25 show none of it, only the "
+          "cleared screen"}},
+        {"a crop one column past",
+         "wide.bin",
+         plain_bin(81, 25),
+         2,
+         0,
+         {"--crop 2,0 runs past the picture of 81 x 25 cells: screen column 80 shows none of it, only the "
+          "cleared screen"},
+         81},
+        {"a crop that fits", "tall.ans", tall_ansi(34), 0, 9, {}},
+        {"a BIN's blink bits", "art.bin", bin_blink, -1, -1, {blink_bits}},
+        {"an empty ANSI file", "art.ans", "", -1, -1, {nothing}},
+        {"an ANSI file of its end-of-file mark alone", "art.ans", "\x1A", -1, -1, {nothing}},
+        {"blanks on black", "art.ans", "\x1B[40m   \r\n\x1B[0m ", -1, -1, {nothing}},
+        {"one blank on blue draws something", "art.ans", "\x1B[44m ", -1, -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportOptions options;
+        options.crop = c.crop_column >= 0;
+        options.crop_column = c.crop_column < 0 ? 0 : c.crop_column;
+        options.crop_row = c.crop_row < 0 ? 0 : c.crop_row;
+        options.width = c.width;
+        Picture picture;
+        std::vector<std::string> warnings;
+        PackDiagnostic fault;
+        ASSERT_TRUE(picture_import(c.file, c.bytes, options, picture, warnings, fault)) << fault.message;
         EXPECT_EQ(warnings, c.warnings);
     }
 }

@@ -1,6 +1,6 @@
-// zoqdox-make [SETTINGS] [-DNAME=value]... [--out DIR] [--linux] [--windows] [--run]
-// Makes an author's readers from a manual, two pictures and an identity
-// with no compiler: each is a prebuilt reader (readers/ beside this tool, or
+// zoqdox-make [SETTINGS] [-DNAME=value]... [--out DIR] [--linux] [--windows] [--web] [--deb] [--run]
+// Makes an author's readers, web site and Debian package from a manual, two
+// pictures and an identity with no compiler: each is a prebuilt reader (readers/ beside this tool, or
 // /usr/lib/zoqdox/readers) stamped with the author's payload. The manual
 // and the pictures go through zoqdox-image and zoqdox-pack, as in the build,
 // so the checks and their messages are the build's; the identity is checked
@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,20 +19,16 @@
 #include "tools/code_page_option.h"
 #include "tools/files.h"
 #include "tools/identity/identity_blob.h"
+#include "tools/make/debian_package.h"
+#include "tools/make/outputs.h"
 #include "tools/make/settings.h"
+#include "tools/make/web_site.h"
 #include "tools/stamp/payload_writer.h"
 #include "tools/stamp/program_stamp.h"
 
 namespace {
 
 constexpr size_t kMaxFile = size_t{1} << 28;
-
-struct Target {
-    const char* option;
-    const char* reader;  // the prebuilt reader's file name
-    const char* suffix;  // of the program written
-    bool wanted = false;
-};
 
 std::string own_folder() {
     char path[4096];
@@ -68,15 +65,23 @@ int run(const std::vector<std::string>& words) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The words of text as a shell splits them, with "..." holding spaces (a
+// menu's labels).
 std::vector<std::string> words_of(const std::string& text) {
     std::vector<std::string> words;
     std::string word;
+    bool quoted = false, any = false;
     for (const char c : text + ' ') {
-        if (c == ' ' || c == '\t') {
-            if (!word.empty()) words.push_back(word);
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (any) words.push_back(word);
             word.clear();
+            any = false;
         } else {
             word += c;
+            any = true;
         }
     }
     return words;
@@ -106,6 +111,22 @@ int picture(const std::string& tools, const std::string& readers, const Settings
     return 0;
 }
 
+// A BCP 47 tag as pages and packages take it, as the build checks it: a
+// language of two or three letters, then subtags of one to eight letters and
+// digits.
+bool language_tag(const std::string& tag) {
+    size_t at = 0;
+    while (at < tag.size() && std::isalpha(static_cast<unsigned char>(tag[at]))) ++at;
+    if (at < 2 || at > 3) return false;
+    while (at < tag.size()) {
+        if (tag[at++] != '-') return false;
+        const size_t start = at;
+        while (at < tag.size() && std::isalnum(static_cast<unsigned char>(tag[at]))) ++at;
+        if (at == start || at - start > 8) return false;
+    }
+    return true;
+}
+
 // The payload of the settings, every check of the build passed. 1, or 0
 // with the faults on standard error.
 int make_payload(const Settings& settings, const std::string& tools, const std::string& readers,
@@ -116,6 +137,14 @@ int make_payload(const Settings& settings, const std::string& tools, const std::
     std::string message;
     if (code_page_option(code_page, message) == 0) {
         std::fprintf(stderr, "ZOQDOX_CODEPAGE: error: %s\n", message.c_str());
+        return 0;
+    }
+    if (!language_tag(settings.at("ZOQDOX_LANGUAGE"))) {
+        std::fprintf(
+            stderr,
+            "ZOQDOX_LANGUAGE: error: \"%s\" is not a language tag (BCP 47): two or three letters, then "
+            "subtags after \"-\", as fr, de-CH or pt-BR\n",
+            settings.at("ZOQDOX_LANGUAGE").c_str());
         return 0;
     }
     const IdentitySettings identity{settings.at("ZOQDOX_PROGRAM"), settings.at("ZOQDOX_TITLE"),
@@ -162,19 +191,30 @@ void remove_scratch(const std::string& scratch) {
 }
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: zoqdox-make [SETTINGS] [-DNAME=value]... [--out DIR] [--linux] [--windows] [--run]\n");
+    std::fprintf(stderr,
+                 "usage: zoqdox-make [SETTINGS] [-DNAME=value]... [--out DIR] [--linux] [--windows] [--web] "
+                 "[--deb] [--run]\n");
     return 2;
 }
+
+enum class Kind { kLinux, kWindows, kWeb, kDeb };
+
+struct Target {
+    const char* option;
+    const char* prebuilt;  // the prebuilt file whose presence makes the target a default one
+    Kind kind;
+    bool wanted = false;
+};
 
 struct Run {
     Settings settings = settings_defaults();
     std::string out;
     bool preview = false;
     bool chosen = false;  // targets named; else every one whose prebuilt reader is there
-    Target targets[2] = {{"--linux", "zoqdox-linux-x86_64", ""},
-                         {"--windows", "zoqdox-windows-x86_64.exe", ".exe"}};
+    Target targets[4] = {{"--linux", "zoqdox-linux-x86_64", Kind::kLinux},
+                         {"--windows", "zoqdox-windows-x86_64.exe", Kind::kWindows},
+                         {"--web", "zoqdox-web.wasm", Kind::kWeb},
+                         {"--deb", "zoqdox-linux-x86_64.depends", Kind::kDeb}};
 };
 
 int parse(int argc, char** argv, Run& run_of) {
@@ -210,6 +250,70 @@ int parse(int argc, char** argv, Run& run_of) {
     return 1;
 }
 
+// A prebuilt program of readers stamped with payload, into stamped.
+int stamp_prebuilt(const std::string& readers, const char* name, const std::string& payload,
+                   std::string& stamped) {
+    const std::string prebuilt = readers + "/" + name;
+    std::string reader, why;
+    if (!files_read(prebuilt.c_str(), kMaxFile, reader, why)) {
+        files_report(prebuilt.c_str(), "cannot read the prebuilt reader", why);
+        return 0;
+    }
+    if (stamp_program(reader, payload, stamped, why)) return 1;
+    files_report(prebuilt.c_str(), "cannot stamp the reader", why);
+    return 0;
+}
+
+// Every output of the run into made, none written yet; the Linux reader
+// into linux when the run needs it (for the package or the preview).
+int make_outputs(const Run& job, const std::string& readers, const std::string& payload, MadeFiles& made) {
+    const Settings& settings = job.settings;
+    const std::string program = settings.at("ZOQDOX_PROGRAM");
+    std::string linux_reader;
+    const bool need_linux = job.preview || job.targets[0].wanted || job.targets[3].wanted;
+    if (need_linux && !stamp_prebuilt(readers, "zoqdox-linux-x86_64", payload, linux_reader)) return 0;
+    for (const Target& target : job.targets) {
+        if (!target.wanted) continue;
+        switch (target.kind) {
+            case Kind::kLinux: made.push_back({program, linux_reader, true}); break;
+            case Kind::kWindows: {
+                std::string exe;
+                if (!stamp_prebuilt(readers, target.prebuilt, payload, exe)) return 0;
+                made.push_back({program + ".exe", exe, true});
+                break;
+            }
+            case Kind::kWeb:
+                if (!web_site_make(readers, settings, payload, "site", made)) return 0;
+                break;
+            case Kind::kDeb: {
+                MadeFile package;
+                if (!debian_package_make(readers, settings, linux_reader, package)) return 0;
+                made.push_back(package);
+                break;
+            }
+        }
+    }
+    if (job.preview) made.push_back({"", linux_reader, true});
+    return 1;
+}
+
+int write_outputs(const std::string& out, const MadeFiles& made) {
+    std::string why;
+    mkdir(out.c_str(), 0777);
+    for (const MadeFile& file : made) {
+        if (file.path.empty()) continue;
+        const std::string path = out + "/" + file.path;
+        const size_t slash = file.path.find('/');
+        if (slash != std::string::npos) mkdir((out + "/" + file.path.substr(0, slash)).c_str(), 0777);
+        if (!files_write(path.c_str(), file.bytes.data(), file.bytes.size(), why) ||
+            (file.executable && !files_make_executable(path.c_str(), why))) {
+            files_report(path.c_str(), "cannot write the reader", why);
+            return 0;
+        }
+    }
+    return 1;
+}
+
 int make_tool(int argc, char** argv) {
     Run job;
     if (argc < 2 || !parse(argc, argv, job)) return argc < 2 ? usage() : 1;
@@ -217,12 +321,15 @@ int make_tool(int argc, char** argv) {
         std::fprintf(stderr, "zoqdox-make: error: nothing to do: give --out DIR or --run\n");
         return 2;
     }
+    if (job.out.empty()) {
+        for (Target& target : job.targets) target.wanted = false;
+    }
     const std::string tools = own_folder();
     const std::string readers = readers_folder(tools);
     for (Target& target : job.targets) {
         struct stat seen {};
         if (!job.chosen && !job.out.empty())
-            target.wanted = stat((readers + "/" + target.reader).c_str(), &seen) == 0;
+            target.wanted = stat((readers + "/" + target.prebuilt).c_str(), &seen) == 0 && seen.st_size > 0;
     }
     const char* tmp = std::getenv("TMPDIR");
     std::string scratch =
@@ -231,41 +338,17 @@ int make_tool(int argc, char** argv) {
         std::fprintf(stderr, "zoqdox-make: error: cannot make a scratch folder: %s\n", std::strerror(errno));
         return 1;
     }
-    std::string payload;
-    int status = make_payload(job.settings, tools, readers, scratch, payload) ? 0 : 1;
-    // Every program stamped in memory before the first is written.
-    std::vector<std::pair<std::string, std::string>> outputs;
-    std::string why;
-    for (const Target& target : job.targets) {
-        if (status != 0 || (!target.wanted && !(job.preview && target.suffix[0] == '\0'))) continue;
-        const std::string prebuilt = readers + "/" + target.reader;
-        std::string reader, stamped;
-        if (!files_read(prebuilt.c_str(), kMaxFile, reader, why)) {
-            files_report(prebuilt.c_str(), "cannot read the prebuilt reader", why);
-            status = 1;
-        } else if (!stamp_program(reader, payload, stamped, why)) {
-            files_report(prebuilt.c_str(), "cannot stamp the reader", why);
-            status = 1;
-        } else {
-            outputs.emplace_back(target.suffix, std::move(stamped));
-        }
-    }
-    if (status == 0 && !job.out.empty()) {
-        mkdir(job.out.c_str(), 0777);
-        for (const auto& [suffix, bytes] : outputs) {
-            if (suffix.empty() && !job.targets[0].wanted) continue;
-            const std::string path = job.out + "/" + job.settings.at("ZOQDOX_PROGRAM") + suffix;
-            if (!files_write(path.c_str(), bytes.data(), bytes.size(), why) ||
-                !files_make_executable(path.c_str(), why)) {
-                files_report(path.c_str(), "cannot write the reader", why);
-                status = 1;
-                break;
-            }
-        }
-    }
+    std::string payload, why;
+    MadeFiles made;
+    int status = make_payload(job.settings, tools, readers, scratch, payload) &&
+                         make_outputs(job, readers, payload, made)
+                     ? 0
+                     : 1;
+    if (status == 0 && !job.out.empty() && !write_outputs(job.out, made)) status = 1;
     if (status == 0 && job.preview) {
         const std::string preview = scratch + "/preview";
-        if (!files_write(preview.c_str(), outputs[0].second.data(), outputs[0].second.size(), why) ||
+        const std::string& bytes = made.back().bytes;
+        if (!files_write(preview.c_str(), bytes.data(), bytes.size(), why) ||
             !files_make_executable(preview.c_str(), why)) {
             files_report(preview.c_str(), "cannot write the preview", why);
             status = 1;

@@ -5,7 +5,8 @@
 
 namespace {
 
-const char* kPathSettings[] = {"ZOQDOX_MANUAL", "ZOQDOX_MENU_ART", "ZOQDOX_CLOSING_ART"};
+const char* kPathSettings[] = {"ZOQDOX_MANUAL", "ZOQDOX_MENU_ART", "ZOQDOX_CLOSING_ART",
+                               "ZOQDOX_COPYRIGHT_FILE"};
 
 std::string trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r");
@@ -47,6 +48,12 @@ const Settings& settings_defaults() {
         {"ZOQDOX_VERSION", "1.0.0"},
         {"ZOQDOX_CODEPAGE", "437"},
         {"ZOQDOX_LANGUAGE", "en"},
+        // The package's texts (cmake/package.cmake); "" for the contact: one
+        // made from the title and the program.
+        {"ZOQDOX_DESCRIPTION", ""},
+        {"ZOQDOX_HOMEPAGE", ""},
+        {"ZOQDOX_COPYRIGHT_FILE", ""},
+        {"CPACK_PACKAGE_CONTACT", ""},
     };
     return defaults;
 }

@@ -59,10 +59,33 @@ std::string size_text(const Canvas& canvas) {
     return std::to_string(canvas.width) + " x " + std::to_string(canvas.height) + " cells";
 }
 
+// "rows 23-25" or "row 25": the last count of total.
+std::string last_ones(const char* what, int count, int total) {
+    const int first = total - count + 1;
+    return std::string(what) + (count == 1 ? " " + std::to_string(total)
+                                           : "s " + std::to_string(first) + "-" + std::to_string(total));
+}
+
+// A window that runs past the canvas's last row or column: the screen's rows
+// and columns that show none of the picture, named.
+void warn_past_end(const Canvas& canvas, const ImportOptions& options, std::vector<std::string>& warnings) {
+    const int rows_past = options.crop_row + kPictureRows - canvas.height;
+    const int columns_past = options.crop_column + kPictureColumns - canvas.width;
+    if (rows_past <= 0 && columns_past <= 0) return;
+    const bool one = (rows_past == 1 && columns_past <= 0) || (columns_past == 1 && rows_past <= 0);
+    std::string where;
+    if (rows_past > 0) where = "screen " + last_ones("row", rows_past, kPictureRows);
+    if (columns_past > 0)
+        where += (where.empty() ? "screen " : " and ") + last_ones("column", columns_past, kPictureColumns);
+    warnings.push_back("--crop " + std::to_string(options.crop_column) + "," +
+                       std::to_string(options.crop_row) + " runs past the picture of " + size_text(canvas) +
+                       ": " + where + (one ? " shows" : " show") + " none of it, only the cleared screen");
+}
+
 // The 80x25 window of canvas at the crop position; cells of the window
 // beyond the canvas are left untouched.
 bool take_window(const Canvas& canvas, const ImportOptions& options, Picture& picture,
-                 PackDiagnostic& fault) {
+                 std::vector<std::string>& warnings, PackDiagnostic& fault) {
     if (!options.crop && (canvas.width > kPictureColumns || canvas.height > kPictureRows)) {
         fault = {0, 0,
                  "the picture is " + size_text(canvas) +
@@ -78,6 +101,7 @@ bool take_window(const Canvas& canvas, const ImportOptions& options, Picture& pi
                      ")"};
         return false;
     }
+    if (options.crop) warn_past_end(canvas, options, warnings);
     picture = Picture{};
     for (int row = 0; row < kPictureRows; ++row) {
         for (int column = 0; column < kPictureColumns; ++column) {
@@ -89,7 +113,9 @@ bool take_window(const Canvas& canvas, const ImportOptions& options, Picture& pi
     return true;
 }
 
-void apply_ice(Picture& picture, const ImportOptions& options, const ImportNotes& notes,
+// bit7_blinks: the format stores blink as attribute bit 7 (BIN, XBin), so a
+// cell with it set asks for blink as ESC [ 5 m does.
+void apply_ice(Picture& picture, const ImportOptions& options, const ImportNotes& notes, bool bit7_blinks,
                std::vector<std::string>& warnings) {
     int blinking = 0;
     for (PictureCell& cell : picture.cells) {
@@ -97,8 +123,15 @@ void apply_ice(Picture& picture, const ImportOptions& options, const ImportNotes
         ++blinking;
         if (options.ice == IceMode::kDim) cell.attribute &= 0x7F;
     }
-    if (options.ice != IceMode::kUnset || (!notes.ice && !notes.blink) || blinking == 0) return;
+    if (options.ice != IceMode::kUnset || (!notes.ice && !notes.blink && !bit7_blinks) || blinking == 0)
+        return;
     const std::string cells = std::to_string(blinking) + (blinking == 1 ? " cell" : " cells");
+    if (!notes.ice && !notes.blink) {
+        warnings.push_back("the picture sets attribute bit 7 (blink): " + cells +
+                           " will blink; --ice dim shows them steady on their dark background, --ice blink "
+                           "keeps the blink");
+        return;
+    }
     if (!notes.ice) {
         warnings.push_back("the picture asks for blink (ESC [ 5 m): " + cells +
                            " will blink; --ice dim shows them steady on their dark background, --ice blink "
@@ -110,6 +143,16 @@ void apply_ice(Picture& picture, const ImportOptions& options, const ImportNotes
         "): attribute bit 7 is a bright background there, but the reader shows it as blink, so " + cells +
         " will blink; --ice dim shows them on the dark background instead, --ice blink keeps the "
         "blink");
+}
+
+// A picture whose every cell shows as the cleared screen: a blank (or an
+// unwritten cell) on black.
+void warn_if_nothing_drawn(const Picture& picture, std::vector<std::string>& warnings) {
+    for (const PictureCell& cell : picture.cells) {
+        const bool blank = cell.ch == 0x20 || cell.ch == 0x00 || cell.ch == 0xFF;
+        if (cell.written && (!blank || (cell.attribute & 0x70) != 0)) return;
+    }
+    warnings.push_back("the picture draws nothing: every cell is a blank on black, as the cleared screen is");
 }
 
 bool read_canvas(PictureFormat format, const std::string& bytes, const ImportOptions& options, Canvas& canvas,
@@ -212,11 +255,14 @@ bool picture_import(const std::string& name, const std::string& bytes, const Imp
     try {
         Canvas canvas;
         ImportNotes notes;
-        if (!read_canvas(picture_format(name, bytes), bytes, options, canvas, notes, fault)) return false;
-        if (!take_window(canvas, options, picture, fault)) return false;
-        warn_of_other_glyphs(picture_format(name, bytes), picture, warnings);
+        const PictureFormat format = picture_format(name, bytes);
+        if (!read_canvas(format, bytes, options, canvas, notes, fault)) return false;
+        if (!take_window(canvas, options, picture, warnings, fault)) return false;
+        warn_of_other_glyphs(format, picture, warnings);
         warnings.insert(warnings.end(), notes.warnings.begin(), notes.warnings.end());
-        apply_ice(picture, options, notes, warnings);
+        apply_ice(picture, options, notes, format == PictureFormat::kBin || format == PictureFormat::kXBin,
+                  warnings);
+        warn_if_nothing_drawn(picture, warnings);
         return true;
     } catch (const std::exception& e) {
         // Only an allocation can throw here, for a picture too large to hold.

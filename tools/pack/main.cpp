@@ -12,8 +12,10 @@
 #include "tools/pack/decode.h"
 #include "tools/pack/import.h"
 #include "tools/pack/menu_check.h"
+#include "tools/pack/menu_labels.h"
 #include "tools/pack/options.h"
 #include "tools/pack/packer.h"
+#include "tools/pack/preview.h"
 #include "tools/pack/source_writer.h"
 
 namespace {
@@ -94,6 +96,14 @@ int pack_tool(int argc, char** argv) {
         return 1;
     }
     report_all(input, "warning", warnings);
+    if (options.menu_labels) {
+        std::vector<std::string> labels;
+        if (!menu_labels_parse(options.menu_label_text, labels, why)) {
+            std::fprintf(stderr, "zoqdox-pack: --menu-labels: %s\n", why.c_str());
+            return 2;
+        }
+        menu_labels_draw(picture, labels);
+    }
     bool faulty = false;
     if (options.menu != MenuCheck::kNone) {
         const std::vector<std::string> menu_faults = menu_check(picture);
@@ -112,6 +122,11 @@ int pack_tool(int argc, char** argv) {
     if (options.check || faulty) return faulty ? 1 : 0;
     if (!files_write(output, bytes.data(), bytes.size(), why)) {
         files_report(output, "cannot write the file", why);
+        return 1;
+    }
+    if (!options.preview.empty() &&
+        !preview_write(options.preview, menu_preview_bin(picture, options.preview_choice - 1), why)) {
+        files_report(options.preview.c_str(), "cannot write the preview", why);
         return 1;
     }
     return 0;

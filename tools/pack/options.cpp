@@ -29,6 +29,12 @@ const char* const kPackUsage =
     "                    737, 775, 850, 852, 855, 857, 860, 861, 863, 865, 866)\n"
     "  --menu[=warn|error]  check the picture against the reader's menu layout;\n"
     "                    with =error a fault stops the tool and nothing is written\n"
+    "  --menu-labels[=FIRST|SECOND]  draw the menu's two choices (the reader's own\n"
+    "                    labels, or these) with their shades and colours into the\n"
+    "                    picture at the menu's rows\n"
+    "  --preview FILE    also write the menu as the reader shows it, with the\n"
+    "                    highlight: a BIN, or a PNG through ansilove for FILE.png\n"
+    "  --preview-choice 1|2  the choice highlighted in the preview (default 1)\n"
     "  --check           report every fault and warning packing would, write\n"
     "                    nothing; exit 0 when there are no errors\n"
     "  --help            show this text\n"
@@ -71,7 +77,8 @@ bool take_option(const std::vector<std::string>& args, size_t& at, PackOptions& 
         name.resize(equals);
         has_value = true;
     }
-    const bool takes_value = name == "--width" || name == "--crop" || name == "--ice" || name == "--codepage";
+    const bool takes_value = name == "--width" || name == "--crop" || name == "--ice" ||
+                             name == "--codepage" || name == "--preview" || name == "--preview-choice";
     if (takes_value && !has_value) {
         if (at + 1 >= args.size()) {
             message = name + " needs a value";
@@ -131,6 +138,27 @@ bool take_option(const std::vector<std::string>& args, size_t& at, PackOptions& 
         return true;
     }
     if (name == "--codepage") return code_page_option(value, message) == 1;
+    if (name == "--menu-labels") {
+        options.menu_labels = true;
+        options.menu_label_text = value;
+        if (has_value && value.empty()) {
+            message = "--menu-labels= takes FIRST|SECOND, or nothing for the reader's own labels";
+            return false;
+        }
+        return true;
+    }
+    if (name == "--preview") {
+        options.preview = value;
+        return !value.empty() || (message = "--preview needs a file name", false);
+    }
+    if (name == "--preview-choice") {
+        if (value != "1" && value != "2") {
+            message = "--preview-choice takes 1 or 2, not \"" + value + "\"";
+            return false;
+        }
+        options.preview_choice = value[0] - '0';
+        return true;
+    }
     if (name == "--menu") {
         if (has_value && value != "warn" && value != "error") {
             message = "--menu takes warn or error, not \"" + value + "\"";
@@ -165,6 +193,10 @@ bool pack_parse_options(int argc, const char* const* argv, PackOptions& options,
     // Asked to check a menu, an author wants its faults to count.
     if (options.check && options.menu == MenuCheck::kWarn && !menu_warn_given)
         options.menu = MenuCheck::kError;
+    if (options.check && !options.preview.empty()) {
+        message = "--check writes nothing, so --preview cannot be given with it";
+        return false;
+    }
     const size_t wanted = options.check ? 1 : 2;
     if (operands.size() != wanted) {
         const char* names = options.check ? "INPUT" : "INPUT and OUTPUT";

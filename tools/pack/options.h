@@ -15,6 +15,12 @@ struct PackOptions {
     MenuCheck menu = MenuCheck::kNone;  // under --check, a plain --menu is kError
     bool help = false, version = false;
     bool check = false;  // --check: report, write nothing; no OUTPUT
+    // --menu-labels[=FIRST|SECOND]: the choices drawn in ("" the reader's own labels).
+    bool menu_labels = false;
+    std::string menu_label_text;
+    // --preview FILE [--preview-choice 1|2]: the menu as the reader shows it.
+    std::string preview;
+    int preview_choice = 1;
     std::string input, output_path;
 };
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tools/stamp/version_resource.h"
+
 namespace {
 
 constexpr const char* kSection = ".zoqdox";
@@ -136,6 +138,7 @@ int stamp_pe(const std::string& program, const std::string& payload, std::string
         return 0;
     }
     out = program;
+    if (!version_resource_fill(out, payload, why)) return 0;
     pad(out, file_alignment);
     const uint64_t address = align(end_of_image, section_alignment);
     const uint64_t raw_size = align(payload.size(), file_alignment);

@@ -43,6 +43,16 @@ mergeInto(LibraryManager.library, {
   zoqdox_js_download: function (name, bytes, count) {
     return Module.zoqdox.page.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + count)) ? 1 : 0;
   },
+  zoqdox_js_payload_size: function () {
+    return Module.zoqdoxPayload ? Module.zoqdoxPayload.byteLength : 0;
+  },
+  zoqdox_js_payload_copy: function (bytes) {
+    HEAPU8.set(new Uint8Array(Module.zoqdoxPayload), bytes);
+    Module.zoqdoxPayload = null;
+  },
+  zoqdox_js_refuse: function (line) {
+    Module.zoqdoxElements.onRefuse(UTF8ToString(line).trim());
+  },
   zoqdox_js_leave: function (page, lengths, rows, status) {
     Module.zoqdox.page.leave(HEAPU8.slice(page, page + 4000), HEAPU8.slice(lengths, lengths + rows), status);
   },

@@ -87,9 +87,13 @@
       zoqdoxElements: { host: reader, stage: $('zoqdox-stage'), canvas: $('zoqdox-screen'), text: $('zoqdox-text'),
         meaning: $('zoqdox-meaning'), keys: $('zoqdox-keys'), typing: $('zoqdox-typing'),
         aspect: $('zoqdox-aspect'), print: $('zoqdox-print'), turn: $('zoqdox-turn'),
-        turnClose: $('zoqdox-turn-close'), onLeave: leave },
+        turnClose: $('zoqdox-turn-close'), onLeave: leave,
+        onRefuse: function (line) { report(new Error(line)); } },
       instantiateWasm: function (imports, done) {
         compiled.then(function (code) {
+          // The manual and the identity travel in the .wasm (a custom
+          // section the stamp wrote), handed to the module before main.
+          module.zoqdoxPayload = WebAssembly.Module.customSections(code, 'zoqdox')[0] || null;
           return WebAssembly.instantiate(code, imports).catch(function (e) {
             throw new Error('its file ' + wasmName + ' does not belong with ' + program + '.js (' + describe(e) +
               '); put both files of the same build on the server');

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "tools/files.h"
 #include "tools/make/package_files.h"
@@ -49,19 +51,33 @@ int brotli_of(const std::string& bytes, std::string& out) {
 }
 
 // Each site file from first on also precompressed beside it, as the build's
-// site has them, for a server that sends a file's .gz or .br.
+// site has them, for a server that sends a file's .gz or .br. Each file in a
+// thread of its own: Brotli at its best takes a quarter of a second for the
+// .wasm alone, and the site's files need not wait for each other.
 int compress_site(MadeFiles& files, size_t first) {
+    struct Copies {
+        std::string gz, br;
+        int gz_made = 0, br_made = 0;
+    };
     const size_t end = files.size();
+    std::vector<Copies> copies(end - first);
+    std::vector<std::thread> workers;
     for (size_t i = first; i < end; ++i) {
-        MadeFile gz{files[i].path + ".gz", {}, false};
-        if (!package_gzip(files[i].bytes, gz.bytes)) {
+        workers.emplace_back([&files, &copies, i, first] {
+            Copies& made = copies[i - first];
+            made.gz_made = package_gzip(files[i].bytes, made.gz);
+            made.br_made = brotli_of(files[i].bytes, made.br);
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (size_t i = first; i < end; ++i) {
+        Copies& made = copies[i - first];
+        if (made.gz_made == 0) {
             std::fprintf(stderr, "zoqdox-make: error: cannot compress %s\n", files[i].path.c_str());
             return 0;
         }
-        MadeFile br{files[i].path + ".br", {}, false};
-        const bool with_brotli = brotli_of(files[i].bytes, br.bytes) == 1;
-        files.push_back(std::move(gz));
-        if (with_brotli) files.push_back(std::move(br));
+        files.push_back({files[i].path + ".gz", std::move(made.gz), false});
+        if (made.br_made != 0) files.push_back({files[i].path + ".br", std::move(made.br), false});
     }
     return 1;
 }

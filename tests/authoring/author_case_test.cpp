@@ -72,7 +72,8 @@ ReaderRun run_reader(const Scenario& scenario, const std::string& program) {
         EXPECT_EQ(rig.start(&why), 1) << why;
         EXPECT_EQ(rig.add_queue("dox", 1), 1);
         for (const char* name : {"CUPS_SERVER", "HOME", "CUPS_SERVERROOT"})
-            if (const char* value = std::getenv(name)) options.with_environment(std::string(name) + "=" + value);
+            if (const char* value = std::getenv(name))
+                options.with_environment(std::string(name) + "=" + value);
     }
     out.run = scenario_run_terminal(scenario, options);
     if (prints) {
@@ -115,7 +116,8 @@ TEST_P(AuthorCase, BuiltAndMadeReadersShowTheSameScreens) {
     ASSERT_FALSE(built.run.points.empty());
     for (size_t i = 0; i < built.run.points.size(); ++i) {
         const auto& [step, screen] = built.run.points[i];
-        SCOPED_TRACE(GetParam() + ".keys line " + std::to_string(step.line) + ": " + step.verb + " " + step.arg);
+        SCOPED_TRACE(GetParam() + ".keys line " + std::to_string(step.line) + ": " + step.verb + " " +
+                     step.arg);
         EXPECT_TRUE(same_screen(made.run.points[i].second, screen));
         // A name met twice in a script is one screen (the menu as it was).
         for (size_t j = 0; j < i; ++j) {

@@ -49,6 +49,28 @@ function(zoqdox_author_menu_art out dir)
     set(${out} "${dir}/menu.screen" PARENT_SCOPE)
 endfunction()
 
+# A menu picture with no choices drawn: the example author's with its two
+# labels blanked, for the packer's --menu-labels to draw them in.
+#   zoqdox_unlabelled_menu_art(OUT DIR): OUT is DIR/menu.screen, written at configure.
+function(zoqdox_unlabelled_menu_art out dir)
+    set(source "${PROJECT_SOURCE_DIR}/examples/author/menu.screen")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+    file(READ "${source}" text)
+    foreach(label "  Use our own viewer  " "   Create ASCII DoX   ")
+        string(FIND "${text}" "${label}" at)
+        if(at LESS 0)
+            message(FATAL_ERROR "cmake/test_readers.cmake: examples/author/menu.screen has no label \"${label}\"")
+        endif()
+        string(REGEX REPLACE "." " " blank "${label}")
+        string(REPLACE "${label}" "${blank}" text "${text}")
+    endforeach()
+    file(MAKE_DIRECTORY "${dir}")
+    file(WRITE "${dir}/menu.screen.new" "${text}")
+    file(COPY_FILE "${dir}/menu.screen.new" "${dir}/menu.screen" ONLY_IF_DIFFERENT)
+    file(REMOVE "${dir}/menu.screen.new")
+    set(${out} "${dir}/menu.screen" PARENT_SCOPE)
+endfunction()
+
 # A scenario manual's image in its code page (tests/scenarios/manuals), for
 # the readers the tests stamp with it: DIR/manual.img and DIR/codepage.txt,
 # the code page's blob.

@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "tests/support/golden.h"
 #include "tests/support/menu_layout.h"
 #include "tests/terminal/support/pty_session.h"
+#include "tests/terminal/support/scenario_pty.h"
 
 namespace {
 
@@ -104,4 +106,16 @@ TEST(MenuOnTerminal, TerminalIsInRawModeWhileTheReaderRuns) {
     const termios now = reader.settings();
     EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u) << "no line editing, echo or signal keys";
     EXPECT_EQ(now.c_iflag & (ICRNL | IXON), 0u) << "Enter stays 13, Ctrl-S and Ctrl-Q are keys";
+}
+
+// A menu picture that draws no choices, packed with the labels option: the
+// build's menu check takes it, and its reader shows the picture with the
+// reader's own choices drawn in, either one highlighted.
+TEST(MenuOnTerminal, APictureWithoutChoicesShowsTheDrawnOnes) {
+    PtySession reader(
+        PtyOptions().with_program(std::string(ZOQDOX_SCENARIO_READERS) + "/zoqdox_terminal_labels_drawn"));
+    ASSERT_TRUE(reader.wait_idle());
+    EXPECT_TRUE(golden_screen_matches("menu_labels_drawn", terminal_screen(reader)));
+    ASSERT_TRUE(reader.press("\x1b[B"));
+    EXPECT_TRUE(golden_screen_matches("menu_labels_drawn_second", terminal_screen(reader)));
 }

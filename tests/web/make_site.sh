@@ -3,6 +3,7 @@
 # authoring package holds it (the tools, the native build's readers and the
 # web build's beside them), on a PATH with no compiler, cmake or emcc.
 # make_site.sh NATIVE_BUILD WEB_BUILD OUT MANUAL MENU_ART CLOSING_ART IMAGE_BYTES [-DNAME=VALUE...]
+# make_site.sh NATIVE_BUILD WEB_BUILD OUT --settings FILE: an author's settings file instead.
 # With OUT "-", the build's own inputs: the site made must be the web
 # build's site/, byte for byte, and its precompressed copies must hold the
 # same files (two compressors need not write the same bytes).
@@ -40,5 +41,9 @@ if [ "$out" = - ]; then
     exit $status
 fi
 rm -rf "$out"
+if [ "$1" = --settings ]; then
+    "${make[@]}" "$(realpath "$2")" --web --out "$out"
+    exit
+fi
 "${make[@]}" "-DZOQDOX_MANUAL=$(realpath "$1")" "-DZOQDOX_MENU_ART=$2" "-DZOQDOX_CLOSING_ART=$3" \
     "-DZOQDOX_IMAGE_BYTES=$4" "${@:5}" --web --out "$out"

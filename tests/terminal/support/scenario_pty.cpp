@@ -156,6 +156,7 @@ TerminalScenarioRun scenario_run_terminal(const Scenario& scenario, const PtyOpt
     for (const ScenarioStep& step : scenario.steps)
         if (!runner.step(step)) return run;
     if (reader.running()) run.error = scenario.name + ": the reader still runs where the script ends";
+    run.title = reader.title();
     for (const auto& entry : std::filesystem::directory_iterator(reader.directory())) {
         std::ifstream in(entry.path(), std::ios::binary);
         run.files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in),

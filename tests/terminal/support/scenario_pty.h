@@ -35,6 +35,7 @@ struct TerminalScenarioRun {
     std::vector<std::pair<ScenarioStep, ScreenBytes>> points;
     // The files the reader left in its directory (the export): name, bytes.
     std::map<std::string, std::string> files;
+    std::string title;  // the terminal's title as the reader left it
     std::string error;  // empty, or the step the run could not do and why
 };
 

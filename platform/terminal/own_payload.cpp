@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -66,10 +67,12 @@ int find_section(int fd, off_t file_size, off_t* offset, size_t* size, std::stri
     return 0;
 }
 
-// The checksum over the section, read a piece at a time.
+// The checksum over the section, read a piece at a time into a small buffer
+// on the stack: a larger one on the heap stays in the reader's own memory
+// for the whole run.
 int checksum_matches(int fd, off_t offset, size_t size) {
     if (size < 4) return 0;
-    std::vector<uint8_t> piece(1 << 16);
+    std::array<uint8_t, 8192> piece;
     uint32_t crc = 0;
     size_t done = 0;
     while (done < size - 4) {

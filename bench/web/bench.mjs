@@ -234,8 +234,15 @@ async function slowLoads() {
       await page.emulate(KnownDevices['Pixel 5']);
       await slowPhone(page);
       await page.goto(pre.url, { waitUntil: 'load' });
-      const t = await page.evaluate(() => ({ load: performance.getEntriesByType('navigation')[0].loadEventStart,
-        paint: (performance.getEntriesByName('first-contentful-paint')[0] || { startTime: NaN }).startTime }));
+      // The first contentful paint may be reported after the load.
+      const t = await page.evaluate(async () => ({ load: performance.getEntriesByType('navigation')[0].loadEventStart,
+        paint: await new Promise((resolve) => {
+          new PerformanceObserver((list) => {
+            const paint = list.getEntriesByName('first-contentful-paint')[0];
+            if (paint) resolve(paint.startTime);
+          }).observe({ type: 'paint', buffered: true });
+          setTimeout(() => resolve(NaN), 2000);
+        }) }));
       preLoad.push(t.load);
       prePaint.push(t.paint);
       await page.close();
@@ -276,7 +283,6 @@ async function waterfall() {
             return original.apply(this, args).then((r) => { mark(`${name} done`); return r; });
           };
         }
-        new MutationObserver(() => {}).observe(document, { childList: true });
         addEventListener('DOMContentLoaded', () => mark('DOMContentLoaded'));
         new PerformanceObserver((l) => l.getEntries().forEach((e) => mark(e.name))).observe({ type: 'paint', buffered: true });
       });

@@ -6,7 +6,9 @@
 // precompressed files served) the menu beside a gzipped <pre> page of the
 // same manual, and a single Down there.
 //
-// Usage: node bench/web/bench.mjs [--site build-web/site] [--runs 15]
+// Usage: node bench/web/bench.mjs [--site build-web/site] [--runs 15] [--slow]
+// (--slow: the low-end phone's figures alone; --waterfall: where one load's
+// time goes on that phone, request by request)
 // Figures go to standard output as a table; bench/README.md keeps them.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -18,7 +20,8 @@ import { KnownDevices, Reader, launchBrowser } from '../../tests/web/lib/reader.
 import { serveSite } from '../../tests/web/lib/server.mjs';
 
 const { values: options } = parseArgs({
-  options: { site: { type: 'string', default: 'build-web/site' }, runs: { type: 'string', default: '15' } },
+  options: { site: { type: 'string', default: 'build-web/site' }, runs: { type: 'string', default: '15' },
+    slow: { type: 'boolean', default: false }, waterfall: { type: 'boolean', default: false } },
 });
 const site = path.resolve(options.site);
 const kQuiet = 300;
@@ -231,8 +234,15 @@ async function slowLoads() {
       await page.emulate(KnownDevices['Pixel 5']);
       await slowPhone(page);
       await page.goto(pre.url, { waitUntil: 'load' });
-      const t = await page.evaluate(() => ({ load: performance.getEntriesByType('navigation')[0].loadEventStart,
-        paint: (performance.getEntriesByName('first-contentful-paint')[0] || { startTime: NaN }).startTime }));
+      // The first contentful paint may be reported after the load.
+      const t = await page.evaluate(async () => ({ load: performance.getEntriesByType('navigation')[0].loadEventStart,
+        paint: await new Promise((resolve) => {
+          new PerformanceObserver((list) => {
+            const paint = list.getEntriesByName('first-contentful-paint')[0];
+            if (paint) resolve(paint.startTime);
+          }).observe({ type: 'paint', buffered: true });
+          setTimeout(() => resolve(NaN), 2000);
+        }) }));
       preLoad.push(t.load);
       prePaint.push(t.paint);
       await page.close();
@@ -254,6 +264,58 @@ async function slowLoads() {
   return { menu, preLoad, prePaint, down };
 }
 
+// One load on the low-end phone: each request's start, first byte and end
+// with its bytes on the wire, the .wasm's compile (its call to its end), the
+// module's start and the menu drawn, in ms from navigation start.
+async function waterfall() {
+  const encoded = await serveSite(site, { encoded: true });
+  try {
+    const reader = new Reader(browser, encoded.url);
+    await reader.open({ device: KnownDevices['Pixel 5'], before: async (p) => {
+      await menuAt(p);
+      await p.evaluateOnNewDocument(() => {
+        window.zoqdoxBenchMarks = [];
+        const mark = (what) => window.zoqdoxBenchMarks.push([what, performance.now()]);
+        for (const name of ['compileStreaming', 'compile', 'instantiate']) {
+          const original = WebAssembly[name];
+          WebAssembly[name] = function (...args) {
+            mark(`${name} called`);
+            return original.apply(this, args).then((r) => { mark(`${name} done`); return r; });
+          };
+        }
+        addEventListener('DOMContentLoaded', () => mark('DOMContentLoaded'));
+        new PerformanceObserver((l) => l.getEntries().forEach((e) => mark(e.name))).observe({ type: 'paint', buffered: true });
+      });
+      await slowPhone(p);
+    } });
+    await reader.page.waitForFunction(() => window.zoqdoxBenchMenuAt !== undefined, { timeout: 30000 });
+    const t = await reader.page.evaluate(() => ({
+      requests: performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
+        .map((e) => [e.name.replace(/.*\//, '') || 'index.html', e.startTime, e.responseStart, e.responseEnd,
+          e.transferSize]),
+      marks: window.zoqdoxBenchMarks.concat([['menu drawn', window.zoqdoxBenchMenuAt - performance.timeOrigin]]),
+    }));
+    t.requests.sort((a, b) => a[1] - b[1]);
+    for (const [name, start, first, end, bytes] of t.requests) {
+      console.log(`${name.padEnd(24)} start ${start.toFixed(0).padStart(5)}  first byte ${first.toFixed(0).padStart(5)}` +
+        `  end ${end.toFixed(0).padStart(5)}  ${bytes} B`);
+    }
+    for (const [what, at] of t.marks.sort((a, b) => a[1] - b[1])) console.log(`${what.padEnd(24)} ${at.toFixed(0).padStart(5)}`);
+    await reader.close();
+  } finally {
+    await encoded.close();
+  }
+}
+
+function slowRows(slow) {
+  return [
+    ['low-end phone: menu drawn', describe(slow.menu)],
+    ['low-end phone: <pre> page painted', describe(slow.prePaint)],
+    ['low-end phone: <pre> page loaded', describe(slow.preLoad)],
+    ['low-end phone: Down alone: to frame', describe(slow.down)],
+  ];
+}
+
 // The menu is whole when the reader first waits for a key.
 const menuAt = async (page) => page.evaluateOnNewDocument(() => {
   const wait = setInterval(() => {
@@ -266,6 +328,19 @@ const menuAt = async (page) => page.evaluateOnNewDocument(() => {
 const server = await serveSite(site);
 const browser = await launchBrowser();
 try {
+  if (options.waterfall) {
+    await waterfall();
+  } else if (options.slow) {
+    for (const [what, figure] of slowRows(await slowLoads())) console.log(`${what.padEnd(40)} ${figure}`);
+  } else {
+    await everything();
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
+
+async function everything() {
   const load = [];
   for (let i = 0; i < runs; i++) {
     const reader = new Reader(browser, server.url);
@@ -332,14 +407,8 @@ try {
     ['  the same tap made by the page: frame', describe(openedByPage.frame)],
     ['site, transferred by one load', `${transferred} B`],
     ['site, uncompressed / gzip -9 / .br', `${sizes.plain} B / ${sizes.gzip} B / ${sizes.brotli} B (${sizes.files.join(', ')})`],
-    ['low-end phone: menu drawn', describe(slow.menu)],
-    ['low-end phone: <pre> page painted', describe(slow.prePaint)],
-    ['low-end phone: <pre> page loaded', describe(slow.preLoad)],
-    ['low-end phone: Down alone: to frame', describe(slow.down)],
+    ...slowRows(slow),
     ['main thread in 5 s idle (viewer)', `${idle.ms.toFixed(2)} ms, ${idle.drawnMeanwhile} draws, blink timer ${idle.blinking ? 'on' : 'off'}`],
   ];
   for (const [what, figure] of rows) console.log(`${what.padEnd(40)} ${figure}`);
-} finally {
-  await browser.close();
-  await server.close();
 }

@@ -517,13 +517,18 @@ const suites = {
         // in after it; rows are 80 cells and a line end.
         const wrong = await reader.page.evaluate(async () => {
           await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-          // The text offset the browser finds at (x, y), or -1 off the mirror.
+          // The offset in the mirror's whole text that the browser finds at
+          // (x, y), or -1 off the mirror.
           const caretAt = (x, y) => {
             const text = document.getElementById('zoqdox-text');
             const p = document.caretPositionFromPoint ? document.caretPositionFromPoint(x, y) : null;
             const r = p ? null : document.caretRangeFromPoint(x, y);
             const node = p ? p.offsetNode : r && r.startContainer;
-            return node && text.contains(node) ? (p ? p.offset : r.startOffset) : -1;
+            if (!node || !text.contains(node)) return -1;
+            const before = document.createRange();
+            before.setStart(text, 0);
+            before.setEnd(node, p ? p.offset : r.startOffset);
+            return before.toString().length;
           };
           const box = document.getElementById('zoqdox-screen').getBoundingClientRect();
           const out = [];

@@ -159,10 +159,11 @@ function ZoqdoxInput(host, canvas) {
     idleWaiters = [];
     waiting.forEach(function (resolve) { resolve(); });
   };
-  // Resolves once the system waits for input with nothing left to read.
+  // Resolves once the system waits for input with nothing left to read,
+  // and the page's layers written after the frame are written.
   this.idle = function () {
-    if (waiter !== null) return Promise.resolve();
-    return new Promise(function (resolve) { idleWaiters.push(resolve); });
+    if (waiter !== null) return zoqdoxAfterFrameSettled();
+    return new Promise(function (resolve) { idleWaiters.push(resolve); }).then(zoqdoxAfterFrameSettled);
   };
   this.halted = function () {
     var waiting = idleWaiters;

@@ -27,6 +27,44 @@ function zoqdoxParts(layer, kind) {
     .sort(function (a, b) { return a.index - b.index; });
 }
 
+// Brings parent's element children to what `wanted` describes, each
+// { tag, attrs, said, value, children }, keeping every element that is
+// already there as it is: an element is made only where none of its tag and
+// role stands at its place, and an attribute, a word or a value is written
+// only where it differs. The browser then restyles and lays out only what
+// changed, and the focus stays where it was.
+function zoqdoxSync(parent, wanted) {
+  var kids = parent.children;
+  wanted.forEach(function (want, i) {
+    var attrs = want.attrs || {};
+    var e = kids[i];
+    if (!e || e.localName !== want.tag || e.getAttribute('role') !== (attrs.role || null)) {
+      var made = document.createElement(want.tag);
+      if (e) parent.replaceChild(made, e);
+      else parent.appendChild(made);
+      e = made;
+    }
+    Array.from(e.attributes).forEach(function (a) {
+      if (a.name !== 'data-said' && !Object.prototype.hasOwnProperty.call(attrs, a.name)) e.removeAttribute(a.name);
+    });
+    Object.keys(attrs).forEach(function (k) {
+      if (e.getAttribute(k) !== attrs[k]) e.setAttribute(k, attrs[k]);
+    });
+    if (want.said === undefined) {
+      if (e.hasAttribute('data-said')) e.removeAttribute('data-said');
+    } else if (e.dataset.said !== want.said) {
+      e.dataset.said = want.said;
+    }
+    if (want.value !== undefined && e.value !== want.value) e.value = want.value;
+    zoqdoxSync(e, want.children || []);
+  });
+  while (kids.length > wanted.length) parent.removeChild(parent.lastElementChild);
+}
+
+function zoqdoxWant(tag, attrs, said, children) {
+  return { tag: tag, attrs: attrs || {}, said: said, children: children || [] };
+}
+
 function ZoqdoxMeaning(host, layer) {
   // What the layer shows and what it says, to change each only when it changes.
   var said = '';
@@ -82,29 +120,25 @@ function ZoqdoxMeaning(host, layer) {
     }).filter(function (runs) {
       return runs.some(function (run) { return run.text.trim() !== ''; });
     }).map(function (runs) {
-      var p = make('p');
-      runs.forEach(function (run) {
-        p.appendChild(make(run.match ? 'mark' : 'span', {}, run.text));
-      });
-      return p;
+      return zoqdoxWant('p', {}, undefined, runs.map(function (run) {
+        return zoqdoxWant(run.match ? 'mark' : 'span', {}, run.text);
+      }));
     });
   }
 
   function keyBar(page) {
     var keys = zoqdoxParts(page, 'key');
     if (keys.length === 0) return null;
-    var list = make('ul', { id: 'zoqdox-keybar', 'aria-label': 'Keys' });
-    keys.forEach(function (k) { list.appendChild(make('li', {}, k.text)); });
-    return list;
+    return zoqdoxWant('ul', { id: 'zoqdox-keybar', 'aria-label': 'Keys' }, undefined,
+      keys.map(function (k) { return zoqdoxWant('li', {}, k.text); }));
   }
 
   function renderMenu(menu) {
-    var list = make('div', { role: 'listbox', 'aria-label': 'Menu' });
-    zoqdoxParts(menu, 'choice').forEach(function (choice, i) {
-      list.appendChild(make('div', { role: 'option', id: 'zoqdox-choice-' + (i + 1), 'aria-label': choice.text,
-        'aria-selected': choice.current ? 'true' : 'false' }, choice.text));
-    });
-    return list;
+    return zoqdoxWant('div', { role: 'listbox', 'aria-label': 'Menu' }, undefined,
+      zoqdoxParts(menu, 'choice').map(function (choice, i) {
+        return zoqdoxWant('div', { role: 'option', id: 'zoqdox-choice-' + (i + 1), 'aria-label': choice.text,
+          'aria-selected': choice.current ? 'true' : 'false' }, choice.text);
+      }));
   }
 
   function renderDialog(box) {
@@ -112,24 +146,24 @@ function ZoqdoxMeaning(host, layer) {
     var asking = prompts.findIndex(function (p) { return p.current; });
     // Named by aria-label as well: generated content names nothing for
     // every tool that checks names.
-    var dialog = make('div', { role: 'dialog', 'aria-modal': 'true',
+    var dialog = zoqdoxWant('div', { role: 'dialog', 'aria-modal': 'true',
       'aria-label': prompts.length > 0 ? prompts[0].text : '' });
-    if (prompts.length > 0) dialog.appendChild(make('label', { id: 'zoqdox-prompt', for: 'zoqdox-field' }, prompts[0].text));
-    var field = make('input', { id: 'zoqdox-field', type: 'text', readonly: '', tabindex: '-1',
+    if (prompts.length > 0) {
+      dialog.children.push(zoqdoxWant('label', { id: 'zoqdox-prompt', for: 'zoqdox-field' }, prompts[0].text));
+    }
+    var field = zoqdoxWant('input', { id: 'zoqdox-field', type: 'text', readonly: '', tabindex: '-1',
       'aria-label': prompts.length > 0 ? prompts[0].text : '',
       autocomplete: 'off', spellcheck: 'false' });
     var typed = zoqdoxParts(box, 'field');
     field.value = typed.length > 0 ? typed[0].text : '';
-    dialog.appendChild(field);
+    dialog.children.push(field);
     var answers = zoqdoxParts(box, 'answer');
     if (prompts.length > 1 && answers.length > 0) {
-      var group = make('div', { role: 'radiogroup', 'aria-label': prompts[1].text });
-      group.appendChild(make('span', { id: 'zoqdox-question' }, prompts[1].text));
-      answers.forEach(function (answer, i) {
-        group.appendChild(make('span', { role: 'radio', id: 'zoqdox-answer-' + (i + 1), tabindex: '-1',
-          'aria-label': answer.text, 'aria-checked': answer.current ? 'true' : 'false' }, answer.text));
-      });
-      dialog.appendChild(group);
+      dialog.children.push(zoqdoxWant('div', { role: 'radiogroup', 'aria-label': prompts[1].text }, undefined,
+        [zoqdoxWant('span', { id: 'zoqdox-question' }, prompts[1].text)].concat(answers.map(function (answer, i) {
+          return zoqdoxWant('span', { role: 'radio', id: 'zoqdox-answer-' + (i + 1), tabindex: '-1',
+            'aria-label': answer.text, 'aria-checked': answer.current ? 'true' : 'false' }, answer.text);
+        }))));
     }
     return { element: dialog, focus: asking === 1 ? 'answer' : 'field' };
   }
@@ -146,15 +180,13 @@ function ZoqdoxMeaning(host, layer) {
   // The focus goes into the dialog while it is open, to what it asks now,
   // and comes back to the reader when it closes; keys reach the reader
   // from there as from the reader itself.
+  // Only a move of the focus is made: a focus() call makes the browser
+  // bring its style up to date at once, in the middle of the frame's writes.
   function placeFocus(target, inside) {
-    if (target === null) {
-      if (inside) host.focus({ preventScroll: true });
-      return;
-    }
-    var element = null;
+    var element = host;
     if (target === 'field') element = document.getElementById('zoqdox-field');
-    else element = layer.querySelector('[role=radio][aria-checked=true]');
-    if (element !== null && inside) element.focus({ preventScroll: true });
+    else if (target === 'answer') element = layer.querySelector('[role=radio][aria-checked=true]');
+    if (element !== null && inside && document.activeElement !== element) element.focus({ preventScroll: true });
   }
 
   // The menu's choice nearest to `row` (0-based, a fraction of a row from
@@ -175,39 +207,48 @@ function ZoqdoxMeaning(host, layer) {
     return index < 0 || current < 0 ? null : { index: index, current: current };
   };
 
-  // Brings the layer up to date with the system's record.
+  // Brings the layer up to date with the system's record. Where the menu's choices are is known at once (a tap may come before the
+  // next frame); the layer's elements are written after the frame
+  // (after_frame.js), from the last record said by then.
   this.said = function (record) {
     var layers = record.layers;
     if (layers.length === 0) return;
+    var top = layers[layers.length - 1];
+    menuShown = top.shows === 'menu' ? zoqdoxParts(top, 'choice') : null;
+    zoqdoxAfterFrame('meaning', function () { write(record); });
+  };
+
+  function write(record) {
+    var layers = record.layers;
     var screen = layers[0];
     var top = layers[layers.length - 1];
     // The page under a box is the one whose lines are read; a dialog is
     // heard alone.
     var page = top.shows === 'dialog' ? undefined
       : layers.slice().reverse().find(function (l) { return l.shows === 'page' || l.shows === 'search'; });
-    menuShown = top.shows === 'menu' ? zoqdoxParts(top, 'choice') : null;
     var alerting = ['alert', 'printing', 'export'].indexOf(top.shows) >= 0 ? boxText(top) : '';
     if (alerting !== alertSaid) {
       alertSaid = alerting;
       alert.dataset.said = alerting;
     }
     // Whether the reader (or the layer within it) has the focus, before the
-    // layer's elements are made anew.
+    // layer changes.
     var ours = document.activeElement === host || layer.contains(document.activeElement);
     var viewKey = JSON.stringify([top.shows === 'menu' ? top : null, top.shows === 'dialog' ? top : null,
       page ? zoqdoxParts(page, 'key') : null]);
     var focus = null;
     if (viewKey !== said) {
       said = viewKey;
-      view.replaceChildren();
-      if (top.shows === 'menu') view.appendChild(renderMenu(top));
+      var shown = [];
+      if (top.shows === 'menu') shown.push(renderMenu(top));
       if (top.shows === 'dialog') {
         var dialog = renderDialog(top);
-        view.appendChild(dialog.element);
+        shown.push(dialog.element);
         focus = dialog.focus;
       }
       var bar = page ? keyBar(page) : null;
-      if (bar !== null) view.appendChild(bar);
+      if (bar !== null) shown.push(bar);
+      zoqdoxSync(view, shown);
     } else if (top.shows === 'dialog') {
       focus = 'keep';
     }
@@ -216,26 +257,31 @@ function ZoqdoxMeaning(host, layer) {
     if (spokenKey !== spokenSaid) {
       spokenSaid = spokenKey;
       var spoken = [];
+      var label = null;
       if (page) {
         spoken = lines(page);
         var name = zoqdoxParts(page, 'prompt');
         var figure = zoqdoxParts(page, 'figure');
         if (page.shows === 'page' && figure.length > 0) {
-          spoken.push(make('p', {}, (name.length > 0 ? name[0].text + ' ' : '') + figure[0].text.trim()));
+          spoken.push(zoqdoxWant('p', {}, (name.length > 0 ? name[0].text + ' ' : '') + figure[0].text.trim()));
         }
-        status.setAttribute('aria-label', page.shows === 'search' ? 'Search results' : 'Page');
+        label = page.shows === 'search' ? 'Search results' : 'Page';
       } else if (screen.shows === 'closing' || screen.shows === 'farewell') {
         spoken = zoqdoxParts(screen, 'line').map(function (l) { return zoqdoxPlain(l.text); })
-          .filter(function (t) { return t !== ''; }).map(function (t) { return make('p', {}, t); });
+          .filter(function (t) { return t !== ''; }).map(function (t) { return zoqdoxWant('p', {}, t); });
         var waits = continueText(screen);
-        if (waits !== '') spoken.push(make('p', {}, waits));
-        status.setAttribute('aria-label', screen.shows === 'closing' ? 'Closing screen' : 'Farewell');
+        if (waits !== '') spoken.push(zoqdoxWant('p', {}, waits));
+        label = screen.shows === 'closing' ? 'Closing screen' : 'Farewell';
       }
-      status.replaceChildren.apply(status, spoken);
+      if (label !== null && status.getAttribute('aria-label') !== label) status.setAttribute('aria-label', label);
+      zoqdoxSync(status, spoken);
     }
     var current = menuShown === null ? -1 : menuShown.findIndex(function (c) { return c.current; });
-    if (current >= 0) host.setAttribute('aria-activedescendant', 'zoqdox-choice-' + (current + 1));
-    else host.removeAttribute('aria-activedescendant');
+    var descendant = current >= 0 ? 'zoqdox-choice-' + (current + 1) : null;
+    if (host.getAttribute('aria-activedescendant') !== descendant) {
+      if (descendant !== null) host.setAttribute('aria-activedescendant', descendant);
+      else host.removeAttribute('aria-activedescendant');
+    }
     if (focus !== 'keep') placeFocus(focus, ours);
-  };
+  }
 }

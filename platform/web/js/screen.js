@@ -184,14 +184,33 @@ function ZoqdoxScreen(canvas, textLayer) {
     return (cursor.row - 1) * ZOQDOX_COLUMNS + (cursor.column - 1);
   }
 
+  // The text is a node a row (its line end with it), and a node is written
+  // only when its row's text changed: the browser then lays out and shapes
+  // again only those rows. It is written after the frame (after_frame.js).
+  var rowNodes = null;
+  var rowsOwed = new Array(ZOQDOX_ROWS).fill(false);
   function updateText(changedRows) {
     var any = false;
     for (var r = 0; r < ZOQDOX_ROWS; r++) {
-      if (!changedRows[r]) continue;
-      rows[r] = zoqdoxText(shown, r * ZOQDOX_COLUMNS * 2, ZOQDOX_COLUMNS, 2);
-      any = true;
+      rowsOwed[r] = rowsOwed[r] || changedRows[r];
+      any = any || changedRows[r];
     }
-    if (any && textLayer) textLayer.textContent = rows.join('\n');
+    if (any) zoqdoxAfterFrame('text', writeText);
+  }
+  function writeText() {
+    var changedRows = rowsOwed;
+    rowsOwed = new Array(ZOQDOX_ROWS).fill(false);
+    if (textLayer && rowNodes === null) {
+      rowNodes = rows.map(function (row, r) { return document.createTextNode(r < ZOQDOX_ROWS - 1 ? '\n' : ''); });
+      textLayer.replaceChildren.apply(textLayer, rowNodes);
+    }
+    for (var r = 0; r < ZOQDOX_ROWS; r++) {
+      if (!changedRows[r]) continue;
+      var text = zoqdoxText(shown, r * ZOQDOX_COLUMNS * 2, ZOQDOX_COLUMNS, 2);
+      if (text === rows[r]) continue;
+      rows[r] = text;
+      if (rowNodes !== null) rowNodes[r].data = r < ZOQDOX_ROWS - 1 ? text + '\n' : text;
+    }
   }
 
   // Brings the canvas and the text up to date with page (4000 bytes).

@@ -33,8 +33,11 @@ if [ "${1:-}" = --in-root ]; then
     fi
     in_root dpkg-query -W -f '${Package}\n' | sort >"$scratch/after.list"
     pulled=$(comm -13 "$scratch/before.list" "$scratch/after.list" | grep -vx zoqdox-authoring)
-    # shellcheck disable=SC2086 # one package a word
-    kib=$(in_root dpkg-query -W -f '${Installed-Size}\n' $pulled | awk '{ s += $1 } END { print s + 0 }')
+    kib=0
+    if [ -n "$pulled" ]; then
+        # shellcheck disable=SC2086 # one package a word
+        kib=$(in_root dpkg-query -W -f '${Installed-Size}\n' $pulled | awk '{ s += $1 } END { print s + 0 }')
+    fi
     {
         echo "apt pulled $(wc -w <<<"$pulled") packages beside zoqdox-authoring, $((kib / 1024)) MB installed:"
         echo "  $(paste -sd' ' <<<"$pulled")"

@@ -23,8 +23,9 @@ test_packages=(
     # real terminals on a virtual display: the request to grow (xterm,
     # urxvt, mlterm) and urxvt's mouse, the pointer moved by xdotool
     xvfb xterm rxvt-unicode mlterm xdotool
-    # the soak's file trace, the packaged reader's checks
-    python3 strace dpkg-dev file lintian
+    # the soak's file trace, the packaged reader's checks, the bare Debian
+    # root the authoring package is installed into
+    python3 strace dpkg-dev file lintian mmdebstrap
     # the web build and its browser suites (chromium-sandbox: the suites
     # run as an ordinary user where user namespaces are blocked)
     emscripten nodejs console-setup-linux unifont

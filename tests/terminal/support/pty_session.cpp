@@ -222,7 +222,16 @@ void PtySession::start(const PtyOptions& options) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(columns_);
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) fail("openpty");
+    if (options.ptmx.empty()) {
+        if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) fail("openpty");
+    } else {
+        // The peer opened through the multiplexer itself: the slave's name
+        // is in that devpts, which this process may not see by name.
+        master_ = open(options.ptmx.c_str(), O_RDWR | O_NOCTTY);
+        if (master_ < 0 || unlockpt(master_) != 0) fail(options.ptmx);
+        slave_ = ioctl(master_, TIOCGPTPEER, O_RDWR | O_NOCTTY);
+        if (slave_ < 0 || ioctl(slave_, TIOCSWINSZ, &size) != 0) fail(options.ptmx + ": its terminal");
+    }
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     tcgetattr(slave_, &start_settings_);

@@ -62,6 +62,10 @@ struct PtyOptions {
     // Started as "zoqdox &" starts it: its process group not the terminal's
     // foreground one, which stays the shell's.
     bool in_background = false;
+    // The multiplexer the pseudo-terminal comes from: empty for the
+    // system's, or another devpts's ptmx (a chroot's), so that the reader's
+    // terminal is one of that root's own /dev/pts.
+    std::string ptmx;
 
     PtyOptions& with_term(std::string name) {
         term = std::move(name);
@@ -90,6 +94,10 @@ struct PtyOptions {
     }
     PtyOptions& without_alternate_screen() {
         alternate_screen = false;
+        return *this;
+    }
+    PtyOptions& with_ptmx(std::string path) {
+        ptmx = std::move(path);
         return *this;
     }
     PtyOptions& started_in_background() {

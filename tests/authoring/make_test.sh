@@ -77,8 +77,11 @@ if [ -f "$deb" ]; then
         fail "lintian: $report"
     fi
     fields=$(dpkg-deb -f "$deb" Package Version Maintainer Depends Description)
+    # The print library it loads, then what the prebuilt reader links (a
+    # sanitized build's its runtimes too), as dpkg-shlibdeps found them.
+    depends="libcups2, $(cat "$build/readers/zoqdox-linux-x86_64.depends")"
     for want in "Package: garden" "Version: 2.1" "Maintainer: Der Gärtner authors <garden@example.invalid>" \
-        "Depends: libcups2, libc6" "Description: full-screen text-mode reader of Der Gärtner"; do
+        "Depends: $depends" "Description: full-screen text-mode reader of Der Gärtner"; do
         grep -qF "$want" <<<"$fields" || fail "the package's control has no \"$want\": $fields"
     done
     dpkg-deb -x "$deb" unpacked

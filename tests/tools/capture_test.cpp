@@ -1,6 +1,8 @@
 // The web page's capture of its first screen: the packed menu's first
 // screen is the reader's (the golden menu), each cell is drawn as the
 // page's canvas draws it, and the PNG holds exactly those pixels.
+#include "tools/capture/capture.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "tests/support/golden.h"
-#include "tools/capture/capture.h"
 #include "tools/pack/packer.h"
 #include "tools/pack/source_reader.h"
 
@@ -49,8 +50,7 @@ TEST(Capture, CellsAreDrawnAsThePageDrawsThem) {
     const Case cases[] = {
         {0x41, 0x1E, 0x0E, 0x01, 0x01},  // yellow on blue, ninth background
         {0xC4, 0x1E, 0x0E, 0x0E, 0x01},  // line graphics: ninth repeats the eighth
-        {0xDF, 0x4F, 0x0F, 0x0F, 0x04},
-        {0xE0, 0x4F, 0x0F, 0x04, 0x04},  // past DFh: background again
+        {0xDF, 0x4F, 0x0F, 0x0F, 0x04}, {0xE0, 0x4F, 0x0F, 0x04, 0x04},  // past DFh: background again
         {0xC4, 0xF2, 0x02, 0x02, 0x07},  // blink bit: shown in its foreground, background of 3 bits
     };
     for (const Case& c : cases) {
@@ -87,13 +87,15 @@ TEST(Capture, ThePngHoldsThePixelsInTheSixteenColours) {
     const uint32_t length = u32(png, idat);
     std::vector<uint8_t> raw(400 * 361);
     uLongf size = raw.size();
-    ASSERT_EQ(uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(png.data() + idat + 8), length), Z_OK);
+    ASSERT_EQ(uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(png.data() + idat + 8), length),
+              Z_OK);
     ASSERT_EQ(size, raw.size());
     for (int y = 0; y < 400; ++y) {
         ASSERT_EQ(raw[static_cast<size_t>(y * 361)], 0) << "row " << y << " unfiltered";
         for (int x = 0; x < 720; ++x) {
             const uint8_t byte = raw[static_cast<size_t>(y * 361 + 1 + x / 2)];
-            ASSERT_EQ(x % 2 == 0 ? byte >> 4 : byte & 15, pixels[static_cast<size_t>(y * 720 + x)]) << x << "," << y;
+            ASSERT_EQ(x % 2 == 0 ? byte >> 4 : byte & 15, pixels[static_cast<size_t>(y * 720 + x)])
+                << x << "," << y;
         }
     }
     EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
@@ -121,7 +123,8 @@ TEST(Capture, ThePageTakesTheCaptureOfTheCodePageAskedForOrSaysWhy) {
     } faults[] = {
         {"<img>", tables, 437, "the page has no place for the capture (@ZOQDOX_CAPTURE@)"},
         {"@ZOQDOX_CAPTURE@", tables, 850, "the glyph tables have no code page 850"},
-        {"@ZOQDOX_CAPTURE@", tables.substr(1), 437, "the glyph tables are damaged (not whole tables of 4096 bytes)"},
+        {"@ZOQDOX_CAPTURE@", tables.substr(1), 437,
+         "the glyph tables are damaged (not whole tables of 4096 bytes)"},
     };
     for (const auto& f : faults) {
         EXPECT_FALSE(capture_page(f.page, packed, f.tables, f.code_page, out, why));

@@ -266,8 +266,8 @@ int stamp_prebuilt(const std::string& readers, const char* name, const std::stri
 
 // Every output of the run into made, none written yet; the Linux reader
 // into linux when the run needs it (for the package or the preview).
-int make_outputs(const Run& job, const std::string& readers, const std::string& payload, const std::string& menu,
-                 MadeFiles& made) {
+int make_outputs(const Run& job, const std::string& readers, const std::string& payload,
+                 const std::string& menu, MadeFiles& made) {
     const Settings& settings = job.settings;
     const std::string program = settings.at("ZOQDOX_PROGRAM");
     std::string linux_reader;

@@ -56,6 +56,7 @@ file(COPY "${NATIVE}/readers/menu.pck" "${NATIVE}/readers/closing.pck" "${NATIVE
         "${NATIVE}/readers/zoqdox-linux-x86_64.depends" "${WINDOWS_READERS}/zoqdox-windows-x86_64.exe"
         "${WEB_READERS}/zoqdox-web.js" "${WEB_READERS}/zoqdox-web.wasm" "${WEB_READERS}/zoqdox-web-loader.js"
         "${WEB_READERS}/zoqdox-web.css" "${WEB_READERS}/zoqdox-web.html.in"
+        "${WEB_READERS}/zoqdox-web-font.bin"
     DESTINATION "${readers}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 string(TIMESTAMP year "%Y" UTC)

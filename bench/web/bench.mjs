@@ -225,6 +225,7 @@ async function slowLoads() {
   const preDir = prePage();
   const pre = await serveSite(preDir, { encoded: true });
   const menu = [];
+  const captured = [];
   const preLoad = [];
   const prePaint = [];
   const down = [];
@@ -250,6 +251,8 @@ async function slowLoads() {
       await reader.open({ before: async (p) => { await menuAt(p); await slowPhone(p); }, device: KnownDevices['Pixel 5'] });
       await reader.page.waitForFunction(() => window.zoqdoxBenchMenuAt !== undefined, { timeout: 30000 });
       menu.push(await reader.page.evaluate(() => window.zoqdoxBenchMenuAt - performance.timeOrigin));
+      captured.push(await reader.page.evaluate(() => (window.zoqdoxBenchCaptureAt === undefined ? NaN
+        : window.zoqdoxBenchCaptureAt)));
       if (i < 5) {
         await reader.press('Enter');
         down.push(...(await keyTimes(reader, 'Down', null, kQuiet)).frame);
@@ -261,7 +264,7 @@ async function slowLoads() {
     await pre.close();
     fs.rmSync(preDir, { recursive: true, force: true });
   }
-  return { menu, preLoad, prePaint, down };
+  return { menu, captured, preLoad, prePaint, down };
 }
 
 // One load on the low-end phone: each request's start, first byte and end
@@ -293,7 +296,8 @@ async function waterfall() {
       requests: performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
         .map((e) => [e.name.replace(/.*\//, '') || 'index.html', e.startTime, e.responseStart, e.responseEnd,
           e.transferSize]),
-      marks: window.zoqdoxBenchMarks.concat([['menu drawn', window.zoqdoxBenchMenuAt - performance.timeOrigin]]),
+      marks: window.zoqdoxBenchMarks.concat([['menu live', window.zoqdoxBenchMenuAt - performance.timeOrigin]],
+        window.zoqdoxBenchCaptureAt === undefined ? [] : [['capture painted', window.zoqdoxBenchCaptureAt]]),
     }));
     t.requests.sort((a, b) => a[1] - b[1]);
     for (const [name, start, first, end, bytes] of t.requests) {
@@ -309,7 +313,8 @@ async function waterfall() {
 
 function slowRows(slow) {
   return [
-    ['low-end phone: menu drawn', describe(slow.menu)],
+    ['low-end phone: menu shown (capture painted)', describe(slow.captured)],
+    ['low-end phone: menu live (reader waits for a key)', describe(slow.menu)],
     ['low-end phone: <pre> page painted', describe(slow.prePaint)],
     ['low-end phone: <pre> page loaded', describe(slow.preLoad)],
     ['low-end phone: Down alone: to frame', describe(slow.down)],
@@ -323,6 +328,11 @@ const menuAt = async (page) => page.evaluateOnNewDocument(() => {
     clearInterval(wait);
     window.zoqdox.idle().then(() => { window.zoqdoxBenchMenuAt = performance.now() + performance.timeOrigin; });
   }, 1);
+  // The capture of the menu in the page painted (its element timing).
+  new PerformanceObserver((list) => {
+    const shown = list.getEntries().find((e) => e.identifier === 'zoqdox-capture');
+    if (shown && window.zoqdoxBenchCaptureAt === undefined) window.zoqdoxBenchCaptureAt = shown.renderTime || shown.loadTime;
+  }).observe({ type: 'element', buffered: true });
 });
 
 const server = await serveSite(site);
@@ -331,7 +341,7 @@ try {
   if (options.waterfall) {
     await waterfall();
   } else if (options.slow) {
-    for (const [what, figure] of slowRows(await slowLoads())) console.log(`${what.padEnd(40)} ${figure}`);
+    for (const [what, figure] of slowRows(await slowLoads())) console.log(`${what.padEnd(52)} ${figure}`);
   } else {
     await everything();
   }

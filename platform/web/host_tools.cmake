@@ -3,7 +3,7 @@
 # before anything that runs them. Each tool becomes an imported executable of its usual name, so
 # the steps that run it read as in the native build.
 set(ZOQDOX_HOST_DIR "${CMAKE_BINARY_DIR}/host")
-set(ZOQDOX_HOST_TOOLS zoqdox-image zoqdox-pack zoqdox-embed zoqdox-identity zoqdox-font zoqdox-stamp)
+set(ZOQDOX_HOST_TOOLS zoqdox-image zoqdox-pack zoqdox-embed zoqdox-identity zoqdox-font zoqdox-stamp zoqdox-capture)
 find_program(ZOQDOX_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
 
 execute_process(

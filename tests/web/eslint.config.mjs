@@ -47,6 +47,7 @@ export default [
     // Node programs driving a page: the functions they hand to
     // page.evaluate and the like run in the browser.
     files: ['tests/web/run.mjs', 'tests/web/scenarios.mjs', 'tests/web/screenshot.mjs', 'tests/web/lib/reader.mjs',
+      'tests/web/lib/capture.mjs',
       'bench/web/bench.mjs'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },

@@ -30,6 +30,7 @@ import { parseArgs } from 'node:util';
 
 import { loadFontTable, readGolden, screenDifferences, screenRows } from './lib/golden.mjs';
 import { KnownDevices, Reader, launchBrowser, readScenarios } from './lib/reader.mjs';
+import { captureHidden, capturePixelFaults } from './lib/capture.mjs';
 import { serveSite } from './lib/server.mjs';
 
 const { values: options } = parseArgs({
@@ -804,6 +805,45 @@ const suites = {
       assert.equal(site.transferred.files.length, files.length, 'nothing fetched again');
       noConsoleErrors(reader);
       await reader.close();
+    });
+
+    test('while the program loads, the menu\'s capture shows in the canvas\'s box; the first frame draws its pixels and hides it; keys typed meanwhile are the reader\'s', async () => {
+      const menu = readGolden(path.join(options.golden, 'menu.golden'), cp437);
+      const boxes = (reader) => reader.page.evaluate(() => ['zoqdox-capture', 'zoqdox-screen'].map((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height];
+      }));
+      const shownCapture = (reader) => reader.page.waitForFunction(() => {
+        const img = document.getElementById('zoqdox-capture');
+        return !img.hidden && img.complete && img.getBoundingClientRect().width > 0;
+      });
+      // The script held back: the capture alone shows, at its size for the window.
+      for (const [keys, expected] of [[[], 'menu'], [['Down'], 'menu_second'], [['Down', 'Up', 'Down'], 'menu_second']]) {
+        const site = await serveSite(path.resolve(options.site), { held: { [`${program}.js`]: 1200 } });
+        const reader = new Reader(browser, site.url);
+        await reader.open({ width: 1280, height: 720, waitUntil: 'domcontentloaded' });
+        await shownCapture(reader);
+        const [captureBox] = await boxes(reader);
+        assert.equal(await reader.page.evaluate(() => window.zoqdox.draws()), 0, 'the program drew nothing yet');
+        assert.deepEqual(await reader.page.$eval('#zoqdox-capture', (e) => [e.alt, e.getAttribute('aria-hidden')]),
+          ['', 'true'], 'the capture is no content of its own for assistive technology');
+        for (const key of keys) await reader.press(key);
+        await reader.started();
+        const [, canvasBox] = await boxes(reader);
+        assert.deepEqual(captureBox, canvasBox, `${keys}: the capture lay where the canvas draws`);
+        assert.equal(await captureHidden(reader.page), true, `${keys}: the capture hidden once the reader drew`);
+        assert.deepEqual(await screenFaults(reader, readGolden(path.join(options.golden, `${expected}.golden`), cp437),
+          `typed ${keys.join(' ') || 'nothing'} at the capture`), []);
+        if (keys.length > 0) {
+          await reader.press('Up');
+          await reader.idle();
+          assert.deepEqual(await screenFaults(reader, menu, 'Up after'), []);
+        }
+        assert.deepEqual(await capturePixelFaults(reader.page), [], 'the capture is the canvas\'s first screen, pixel for pixel');
+        noConsoleErrors(reader);
+        await reader.close();
+        await site.close();
+      }
     });
 
     test('each file precompressed beside it; served so, the page starts from its compressed bytes, every fetch at once', async () => {

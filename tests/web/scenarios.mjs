@@ -13,6 +13,7 @@ import { parseArgs } from 'node:util';
 
 import { loadFontTable, readGolden, screenDifferences } from './lib/golden.mjs';
 import { Reader, launchBrowser, readScenarios } from './lib/reader.mjs';
+import { capturePixelFaults, captureHidden } from './lib/capture.mjs';
 import { serveSite } from './lib/server.mjs';
 
 const { values: options } = parseArgs({
@@ -98,11 +99,13 @@ test('the site carries a manual some scenario runs on', () => {
   assert.ok(scripts.length > 0, `no scenario of the web face runs on ${options.manual}`);
 });
 
-test('the page is in the language the site was built with', async () => {
+test('the page is in the language the site was built with; its capture is the menu the reader draws', async () => {
   const reader = new Reader(browser, server.url);
   await reader.open();
   await reader.started();
   assert.equal(await reader.page.evaluate(() => document.documentElement.lang), options.lang);
+  assert.deepEqual(await capturePixelFaults(reader.page), []);
+  assert.equal(await captureHidden(reader.page), true, 'the capture hidden once the reader drew');
   await reader.close();
 });
 

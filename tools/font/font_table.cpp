@@ -216,3 +216,13 @@ std::string font_table_script(const std::vector<CodePageFont>& code_pages) {
         "zoqdoxUseCodePage(437);\n";
     return out;
 }
+
+std::string font_table_binary(const std::vector<CodePageFont>& code_pages) {
+    std::string out;
+    for (const CodePageFont& page : code_pages) {
+        out += static_cast<char>(page.number & 0xFF);
+        out += static_cast<char>((page.number >> 8) & 0xFF);
+        out.append(page.table.begin(), page.table.end());
+    }
+    return out;
+}

@@ -56,3 +56,8 @@ struct CodePageFont {
 // once, and zoqdoxUseCodePage, which chooses the one drawn (437 at first).
 // The first of code_pages gives the lower half.
 std::string font_table_script(const std::vector<CodePageFont>& code_pages);
+
+// The same tables for the build's tools (the capture of the page's first
+// screen): for each code page its number (two bytes, little-endian) and its
+// 4096 bytes.
+std::string font_table_binary(const std::vector<CodePageFont>& code_pages);

@@ -1,5 +1,6 @@
-// zoqdox-font CONSOLE_FONT.psf[.gz] UNIFONT.hex OUTPUT.js
-// Writes the web backend's glyph tables, one for each code page the reader
+// zoqdox-font CONSOLE_FONT.psf[.gz] UNIFONT.hex OUTPUT.js [TABLES.bin]
+// Writes the web backend's glyph tables (and the same as bytes, for the
+// capture of the page's first screen), one for each code page the reader
 // carries (see font_table.h), and says for each which glyphs came from which
 // font: the console font lacks some glyphs (most of 01h-1Fh, the half
 // blocks), which Unifont has.
@@ -39,8 +40,8 @@ void report(int number, const std::vector<GlyphOrigin>& origins, const char* fon
 }
 
 int font_tool(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: zoqdox-font CONSOLE_FONT.psf[.gz] UNIFONT.hex OUTPUT.js\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: zoqdox-font CONSOLE_FONT.psf[.gz] UNIFONT.hex OUTPUT.js [TABLES.bin]\n");
         return 2;
     }
     std::vector<uint8_t> psf;
@@ -67,6 +68,9 @@ int font_tool(int argc, char** argv) {
     const std::string script = font_table_script(code_pages);
     if (!files_write(argv[3], script.data(), script.size(), why))
         return fail(argv[3], "cannot write the file: " + why);
+    const std::string tables = font_table_binary(code_pages);
+    if (argc == 5 && !files_write(argv[4], tables.data(), tables.size(), why))
+        return fail(argv[4], "cannot write the file: " + why);
     for (size_t i = 0; i < code_pages.size(); ++i) report(code_pages[i].number, origins[i], argv[1], argv[2]);
     return 0;
 }

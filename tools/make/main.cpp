@@ -130,7 +130,7 @@ bool language_tag(const std::string& tag) {
 // The payload of the settings, every check of the build passed. 1, or 0
 // with the faults on standard error.
 int make_payload(const Settings& settings, const std::string& tools, const std::string& readers,
-                 const std::string& scratch, std::string& payload) {
+                 const std::string& scratch, std::string& payload, std::string& menu) {
     // The code page the manual, the pictures and the identity are spelt in,
     // for this tool's own checks and the tools it runs.
     const std::string code_page = settings.at("ZOQDOX_CODEPAGE");
@@ -164,7 +164,7 @@ int make_payload(const Settings& settings, const std::string& tools, const std::
     }
     image_words.push_back(manual);
     image_words.push_back(scratch + "/manual.img");
-    std::string image, menu, closing, why;
+    std::string image, closing, why;
     if (run(image_words) != 0) return 0;
     if (!files_read((scratch + "/manual.img").c_str(), kMaxFile, image, why)) {
         files_report("manual.img", "cannot read the document image", why);
@@ -266,7 +266,8 @@ int stamp_prebuilt(const std::string& readers, const char* name, const std::stri
 
 // Every output of the run into made, none written yet; the Linux reader
 // into linux when the run needs it (for the package or the preview).
-int make_outputs(const Run& job, const std::string& readers, const std::string& payload, MadeFiles& made) {
+int make_outputs(const Run& job, const std::string& readers, const std::string& payload,
+                 const std::string& menu, MadeFiles& made) {
     const Settings& settings = job.settings;
     const std::string program = settings.at("ZOQDOX_PROGRAM");
     std::string linux_reader;
@@ -283,7 +284,7 @@ int make_outputs(const Run& job, const std::string& readers, const std::string& 
                 break;
             }
             case Kind::kWeb:
-                if (!web_site_make(readers, settings, payload, "site", made)) return 0;
+                if (!web_site_make(readers, settings, payload, menu, "site", made)) return 0;
                 break;
             case Kind::kDeb: {
                 MadeFile package;
@@ -338,10 +339,10 @@ int make_tool(int argc, char** argv) {
         std::fprintf(stderr, "zoqdox-make: error: cannot make a scratch folder: %s\n", std::strerror(errno));
         return 1;
     }
-    std::string payload, why;
+    std::string payload, menu, why;
     MadeFiles made;
-    int status = make_payload(job.settings, tools, readers, scratch, payload) &&
-                         make_outputs(job, readers, payload, made)
+    int status = make_payload(job.settings, tools, readers, scratch, payload, menu) &&
+                         make_outputs(job, readers, payload, menu, made)
                      ? 0
                      : 1;
     if (status == 0 && !job.out.empty() && !write_outputs(job.out, made)) status = 1;

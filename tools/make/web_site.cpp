@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/capture/capture.h"
 #include "tools/files.h"
 #include "tools/make/package_files.h"
 #include "tools/stamp/program_stamp.h"
@@ -100,13 +101,19 @@ std::string web_html_escaped(const std::string& text) {
 }
 
 int web_site_make(const std::string& readers, const Settings& settings, const std::string& payload,
-                  const std::string& folder, MadeFiles& files) {
+                  const std::string& menu, const std::string& folder, MadeFiles& files) {
     const std::string prebuilt = readers + "/zoqdox-web";
-    std::string wasm, script, loader, style, page, stamped, why;
+    std::string wasm, script, loader, style, page, glyphs, stamped, why;
     if (!read_prebuilt(prebuilt + ".wasm", wasm) || !read_prebuilt(prebuilt + ".js", script) ||
         !read_prebuilt(prebuilt + "-loader.js", loader) || !read_prebuilt(prebuilt + ".css", style) ||
-        !read_prebuilt(prebuilt + ".html.in", page))
+        !read_prebuilt(prebuilt + ".html.in", page) || !read_prebuilt(prebuilt + "-font.bin", glyphs))
         return 0;
+    std::string captured;
+    if (!capture_page(page, menu, glyphs, std::stoi(settings.at("ZOQDOX_CODEPAGE")), captured, why)) {
+        files_report((prebuilt + ".html.in").c_str(), "cannot capture the first screen", why);
+        return 0;
+    }
+    page = captured;
     if (!stamp_program(wasm, payload, stamped, why)) {
         files_report((prebuilt + ".wasm").c_str(), "cannot stamp the reader", why);
         return 0;

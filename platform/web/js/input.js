@@ -29,10 +29,16 @@ function zoqdoxKeyEvent(e) {
   return Module._zoqdox_web_key(zoqdoxModifiers(e));
 }
 
-function ZoqdoxInput(host, canvas) {
+// early: the keys typed before the program ran (the page's loader kept
+// them), as key events; with those typed before the system first waits, it
+// takes them then, as typed ahead.
+function ZoqdoxInput(host, canvas, early) {
   var lastGiven = [];
   var waiter = null;
   var idleWaiters = [];
+  var ahead = early || [];
+  var waited = false;
+  var self = this;
 
   function wake() {
     if (waiter === null) return;
@@ -42,7 +48,13 @@ function ZoqdoxInput(host, canvas) {
   }
 
   function onKeyDown(e) {
-    if (e.isComposing || e.key === 'Dead' || e.key === 'Process' || !runtimeInitialized) return;
+    if (e.isComposing || e.key === 'Dead' || e.key === 'Process') return;
+    if (!waited) {
+      if (e.ctrlKey || e.altKey || e.metaKey || e.key === 'Tab') return;
+      e.preventDefault();
+      ahead.push({ key: e.key, code: e.code, shiftKey: e.shiftKey, ctrlKey: false, altKey: false, metaKey: false });
+      return;
+    }
     // Ctrl-C copies what is selected in the page's text.
     if (e.ctrlKey && e.code === 'KeyC' && String(window.getSelection()) !== '') return;
     var given = zoqdoxKeyEvent(e);
@@ -147,22 +159,42 @@ function ZoqdoxInput(host, canvas) {
   };
   // For the browser tests: the bytes the last key event gave.
   this.lastKey = function () { return lastGiven; };
+  // The keys typed ahead, handed over in a task of their own once the
+  // system waits (not from within its wait).
+  var handing = new MessageChannel();
+  handing.port1.onmessage = function () {
+    var keys = ahead;
+    ahead = [];
+    keys.forEach(function (k) { self.keyEvent(k); });
+    // None of them was the system's: it waits as before.
+    if (waiter !== null) resolveIdle();
+  };
+  function resolveIdle() {
+    var waiting = idleWaiters;
+    idleWaiters = [];
+    waiting.forEach(function (resolve) { resolve(); });
+  }
   // The system waits for input: w resumes it.
   this.sleep = function (w) {
     waiter = w;
+    if (!waited) {
+      waited = true;
+      if (ahead.length > 0) {
+        handing.port2.postMessage(0);
+        return;
+      }
+    }
     // The next row of a swipe, after the module has suspended.
     if (rowsOwed !== 0) {
       feeding.port2.postMessage(0);
       return;
     }
-    var waiting = idleWaiters;
-    idleWaiters = [];
-    waiting.forEach(function (resolve) { resolve(); });
+    resolveIdle();
   };
   // Resolves once the system waits for input with nothing left to read,
   // and the page's layers written after the frame are written.
   this.idle = function () {
-    if (waiter !== null) return zoqdoxAfterFrameSettled();
+    if (waiter !== null && ahead.length === 0) return zoqdoxAfterFrameSettled();
     return new Promise(function (resolve) { idleWaiters.push(resolve); }).then(zoqdoxAfterFrameSettled);
   };
   this.halted = function () {
@@ -180,5 +212,6 @@ function ZoqdoxInput(host, canvas) {
     host.removeEventListener('pointerdown', focus);
     document.removeEventListener('mousedown', onPageMouse);
     feeding.port1.onmessage = null;
+    handing.port1.onmessage = null;
   };
 }

@@ -1,4 +1,7 @@
-// The page's loader: checks what the reader needs, loads its script, fetches
+// The page's loader: places the screen (layout.js, before this in the same
+// file), so that the capture of the first screen shows where the canvas
+// will draw it, keeps the keys typed meanwhile, checks what the reader
+// needs, loads its script, fetches
 // and compiles its .wasm once, and starts the module; the farewell's button
 // starts a fresh module from the same compiled code, so a restart fetches
 // nothing and works offline. Every failure says what failed and why.
@@ -14,6 +17,28 @@
   var compiled = null;  // a promise of the compiled WebAssembly.Module
   var wasmName = program + '.wasm';
   var opened = location.protocol === 'file:';
+  var layout = null;
+  var capture = $('zoqdox-capture');
+
+  // The screen placed in its room, and kept there until the reader leaves.
+  function place() {
+    if (layout === null) {
+      layout = new ZoqdoxLayout(reader, $('zoqdox-stage'), $('zoqdox-screen'), $('zoqdox-text'), $('zoqdox-aspect'),
+        $('zoqdox-keys'));
+    }
+    return layout;
+  }
+
+  // Keys typed while only the capture shows: the reader takes them when it
+  // first waits for a key, as typed ahead. The browser keeps those with
+  // Ctrl, Alt or the system key, and Tab.
+  var early = [];
+  function keepEarly(e) {
+    if (e.ctrlKey || e.altKey || e.metaKey || e.key === 'Tab' || e.isComposing || e.key === 'Dead' ||
+        e.key === 'Process') return;
+    e.preventDefault();
+    early.push({ key: e.key, code: e.code, shiftKey: e.shiftKey, ctrlKey: false, altKey: false, metaKey: false });
+  }
 
   function fail(text) {
     reader.hidden = true;
@@ -60,6 +85,7 @@
   // technology one line of its words, without frames or block art.
   function leave(rows, status) {
     reader.hidden = true;
+    layout = null;  // the module stopped it
     rows.setAttribute('aria-hidden', 'true');
     var line = document.createElement('p');
     line.id = 'zoqdox-farewell-line';
@@ -83,8 +109,12 @@
       failed = true;
       fail('The reader could not start: ' + describe(e) + '.');
     }
+    reader.removeEventListener('keydown', keepEarly);
+    var typed = early;
+    early = [];
     var module = {
       zoqdoxElements: { host: reader, stage: $('zoqdox-stage'), canvas: $('zoqdox-screen'), text: $('zoqdox-text'),
+        layout: place(), capture: capture, early: typed,
         meaning: $('zoqdox-meaning'), keys: $('zoqdox-keys'), typing: $('zoqdox-typing'),
         aspect: $('zoqdox-aspect'), print: $('zoqdox-print'), turn: $('zoqdox-turn'),
         turnClose: $('zoqdox-turn-close'), onLeave: leave,
@@ -124,6 +154,10 @@
   };
 
   $('zoqdox-restart').addEventListener('click', start);
+  place();
+  if (capture) capture.hidden = false;
+  reader.addEventListener('keydown', keepEarly);
+  reader.focus({ preventScroll: true });
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function') {
     fail('This browser cannot run WebAssembly, which the reader needs. ' +
       'Any current browser can: Firefox, Chrome, Edge, Safari.');

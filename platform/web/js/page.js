@@ -116,9 +116,10 @@ function ZoqdoxPage(elements, input, screen, layout, touch) {
 (function () {
   var e = Module.zoqdoxElements;
   var meaning = e.meaning ? new ZoqdoxMeaning(e.host, e.meaning) : null;
-  var screen = new ZoqdoxScreen(e.canvas, e.text);
-  var input = new ZoqdoxInput(e.host, e.canvas);
-  var layout = new ZoqdoxLayout(e.host, e.stage, e.canvas, e.text, e.aspect || null, e.keys || null);
+  var screen = new ZoqdoxScreen(e.canvas, e.text, e.capture || null);
+  var input = new ZoqdoxInput(e.host, e.canvas, e.early || []);
+  // The page's loader placed the screen (layout.js) before the program came.
+  var layout = e.layout || new ZoqdoxLayout(e.host, e.stage, e.canvas, e.text, e.aspect || null, e.keys || null);
   var touch = e.keys && e.typing ? new ZoqdoxTouch(e, input, meaning) : null;
   Module.zoqdox = {
     screen: screen,

@@ -72,8 +72,9 @@ export class Reader {
     this.printed = [];
   }
 
-  // device: one of puppeteer's KnownDevices, emulated instead of a window.
-  async open({ width = 1600, height = 1000, before = null, device = null } = {}) {
+  // device: one of puppeteer's KnownDevices, emulated instead of a window;
+  // waitUntil: puppeteer's, how far the page must have loaded.
+  async open({ width = 1600, height = 1000, before = null, device = null, waitUntil = 'load' } = {}) {
     this.page = await this.browser.newPage();
     this.page.on('console', (m) => {
       if (m.type() === 'error' || m.type() === 'assert') this.errors.push(`console: ${m.text()}`);
@@ -101,7 +102,7 @@ export class Reader {
     if (before) await before(this.page);
     if (device) await this.page.emulate(device);
     else await this.page.setViewport({ width, height });
-    await this.page.goto(this.url);
+    await this.page.goto(this.url, { waitUntil });
   }
 
   async started() {

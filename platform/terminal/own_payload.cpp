@@ -121,6 +121,10 @@ int map_and_take(int fd, off_t file_size, std::string& why) {
 }  // namespace
 
 int own_payload_take(const char* argv0) {
+    // A benchmark's reader with its payload compiled in has taken it already.
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    if (payload_blob("image", &data, &size)) return 1;
     std::string why = "the program's own file cannot be read";
     const int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
     struct stat status;

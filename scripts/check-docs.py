@@ -418,6 +418,27 @@ def check_message_list():
             fault(f"{path}:{number}", f"lists \"{message}\" as a message, which the system does not write")
 
 
+def check_page_policy():
+    """The policy the README gives a server: the hashes of the page's inline
+    style and script, as the web build writes them into the page."""
+    import base64
+    import hashlib
+    js = ROOT / "platform/web/js"
+    inline = {"style-src": (js / "first_screen.css").read_bytes(),
+              "script-src": (js / "fit.js").read_bytes() + (js / "first_screen.js").read_bytes()}
+    body = text("README.md")
+    claimed = [(body.count("\n", 0, m.start()) + 1, m.group(1))
+               for m in re.finditer(r"Content-Security-Policy: (.*)", body)]
+    if not claimed:
+        fault("README.md", "no Content-Security-Policy line: mend scripts/check-docs.py with the document")
+    for line_no, policy in claimed:
+        for directive, body in inline.items():
+            want = "'sha256-" + base64.b64encode(hashlib.sha256(body).digest()).decode() + "'"
+            found = re.search(directive + r" ([^;]*)", policy)
+            if not found or want not in found.group(1).split():
+                fault(f"README.md:{line_no}", f"{directive} lacks the inline part's hash {want}")
+
+
 check_limits()
 check_manual_image()
 check_message_list()
@@ -427,6 +448,7 @@ check_headless_binary()
 check_file_tables()
 check_folder_table()
 check_screen_texts()
+check_page_policy()
 
 for line in faults:
     print(line, file=sys.stderr)

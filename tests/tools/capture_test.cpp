@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/golden.h"
+#include "tools/capture/policy.h"
 #include "tools/pack/packer.h"
 #include "tools/pack/source_reader.h"
 
@@ -129,5 +130,60 @@ TEST(Capture, ThePageTakesTheCaptureOfTheCodePageAskedForOrSaysWhy) {
     for (const auto& f : faults) {
         EXPECT_FALSE(capture_page(f.page, packed, f.tables, f.code_page, out, why));
         EXPECT_EQ(why, f.why);
+    }
+}
+
+// The page's own policy: each inline style and script allowed by its
+// SHA-256, nothing else added to the strict policy, the mark required once.
+namespace {
+std::string hex_of_base64(const std::string& text) {
+    static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        bits = bits << 6 | static_cast<uint32_t>(kDigits.find(c));
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes += static_cast<char>((bits >> count) & 0xff);
+        }
+    }
+    std::string hex;
+    for (unsigned char b : bytes) hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
+    return hex;
+}
+}  // namespace
+
+TEST(CapturePolicy, HashesAreSha256InBase64) {
+    EXPECT_EQ(policy_sha256_base64(""), "47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=");
+    EXPECT_EQ(policy_sha256_base64("abc"), "ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=");
+    // Lengths about a block's end (55, 56, 64 bytes) and several blocks.
+    for (size_t length : {55, 56, 63, 64, 65, 1000, 70000}) {
+        std::string bytes;
+        for (size_t i = 0; i < length; ++i) bytes += static_cast<char>(i * 7 + 3);
+        EXPECT_EQ(hex_of_base64(policy_sha256_base64(bytes)), sha256_hex(bytes)) << length;
+    }
+}
+
+TEST(CapturePolicy, ThePageAllowsItsInlineStyleAndScriptByTheirHashesOnly) {
+    const std::string page =
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"@ZOQDOX_POLICY@\">\n<style>a{}</style>"
+        "<script src=\"x.js\" defer></script><script>b()</script>";
+    std::string out, why;
+    ASSERT_EQ(policy_page(page, out, why), 1) << why;
+    const std::string policy =
+        std::string("default-src 'self'; script-src 'self' 'wasm-unsafe-eval' 'sha256-") +
+        policy_sha256_base64("b()") + "'; style-src 'self' 'sha256-" + policy_sha256_base64("a{}") +
+        "'; img-src 'self' data:";
+    EXPECT_EQ(out.substr(0, out.find('>') + 1),
+              "<meta http-equiv=\"Content-Security-Policy\" content=\"" + policy + "\">");
+    EXPECT_EQ(out.substr(out.find('>') + 1), page.substr(page.find('>') + 1));
+    EXPECT_EQ(policy_for("<p>nothing inline</p>"), kPolicyStrict);
+    for (const std::string& wrong : {std::string("<style>a{}</style>"), page + page}) {
+        why.clear();
+        EXPECT_EQ(policy_page(wrong, out, why), 0);
+        EXPECT_NE(why.find("@ZOQDOX_POLICY@"), std::string::npos);
     }
 }

@@ -846,6 +846,56 @@ const suites = {
       }
     });
 
+    test('the page\'s first screen inline: allowed by its hashes, the capture shows in its box before the loader comes, with nothing else on the page\'s background; under a policy without them only those parts are blocked and the loader places it', async () => {
+      const menu = readGolden(path.join(options.golden, 'menu.golden'), cp437);
+      // The page as it is 400 ms after its parse, the loader and the stylesheet held longer.
+      const watch = (page) => page.evaluateOnNewDocument(() => {
+        document.addEventListener('readystatechange', () => {
+          if (document.readyState !== 'interactive') return;
+          setTimeout(() => {
+            const img = document.getElementById('zoqdox-capture');
+            const r = img.getBoundingClientRect();
+            window.zoqdoxTestEarly = { shown: !img.hidden && img.complete && r.width > 0,
+              box: [r.left, r.top, r.width, r.height], loader: typeof window.zoqdox === 'object',
+              background: getComputedStyle(document.body).backgroundColor };
+          }, 400);
+        });
+      });
+      for (const [hashes, width, height] of [[true, 1280, 720], [true, 390, 664], [false, 1280, 720]]) {
+        const held = { [`${program}-loader.js`]: 1000, [`${program}.css`]: 1000 };
+        const site = await serveSite(path.resolve(options.site), { hashes, held });
+        const reader = new Reader(browser, site.url);
+        await reader.open({ width, height, waitUntil: 'domcontentloaded', before: watch });
+        const early = await reader.page.evaluate(() => window.zoqdoxTestEarly);
+        assert.equal(early.loader, false, 'the loader and the stylesheet are still held');
+        if (hashes) {
+          assert.equal(early.shown, true, `${width}x${height}: the capture shows before the loader and the stylesheet`);
+          assert.equal(early.background, 'rgb(0, 0, 0)', 'on the page\'s background');
+        } else {
+          assert.equal(early.shown, false, 'without the hashes nothing places the capture before the loader');
+        }
+        await reader.started();
+        const canvas = await reader.page.$eval('#zoqdox-screen', (e) => {
+          const r = e.getBoundingClientRect();
+          return [r.left, r.top, r.width, r.height];
+        });
+        if (hashes) assert.deepEqual(early.box, canvas, `${width}x${height}: the capture lay where the canvas draws`);
+        assert.deepEqual(await screenFaults(reader, menu, 'started'), []);
+        assert.equal(await captureHidden(reader.page), true);
+        const blocked = reader.errors.filter((e) => /^policy: (script|style)-src(-elem)? blocked inline$/.test(e) ||
+          /^console: .*(inline (script|style)|Content Security Policy)/.test(e));
+        assert.deepEqual(reader.errors.filter((e) => !blocked.includes(e)), [], 'no other error');
+        if (hashes) assert.deepEqual(blocked, [], 'nothing blocked with the hashes');
+        else {
+          assert.deepEqual(blocked.filter((e) => e.startsWith('policy:')).sort(),
+            ['policy: script-src-elem blocked inline', 'policy: style-src-elem blocked inline'],
+            'the inline style and script alone are blocked without the hashes');
+        }
+        await reader.close();
+        await site.close();
+      }
+    });
+
     test('each file precompressed beside it; served so, the page starts from its compressed bytes, every fetch at once', async () => {
       const root = path.resolve(options.site);
       const names = fs.readdirSync(root).filter((f) => !/\.(gz|br)$/.test(f));

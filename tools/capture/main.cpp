@@ -1,11 +1,13 @@
 // zoqdox-capture MENU.pck GLYPH_TABLES CODE_PAGE PAGE_IN PAGE_OUT
-// Writes the web page with the capture of its first screen in it: the menu
-// picture packed for the reader, drawn in the code page's glyphs.
+// Writes the web page with the capture of its first screen in it (the menu
+// picture packed for the reader, drawn in the code page's glyphs) and its
+// own policy, with the hashes of its inline style and script.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "tools/capture/capture.h"
+#include "tools/capture/policy.h"
 #include "tools/files.h"
 
 namespace {
@@ -26,7 +28,9 @@ int capture_tool(int argc, char** argv) {
             return 1;
         }
     }
-    if (!capture_page(page, menu, tables, std::atoi(argv[3]), out, why)) {
+    std::string captured;
+    if (!capture_page(page, menu, tables, std::atoi(argv[3]), captured, why) ||
+        !policy_page(captured, out, why)) {
         std::fprintf(stderr, "zoqdox-capture: error: %s\n", why.c_str());
         return 1;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/capture/capture.h"
+#include "tools/capture/policy.h"
 #include "tools/files.h"
 #include "tools/make/package_files.h"
 #include "tools/stamp/program_stamp.h"
@@ -123,6 +124,11 @@ int web_site_make(const std::string& readers, const Settings& settings, const st
     page = replaced(page, "@ZOQDOX_EXPORT_HTML@", web_html_escaped(settings.at("ZOQDOX_EXPORT_NAME")));
     page = replaced(page, "@ZOQDOX_PROGRAM_HTML@", web_html_escaped(program));
     page = replaced(page, "@ZOQDOX_LANGUAGE@", web_html_escaped(settings.at("ZOQDOX_LANGUAGE")));
+    if (!policy_page(page, captured, why)) {
+        files_report((prebuilt + ".html.in").c_str(), "cannot write the page's policy", why);
+        return 0;
+    }
+    page = captured;
     const std::string at = folder + "/";
     const size_t first = files.size();
     files.push_back({at + "index.html", page});

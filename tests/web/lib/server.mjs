@@ -1,5 +1,8 @@
 // The site served on 127.0.0.1 by the test itself, from its folder, under
-// the strict Content-Security-Policy the README gives for hosting it. Names
+// the strict Content-Security-Policy the README gives for hosting it, with
+// the hashes of the page's inline style and script (computed here, from the
+// page, not taken from it); `hashes: false` sends the policy without them,
+// as a server set up before they were, which blocks those parts. Names
 // in `missing` answer 404, as a site uploaded without them would; `wasmType`
 // is the type the .wasm is served as; `prefix` puts the site in a sub-path;
 // `replaced` maps a name to the bytes served instead of its file's;
@@ -7,16 +10,27 @@
 // browser that accepts it, as a server set up by the README does; `held`
 // maps a name to the milliseconds its answer is held back. Each request's
 // arrival is kept (transferred.arrivals: name, time).
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
 export const kPolicy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data:";
+// kPolicy with a 'sha256-...' source for each inline <style> and <script> of page.
+export function policyWithHashes(page) {
+  const sources = (name) => Array.from(page.matchAll(new RegExp(`<${name}>([^]*?)</${name}>`, 'g')),
+    (m) => ` 'sha256-${crypto.createHash('sha256').update(m[1], 'utf8').digest('base64')}'`).join('');
+  return kPolicy.replace("script-src 'self' 'wasm-unsafe-eval'", `$&${sources('script')}`)
+    .replace("style-src 'self'", `$&${sources('style')}`);
+}
+
 const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm' };
 
 export async function serveSite(root, { missing = [], wasmType = kTypes['.wasm'], prefix = '/', replaced = {},
-  encoded = false, held = {} } = {}) {
+  encoded = false, held = {}, hashes = true } = {}) {
+  const page = path.join(root, 'index.html');
+  const policy = hashes && fs.existsSync(page) ? policyWithHashes(fs.readFileSync(page, 'utf8')) : kPolicy;
   const transferred = { bytes: 0, files: [], arrivals: [] };
   const server = http.createServer((request, response) => {
     const pathname = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -38,7 +52,7 @@ export async function serveSite(root, { missing = [], wasmType = kTypes['.wasm']
     const extension = path.extname(file);
     response.writeHead(200, {
       'Content-Type': extension === '.wasm' ? wasmType : kTypes[extension] || 'application/octet-stream',
-      'Content-Security-Policy': kPolicy, 'Cache-Control': 'no-store',
+      'Content-Security-Policy': policy, 'Cache-Control': 'no-store',
       ...(encoding ? { 'Content-Encoding': encoding, Vary: 'Accept-Encoding' } : {}),
     });
     if (held[name]) setTimeout(() => response.end(body), held[name]);

@@ -865,34 +865,39 @@ const suites = {
         const held = { [`${program}-loader.js`]: 1000, [`${program}.css`]: 1000 };
         const site = await serveSite(path.resolve(options.site), { hashes, held });
         const reader = new Reader(browser, site.url);
-        await reader.open({ width, height, waitUntil: 'domcontentloaded', before: watch });
-        const early = await reader.page.evaluate(() => window.zoqdoxTestEarly);
-        assert.equal(early.loader, false, 'the loader and the stylesheet are still held');
-        if (hashes) {
-          assert.equal(early.shown, true, `${width}x${height}: the capture shows before the loader and the stylesheet`);
-          assert.equal(early.background, 'rgb(0, 0, 0)', 'on the page\'s background');
-        } else {
-          assert.equal(early.shown, false, 'without the hashes nothing places the capture before the loader');
+        try {
+          await reader.open({ width, height, waitUntil: 'domcontentloaded', before: watch });
+          const early = await reader.page.evaluate(() => window.zoqdoxTestEarly);
+          assert.equal(early.loader, false, 'the loader and the stylesheet are still held');
+          if (hashes) {
+            assert.equal(early.shown, true, `${width}x${height}: the capture shows before the loader and the stylesheet`);
+            assert.equal(early.background, 'rgb(0, 0, 0)', 'on the page\'s background');
+          } else {
+            assert.equal(early.shown, false, 'without the hashes nothing places the capture before the loader');
+          }
+          await reader.started();
+          const canvas = await reader.page.$eval('#zoqdox-screen', (e) => {
+            const r = e.getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height];
+          });
+          if (hashes) assert.deepEqual(early.box, canvas, `${width}x${height}: the capture lay where the canvas draws`);
+          assert.deepEqual(await screenFaults(reader, menu, 'started'), []);
+          assert.equal(await captureHidden(reader.page), true);
+          // Chromium tells it on the console, Firefox as the page's errors.
+          const blocked = reader.errors.filter((e) => /^policy: (script|style)-src(-elem)? blocked inline$/.test(e) ||
+            /^console: .*(inline (script|style)|Content Security Policy)/.test(e) ||
+            /^page error: Content-Security-Policy: .*blocked an inline (script|style)/.test(e));
+          assert.deepEqual(reader.errors.filter((e) => !blocked.includes(e)), [], 'no other error');
+          if (hashes) assert.deepEqual(blocked, [], 'nothing blocked with the hashes');
+          else {
+            assert.deepEqual(blocked.filter((e) => e.startsWith('policy:')).sort(),
+              ['policy: script-src-elem blocked inline', 'policy: style-src-elem blocked inline'],
+              'the inline style and script alone are blocked without the hashes');
+          }
+        } finally {
+          await reader.close();
+          await site.close();
         }
-        await reader.started();
-        const canvas = await reader.page.$eval('#zoqdox-screen', (e) => {
-          const r = e.getBoundingClientRect();
-          return [r.left, r.top, r.width, r.height];
-        });
-        if (hashes) assert.deepEqual(early.box, canvas, `${width}x${height}: the capture lay where the canvas draws`);
-        assert.deepEqual(await screenFaults(reader, menu, 'started'), []);
-        assert.equal(await captureHidden(reader.page), true);
-        const blocked = reader.errors.filter((e) => /^policy: (script|style)-src(-elem)? blocked inline$/.test(e) ||
-          /^console: .*(inline (script|style)|Content Security Policy)/.test(e));
-        assert.deepEqual(reader.errors.filter((e) => !blocked.includes(e)), [], 'no other error');
-        if (hashes) assert.deepEqual(blocked, [], 'nothing blocked with the hashes');
-        else {
-          assert.deepEqual(blocked.filter((e) => e.startsWith('policy:')).sort(),
-            ['policy: script-src-elem blocked inline', 'policy: style-src-elem blocked inline'],
-            'the inline style and script alone are blocked without the hashes');
-        }
-        await reader.close();
-        await site.close();
       }
     });
 

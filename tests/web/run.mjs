@@ -861,12 +861,22 @@ const suites = {
           }, 400);
         });
       });
-      for (const [hashes, width, height] of [[true, 1280, 720], [true, 390, 664], [false, 1280, 720]]) {
+      const second = readGolden(path.join(options.golden, 'menu_second.golden'), cp437);
+      for (const [hashes, width, height, keys] of [[true, 1280, 720, ['ArrowDown']], [true, 390, 664, []],
+        [false, 1280, 720, []]]) {
         const held = { [`${program}-loader.js`]: 1000, [`${program}.css`]: 1000 };
         const site = await serveSite(path.resolve(options.site), { hashes, held });
         const reader = new Reader(browser, site.url);
         try {
-          await reader.open({ width, height, waitUntil: 'domcontentloaded', before: watch });
+          // A key typed at the capture while the loader is still held back is the reader's.
+          const typeEarly = async (page) => {
+            if (keys.length === 0) return;
+            await page.waitForFunction(() => document.readyState === 'interactive' &&
+              !document.getElementById('zoqdox-capture').hidden && typeof window.zoqdox !== 'object');
+            for (const key of keys) await page.keyboard.press(key);
+            assert.equal(await page.evaluate(() => typeof window.zoqdox), 'undefined', 'typed before the loader came');
+          };
+          await reader.open({ width, height, waitUntil: 'domcontentloaded', before: watch, during: typeEarly });
           const early = await reader.page.evaluate(() => window.zoqdoxTestEarly);
           assert.equal(early.loader, false, 'the loader and the stylesheet are still held');
           if (hashes) {
@@ -881,7 +891,8 @@ const suites = {
             return [r.left, r.top, r.width, r.height];
           });
           if (hashes) assert.deepEqual(early.box, canvas, `${width}x${height}: the capture lay where the canvas draws`);
-          assert.deepEqual(await screenFaults(reader, menu, 'started'), []);
+          assert.deepEqual(await screenFaults(reader, keys.length > 0 ? second : menu,
+            `started, ${keys.join(' ') || 'nothing'} typed before the loader`), []);
           assert.equal(await captureHidden(reader.page), true);
           // Chromium tells it on the console, Firefox as the page's errors.
           const blocked = reader.errors.filter((e) => /^policy: (script|style)-src(-elem)? blocked inline$/.test(e) ||

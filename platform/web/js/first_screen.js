@@ -21,6 +21,23 @@
   });
   watch.observe(document.documentElement, { childList: true, subtree: true });
 
+  // Keys typed while only the capture shows and the loader has not come:
+  // kept for it as it keeps its own (window.zoqdoxFirstKeys), so that a key
+  // pressed at a menu on the screen is never lost. Those with Ctrl, Alt or
+  // the system key, Tab, and keys for the page's own controls stay the
+  // browser's.
+  var firstKeys = { keys: [], stop: function () {} };
+  function keep(e) {
+    var target = e.target;
+    if (target !== document.body && target !== document.documentElement && target.id !== 'zoqdox-reader') return;
+    if (e.ctrlKey || e.altKey || e.metaKey || e.key === 'Tab' || e.isComposing || e.key === 'Dead' ||
+        e.key === 'Process') return;
+    e.preventDefault();
+    firstKeys.keys.push({ key: e.key, code: e.code, shiftKey: e.shiftKey, ctrlKey: false, altKey: false,
+      metaKey: false });
+  }
+  window.zoqdoxFirstKeys = firstKeys;
+
   // Placed as the loader's layout first places the screen (the page the
   // window's height, no keys shown yet, at the zoom of the moment).
   function place() {
@@ -43,6 +60,9 @@
     reader.style.height = canvas.style.height = fit.height + 'px';
     canvas.classList.toggle('zoqdox-smooth', !fit.crisp);
     capture.hidden = false;
+    document.addEventListener('keydown', keep);
+    firstKeys.stop = function () { document.removeEventListener('keydown', keep); };
+    reader.focus({ preventScroll: true });
   }
   document.addEventListener('readystatechange', place);
 })();

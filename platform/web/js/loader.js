@@ -33,6 +33,12 @@
   // first waits for a key, as typed ahead. The browser keeps those with
   // Ctrl, Alt or the system key, and Tab.
   var early = [];
+  // Those the page's first script kept before this loader came.
+  if (window.zoqdoxFirstKeys) {
+    window.zoqdoxFirstKeys.stop();
+    early = window.zoqdoxFirstKeys.keys;
+    window.zoqdoxFirstKeys = null;
+  }
   function keepEarly(e) {
     if (e.ctrlKey || e.altKey || e.metaKey || e.key === 'Tab' || e.isComposing || e.key === 'Dead' ||
         e.key === 'Process') return;

@@ -74,7 +74,9 @@ export class Reader {
 
   // device: one of puppeteer's KnownDevices, emulated instead of a window;
   // waitUntil: puppeteer's, how far the page must have loaded.
-  async open({ width = 1600, height = 1000, before = null, device = null, waitUntil = 'load' } = {}) {
+  // before: given the page before it loads; during: while it loads, before
+  // the load waited for (the page's deferred scripts among it).
+  async open({ width = 1600, height = 1000, before = null, during = null, device = null, waitUntil = 'load' } = {}) {
     this.page = await this.browser.newPage();
     this.page.on('console', (m) => {
       if (m.type() === 'error' || m.type() === 'assert') this.errors.push(`console: ${m.text()}`);
@@ -102,7 +104,9 @@ export class Reader {
     if (before) await before(this.page);
     if (device) await this.page.emulate(device);
     else await this.page.setViewport({ width, height });
-    await this.page.goto(this.url, { waitUntil });
+    const loading = this.page.goto(this.url, { waitUntil });
+    if (during) await during(this.page);
+    await loading;
   }
 
   async started() {

@@ -8,21 +8,17 @@
 
 #include "tools/files.h"
 #include "tools/make/package_files.h"
+#include "tools/make/template_text.h"
 
 namespace {
 
 constexpr size_t kMaxFile = size_t{1} << 28;
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // A name in a manual page: roff reads "\" and "-" as its own, and a double
 // quote would end a quoted argument.
 std::string roff(const std::string& text) {
-    return replaced(replaced(replaced(text, "\\", "\\e"), "-", "\\-"), "\"", "\\(dq");
+    return template_replaced(template_replaced(template_replaced(text, "\\", "\\e"), "-", "\\-"), "\"",
+                             "\\(dq");
 }
 
 std::string upper(std::string text) {
@@ -39,21 +35,13 @@ int64_t package_time() {
     return static_cast<int64_t>(std::time(nullptr));
 }
 
-std::string year_of(int64_t when) {
+// when (seconds since 1970) in UTC, as strftime's format writes it.
+std::string utc_text(int64_t when, const char* format) {
     const std::time_t at = static_cast<std::time_t>(when);
     std::tm utc{};
     gmtime_r(&at, &utc);
     char text[64];
-    std::strftime(text, sizeof text, "%Y", &utc);
-    return text;
-}
-
-std::string changelog_date(int64_t when) {
-    const std::time_t at = static_cast<std::time_t>(when);
-    std::tm utc{};
-    gmtime_r(&at, &utc);
-    char text[64];
-    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S +0000", &utc);
+    std::strftime(text, sizeof text, format, &utc);
     return text;
 }
 
@@ -175,7 +163,7 @@ int debian_package_make(const std::string& readers, const Settings& given, const
     const std::string copyright_file = settings.at("ZOQDOX_COPYRIGHT_FILE");
     if (copyright_file.empty()) {
         copyright = title + " " + version + ": the program " + program +
-                    ", and the manual\nand pictures it carries.\n\nCopyright " + year_of(now) + " " +
+                    ", and the manual\nand pictures it carries.\n\nCopyright " + utc_text(now, "%Y") + " " +
                     contact.substr(0, contact.find(" <")) +
                     ".\n\nSet ZOQDOX_COPYRIGHT_FILE when the package is built to give the terms under\n"
                     "which it may be copied.\n";
@@ -184,14 +172,15 @@ int debian_package_make(const std::string& readers, const Settings& given, const
         return 0;
     }
     const std::string changelog = program + " (" + version + ") unstable; urgency=medium\n\n  * " + title +
-                                  " " + version + ".\n\n -- " + contact + "  " + changelog_date(now) + "\n";
-    man = replaced(man, "@ZOQDOX_PROGRAM_ROFF_UPPER@", upper(roff(program)));
-    man = replaced(man, "@ZOQDOX_PROGRAM_ROFF@", roff(program));
-    man = replaced(man, "@ZOQDOX_TITLE_ROFF@", roff(title));
-    man = replaced(man, "@ZOQDOX_EXPORT_NAME_ROFF@", roff(settings.at("ZOQDOX_EXPORT_NAME")));
-    man = replaced(man, "@ZOQDOX_PROGRAM@", program);
-    man = replaced(man, "@ZOQDOX_TITLE@", title);
-    man = replaced(man, "@ZOQDOX_VERSION@", version);
+                                  " " + version + ".\n\n -- " + contact + "  " +
+                                  utc_text(now, "%a, %d %b %Y %H:%M:%S +0000") + "\n";
+    man = template_replaced(man, "@ZOQDOX_PROGRAM_ROFF_UPPER@", upper(roff(program)));
+    man = template_replaced(man, "@ZOQDOX_PROGRAM_ROFF@", roff(program));
+    man = template_replaced(man, "@ZOQDOX_TITLE_ROFF@", roff(title));
+    man = template_replaced(man, "@ZOQDOX_EXPORT_NAME_ROFF@", roff(settings.at("ZOQDOX_EXPORT_NAME")));
+    man = template_replaced(man, "@ZOQDOX_PROGRAM@", program);
+    man = template_replaced(man, "@ZOQDOX_TITLE@", title);
+    man = template_replaced(man, "@ZOQDOX_VERSION@", version);
     std::string man_gz, changelog_gz;
     if (!package_gzip(man, man_gz) || !package_gzip(changelog, changelog_gz)) {
         std::fprintf(stderr, "zoqdox-make: error: cannot compress the package's files\n");

@@ -14,17 +14,12 @@
 #include "tools/capture/policy.h"
 #include "tools/files.h"
 #include "tools/make/package_files.h"
+#include "tools/make/template_text.h"
 #include "tools/stamp/program_stamp.h"
 
 namespace {
 
 constexpr size_t kMaxFile = size_t{1} << 28;
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 int read_prebuilt(const std::string& path, std::string& bytes) {
     std::string why;
@@ -120,10 +115,11 @@ int web_site_make(const std::string& readers, const Settings& settings, const st
         return 0;
     }
     const std::string program = settings.at("ZOQDOX_PROGRAM");
-    page = replaced(page, "@ZOQDOX_PAGE_TITLE@", web_html_escaped(settings.at("ZOQDOX_TITLE")));
-    page = replaced(page, "@ZOQDOX_EXPORT_HTML@", web_html_escaped(settings.at("ZOQDOX_EXPORT_NAME")));
-    page = replaced(page, "@ZOQDOX_PROGRAM_HTML@", web_html_escaped(program));
-    page = replaced(page, "@ZOQDOX_LANGUAGE@", web_html_escaped(settings.at("ZOQDOX_LANGUAGE")));
+    page = template_replaced(page, "@ZOQDOX_PAGE_TITLE@", web_html_escaped(settings.at("ZOQDOX_TITLE")));
+    page =
+        template_replaced(page, "@ZOQDOX_EXPORT_HTML@", web_html_escaped(settings.at("ZOQDOX_EXPORT_NAME")));
+    page = template_replaced(page, "@ZOQDOX_PROGRAM_HTML@", web_html_escaped(program));
+    page = template_replaced(page, "@ZOQDOX_LANGUAGE@", web_html_escaped(settings.at("ZOQDOX_LANGUAGE")));
     if (!policy_page(page, captured, why)) {
         files_report((prebuilt + ".html.in").c_str(), "cannot write the page's policy", why);
         return 0;

@@ -7,6 +7,7 @@
 
 #include "codepage/codepage.h"
 #include "tests/support/golden.h"
+#include "tests/support/scenario_names.h"
 #include "tests/support/scenario_run.h"
 
 namespace {

@@ -2,7 +2,6 @@
 #include "tests/support/scenario_run.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 
 #include "codepage/codepage.h"
@@ -12,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "platform/pc_keys.h"
 #include "tests/support/keys.h"
+#include "tests/support/scenario_names.h"
 
 namespace {
 
@@ -168,29 +168,9 @@ ScenarioRun scenario_run_headless(const Scenario& scenario) {
     return run;
 }
 
-std::string scenario_path(const std::string& name) {
-    return std::string(ZOQDOX_SOURCE_DIR) + "/tests/scenarios/" + name + ".keys";
-}
-
 ScenarioRun scenario_run_named(const std::string& name) {
     Scenario scenario;
     ScenarioRun run;
     if (scenario_read(scenario_path(name), scenario, run.error) == 0) return run;
     return scenario_run_headless(scenario);
-}
-
-std::vector<std::string> scenario_names(const std::string& face) {
-    std::vector<std::string> names;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(ZOQDOX_SOURCE_DIR) + "/tests/scenarios")) {
-        if (entry.path().extension() != ".keys") continue;
-        Scenario scenario;
-        std::string error;
-        // A script that does not read is still listed: its test says why.
-        if (scenario_read(entry.path().string(), scenario, error) == 0 ||
-            scenario_on_face(scenario, face) != 0)
-            names.push_back(entry.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }

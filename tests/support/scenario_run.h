@@ -30,7 +30,3 @@ struct ScenarioRun {
 ScenarioRun scenario_run_headless(const Scenario& scenario);
 // Reads tests/scenarios/NAME.keys and runs it; error says why it could not.
 ScenarioRun scenario_run_named(const std::string& name);
-// The names of the scenarios that face runs, in name order.
-std::vector<std::string> scenario_names(const std::string& face);
-// The file of a scenario: tests/scenarios/NAME.keys in the source tree.
-std::string scenario_path(const std::string& name);

@@ -19,6 +19,7 @@
 #include "codepage/codepage.h"
 #include "tests/support/golden.h"
 #include "tests/support/golden_format.h"
+#include "tests/support/scenario_names.h"
 #include "tests/terminal/support/cups_rig.h"
 #include "tests/terminal/support/scenario_pty.h"
 
@@ -41,10 +42,6 @@ std::string file_bytes(const std::filesystem::path& path) {
 // own manuals each have a reader of their own.
 std::string reader_for(const std::string& manual) {
     return manual == "builtin" ? "" : std::string(ZOQDOX_SCENARIO_READERS) + "/zoqdox_terminal_" + manual;
-}
-
-std::string script_path(const std::string& name) {
-    return std::string(ZOQDOX_SOURCE_DIR) + "/tests/scenarios/" + name + ".keys";
 }
 
 class ScenarioRig {
@@ -106,7 +103,7 @@ protected:
 }  // namespace
 
 TEST_P(TerminalScenarios, RunToTheirEndShowingTheirScreens) {
-    const std::string script = script_path(GetParam());
+    const std::string script = scenario_path(GetParam());
     Scenario scenario;
     std::string error;
     ASSERT_EQ(scenario_read(script, scenario, error), 1) << error;
@@ -151,7 +148,7 @@ TEST_P(TerminalScenarios, RunToTheirEndShowingTheirScreens) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, TerminalScenarios, ::testing::ValuesIn(terminal_scenario_names()),
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalScenarios, ::testing::ValuesIn(scenario_names("terminal")),
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
 // The run sees what the reader shows: a script with one step changed,
@@ -172,7 +169,7 @@ TEST_F(TerminalScenarioPlanted, AChangedStepShowsAnotherScreen) {
         SCOPED_TRACE(c.name);
         Scenario scenario;
         std::string error;
-        ASSERT_EQ(scenario_read(script_path(c.script), scenario, error), 1) << error;
+        ASSERT_EQ(scenario_read(scenario_path(c.script), scenario, error), 1) << error;
         ScreenBytes expected;
         bool is_shot = false;
         for (ScenarioStep& step : scenario.steps) {
@@ -183,7 +180,7 @@ TEST_F(TerminalScenarioPlanted, AChangedStepShowsAnotherScreen) {
             }
             if (step.arg == c.point) is_shot = step.verb == "shot";
         }
-        take_reference(script_path(c.script));
+        take_reference(scenario_path(c.script));
         if (is_shot) {
             expected = reference(c.point);
         } else {

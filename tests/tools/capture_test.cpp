@@ -6,26 +6,20 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/golden.h"
+#include "tests/tools/stored_menu.h"
 #include "tools/capture/policy.h"
 #include "tools/pack/packer.h"
-#include "tools/pack/source_reader.h"
 
 namespace {
 
 std::vector<uint8_t> packed_stored_menu() {
-    std::ifstream in(std::string(ZOQDOX_SOURCE_DIR) + "/data/menu.screen", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    Picture picture;
-    PackDiagnostic fault;
-    EXPECT_TRUE(source_read(text, picture, fault)) << fault.message;
     std::vector<uint8_t> packed;
-    EXPECT_TRUE(pack_picture(picture, packed, fault)) << fault.message;
+    PackDiagnostic fault;
+    EXPECT_TRUE(pack_picture(stored_menu(), packed, fault)) << fault.message;
     return packed;
 }
 

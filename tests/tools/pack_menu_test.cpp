@@ -3,24 +3,13 @@
 // rows and columns at fault.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/tools/stored_menu.h"
 #include "tools/pack/menu_check.h"
-#include "tools/pack/source_reader.h"
 
 namespace {
-
-Picture stored_menu() {
-    std::ifstream in(std::string(ZOQDOX_SOURCE_DIR) + "/data/menu.screen", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    Picture picture;
-    PackDiagnostic fault;
-    EXPECT_TRUE(source_read(text, picture, fault)) << fault.message;
-    return picture;
-}
 
 // The picture moved rows down (or up, when negative); rows moved in are
 // untouched.

@@ -194,18 +194,3 @@ int golden_file_screen(const std::string& name, ScreenBytes& screen, std::string
     }
     return 1;
 }
-
-std::vector<std::string> terminal_scenario_names() {
-    std::vector<std::string> names;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(ZOQDOX_SOURCE_DIR) + "/tests/scenarios")) {
-        if (entry.path().extension() != ".keys") continue;
-        Scenario scenario;
-        std::string error;
-        if (scenario_read(entry.path().string(), scenario, error) == 0 ||
-            scenario_on_face(scenario, "terminal") != 0)
-            names.push_back(entry.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}

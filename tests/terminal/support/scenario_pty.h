@@ -48,6 +48,3 @@ TerminalScenarioRun scenario_run_terminal(const Scenario& scenario, const PtyOpt
 ScreenBytes terminal_screen(const PtySession& terminal);
 // tests/golden/NAME.golden; 0 with error when it cannot be read.
 int golden_file_screen(const std::string& name, ScreenBytes& screen, std::string& error);
-// The scenarios whose faces include the terminal (a script that does not
-// read is listed too, so that its test says why), in name order.
-std::vector<std::string> terminal_scenario_names();
